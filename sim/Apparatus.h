@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Clock.h"
+
+namespace kavro {
+
+// Faults the simulated apparatus can be told to show; each is off by default.
+struct ApparatusFaults {
+    bool silentHello = false;        // never acknowledges the hello (nor anything else)
+    long dropLinkAfterBytes = -1;    // the link fails after this many bytes sent to the host
+    bool garbageBetweenReplies = false; // stray bytes not in the reply table between replies
+    bool cutPayload = false;         // the next payload with digits is cut short
+    bool invalidImage = false;       // the stored image starts out invalid (marker, upper limit 4000)
+    bool scalarCountFails = false;   // every scalar count answers C FFFFFF
+    long stopAfterSteps = -1;        // the apparatus stops a run itself (m) after this many steps
+};
+
+struct ApparatusOptions {
+    std::uint64_t seed = 1;
+    ApparatusFaults faults;
+    std::string eepromFile; // empty: the image lives only in memory
+};
+
+// The apparatus side of the byte protocol and the physics behind its counting rates.
+// It is driven by time: the host's bytes arrive at a time, the apparatus runs up to a
+// time, and its reply bytes become ready at the times the real one would send them.
+class Apparatus {
+public:
+    explicit Apparatus(ApparatusOptions options = {});
+    ~Apparatus();
+
+    // Bytes from the host, arriving at time t (the apparatus is first run up to t).
+    void receive(const std::uint8_t* data, std::size_t count, Millis t);
+    // Runs the apparatus up to time t: steps of runs, counts, idle reports.
+    void advanceTo(Millis t);
+    // When the next reply byte will be ready if no further bytes arrive; nullopt if none
+    // will ever come without input.
+    std::optional<Millis> nextOutputAt() const;
+    // Reply bytes ready now, in order.
+    std::size_t pendingOutput() const;
+    std::size_t takeOutput(std::uint8_t* buffer, std::size_t max);
+
+    // The drop fault fired: the host's port fails until it is reopened.
+    bool linkDropped() const;
+    // The host opened the port (again): ends a dropped link, forgets half-read commands.
+    void hostConnected(Millis t);
+
+    // Every byte the host has sent, in order (tests assert on it).
+    const std::vector<std::uint8_t>& received() const;
+    ApparatusFaults& faults();
+    // Called with one line per decoded command or reply, for --trace.
+    void setTrace(std::function<void(const std::string&)> trace);
+
+private:
+    struct State;
+    State* state_;
+};
+
+} // namespace kavro
