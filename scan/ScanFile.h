@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scan/FileOutcome.h"
 #include "scan/trecdata.h"
 
 #include <cstdint>
@@ -11,13 +12,6 @@
 namespace kavro {
 
 inline constexpr const char* wrongFileFormat = "Wrong file format";
-
-// An empty error means success.
-struct FileOutcome {
-    std::string error;
-    bool ok() const { return error.empty(); }
-    explicit operator bool() const { return ok(); }
-};
 
 struct ScanReadResult {
     std::unique_ptr<trecdata> record; // null on failure
