@@ -1,12 +1,12 @@
 #pragma once
 
+#include "link/LinkBackend.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "link/LinkBackend.h"
 
 namespace kavro {
 

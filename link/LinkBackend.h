@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/Clock.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "core/Clock.h"
 
 namespace kavro {
 
@@ -57,8 +57,7 @@ public:
 
     // Reads up to count bytes, waiting at most the read time-out for all of them; a
     // time-out is not an error: received tells how many came.
-    virtual LinkStatus read(std::uint8_t* buffer, std::uint32_t count,
-                            std::uint32_t& received) = 0;
+    virtual LinkStatus read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& received) = 0;
     virtual LinkStatus write(const std::uint8_t* buffer, std::uint32_t count,
                              std::uint32_t& written) = 0;
     virtual LinkStatus queueStatus(std::uint32_t& bytesWaiting) = 0;

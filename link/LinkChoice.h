@@ -1,0 +1,28 @@
+#pragma once
+
+#include "link/LinkBackend.h"
+#include "sim/Apparatus.h"
+
+#include <memory>
+#include <string>
+
+namespace kavro {
+
+// How a front end reaches the apparatus; kavro and kavro-cli choose the same way.
+struct LinkChoice {
+    enum class Mode {
+        Default,  // kernel USB serial ports, then libftdi1
+        Port,     // one tty through termios (--port PATH)
+        Simulate, // the simulator built in (--simulate)
+    };
+    Mode mode = Mode::Default;
+    std::string portPath;
+    // For Simulate: the apparatus to use; made from simulatorOptions when empty.
+    std::shared_ptr<Apparatus> apparatus;
+    ApparatusOptions simulatorOptions;
+};
+
+// The clock is used by the simulator only; it must outlive the backend.
+std::unique_ptr<LinkBackend> makeLinkBackend(const LinkChoice& choice, Clock& clock);
+
+} // namespace kavro

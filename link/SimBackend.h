@@ -1,0 +1,61 @@
+#pragma once
+
+#include "link/LinkBackend.h"
+#include "sim/Apparatus.h"
+
+#include <memory>
+
+namespace kavro {
+
+// The simulator built in: one converter described "MQ417" with the apparatus behind it.
+// Time is the given clock's: reads and waits move it only as far as the apparatus's next
+// byte or the deadline, so on a VirtualClock a long run takes no real time.
+class SimBackend final : public LinkBackend {
+public:
+    static constexpr const char* description = "MQ417";
+    static constexpr const char* serialNumber = "KAVROSIM0001";
+
+    SimBackend(Clock& clock, std::shared_ptr<Apparatus> apparatus);
+
+    // A detached converter is absent from the list and cannot be opened.
+    void setAttached(bool attached) { attached_ = attached; }
+    bool attached() const { return attached_; }
+    Apparatus& apparatus() { return *apparatus_; }
+    const std::shared_ptr<Apparatus>& sharedApparatus() const { return apparatus_; }
+
+    LinkStatus listDevices(std::vector<LinkDevice>& out) override;
+    LinkStatus openByDescription(const std::string& description) override;
+    LinkStatus close() override;
+    bool isOpen() const override { return open_; }
+
+    LinkStatus reset() override;
+    LinkStatus setBaudRate(std::uint32_t baud) override;
+    LinkStatus setDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
+                                      std::uint8_t parity) override;
+    LinkStatus setFlowControl(std::uint16_t flowControl, std::uint8_t xon,
+                              std::uint8_t xoff) override;
+    LinkStatus setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override;
+
+    LinkStatus read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& received) override;
+    LinkStatus write(const std::uint8_t* buffer, std::uint32_t count,
+                     std::uint32_t& written) override;
+    LinkStatus queueStatus(std::uint32_t& bytesWaiting) override;
+    LinkStatus purge(std::uint32_t mask) override;
+
+    bool waitForData(Millis ms) override;
+
+private:
+    // FT_OK while the port is open and the link has not been dropped.
+    LinkStatus usable() const;
+    // Runs the apparatus up to the clock, then sleeps towards its next byte until at least
+    // one byte is waiting or the deadline has passed.
+    void waitUntilOutputOr(Millis deadline);
+
+    Clock& clock_;
+    std::shared_ptr<Apparatus> apparatus_;
+    bool attached_ = true;
+    bool open_ = false;
+    Millis readTimeout_ = 0;
+};
+
+} // namespace kavro
