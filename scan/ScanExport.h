@@ -1,0 +1,26 @@
+#pragma once
+
+#include "scan/FileOutcome.h"
+#include "scan/trecdata.h"
+
+#include <string>
+#include <vector>
+
+namespace kavro {
+
+// One exported position: measured, on the angular step, in ascending order.
+struct ExportRow {
+    double angle; // degrees
+    double rate;  // averageAt, counts per second
+};
+std::vector<ExportRow> exportedRows(const trecdata& record);
+
+// The text export: Windows-1252, CR LF, tab-separated, with the given decimal separator.
+std::string scanText(const trecdata& record, char decimalSeparator);
+FileOutcome exportToText(const trecdata& record, const std::string& path, char decimalSeparator);
+
+// The spreadsheet export as an .xlsx workbook. Numbers are written with LC_NUMERIC, which
+// the program keeps at "C".
+FileOutcome exportToExcel(const trecdata& record, const std::string& path);
+
+} // namespace kavro

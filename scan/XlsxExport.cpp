@@ -1,0 +1,48 @@
+#include "scan/ReplaceFile.h"
+#include "scan/ScanExport.h"
+
+#include <cstdio>
+#include <xlsxwriter.h>
+
+namespace kavro {
+
+namespace {
+
+constexpr double columnWidth = 12;
+
+// Fills the first worksheet; returns the first libxlsxwriter error met.
+lxw_error fillSheet(lxw_worksheet* sheet, const std::vector<ExportRow>& rows) {
+    lxw_error error = worksheet_write_string(sheet, 0, 0, "Angle [deg]", nullptr);
+    if (error == LXW_NO_ERROR)
+        error = worksheet_write_string(sheet, 0, 1, "counting rate [cps]", nullptr);
+    if (error == LXW_NO_ERROR)
+        error = worksheet_set_column(sheet, 0, 1, columnWidth, nullptr);
+    lxw_row_t row = 1;
+    for (auto it = rows.begin(); error == LXW_NO_ERROR && it != rows.end(); ++it, ++row) {
+        error = worksheet_write_number(sheet, row, 0, it->angle, nullptr);
+        if (error == LXW_NO_ERROR)
+            error = worksheet_write_number(sheet, row, 1, it->rate, nullptr);
+    }
+    return error;
+}
+
+} // namespace
+
+FileOutcome exportToExcel(const trecdata& record, const std::string& path) {
+    const std::string temporaryPath = temporaryPathBeside(path);
+    lxw_workbook* workbook = workbook_new(temporaryPath.c_str());
+    if (workbook == nullptr)
+        return {"Cannot create the workbook " + path};
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    const lxw_error filled =
+        sheet == nullptr ? LXW_ERROR_MEMORY_MALLOC_FAILED : fillSheet(sheet, exportedRows(record));
+    const lxw_error closed = workbook_close(workbook); // frees the workbook in any case
+    const lxw_error error = filled != LXW_NO_ERROR ? filled : closed;
+    if (error != LXW_NO_ERROR) {
+        std::remove(temporaryPath.c_str());
+        return {"Error while saveing data. " + path + ": " + lxw_strerror(error)};
+    }
+    return renameOver(temporaryPath, path);
+}
+
+} // namespace kavro
