@@ -15,10 +15,10 @@ inline constexpr Real6 real6Zero{};
 
 double fromReal6(const Real6& r);
 // Rounds the fraction to nearest, ties away from zero; magnitudes below 2^-128 become 0.
-// Values too large for the exponent byte (and NaN) are refused.
+// Values too large for the exponent byte (and NaN and infinities) are refused.
 std::optional<Real6> toReal6(double v);
-// For values known to fit (counting rates, voltages, thicknesses): a refused value
-// saturates at the largest Real6 of its sign instead.
+// For values known to fit (counting rates, voltages, thicknesses): a value too large
+// saturates at the largest Real6 of its sign instead; NaN becomes 0.
 Real6 toReal6Clamped(double v);
 
 } // namespace kavro
