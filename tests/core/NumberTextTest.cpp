@@ -126,14 +126,24 @@ bool buildCommaLocale(const std::filesystem::path& dir) {
     return std::filesystem::exists(dir / "xx_XX" / "LC_NUMERIC");
 }
 
+bool hasCommaLocale(const char* dir) {
+    return dir && std::filesystem::exists(std::filesystem::path(dir) / "xx_XX" / "LC_NUMERIC");
+}
+
 // The separator is cached per process, so each case runs in a fresh child process.
 TEST(NumberText, LocaleSeparatorIsReadOnceAndNumericLocaleStaysC) {
-    char dirTemplate[] = "/tmp/kavro-locale-XXXXXX";
-    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-    const std::filesystem::path dir = dirTemplate;
-    if (!buildCommaLocale(dir)) {
-        std::filesystem::remove_all(dir);
-        GTEST_SKIP() << "cannot build a test locale with localedef";
+    // A child re-runs this body with the parent's environment: it finds the locale built.
+    std::filesystem::path dir;
+    if (hasCommaLocale(std::getenv("LOCPATH"))) {
+        dir = std::getenv("LOCPATH");
+    } else {
+        char dirTemplate[] = "/tmp/kavro-locale-XXXXXX";
+        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+        dir = dirTemplate;
+        if (!buildCommaLocale(dir)) {
+            std::filesystem::remove_all(dir);
+            GTEST_SKIP() << "cannot build a test locale with localedef";
+        }
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto probe = [] {
