@@ -1,0 +1,24 @@
+#include "link/LinkChoice.h"
+
+#include "link/AutoBackend.h"
+#include "link/SerialBackend.h"
+#include "link/SimBackend.h"
+
+namespace kavro {
+
+std::unique_ptr<LinkBackend> makeLinkBackend(const LinkChoice& choice, Clock& clock) {
+    switch (choice.mode) {
+    case LinkChoice::Mode::Port:
+        return std::make_unique<SerialBackend>(SerialBackend::forPort(choice.portPath));
+    case LinkChoice::Mode::Simulate: {
+        auto apparatus = choice.apparatus ? choice.apparatus
+                                          : std::make_shared<Apparatus>(choice.simulatorOptions);
+        return std::make_unique<SimBackend>(clock, std::move(apparatus));
+    }
+    case LinkChoice::Mode::Default:
+        break;
+    }
+    return std::make_unique<AutoBackend>();
+}
+
+} // namespace kavro

@@ -1,0 +1,397 @@
+#include "link/SerialBackend.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+namespace kavro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* apparatusDescription = "MQ417";
+constexpr std::size_t serialNumberLength = 16;
+
+Millis monotonicMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string firstLine(const fs::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// The USB device of a tty: the first directory above the tty's device that carries the
+// USB descriptor strings (the interface's parent).
+std::optional<fs::path> usbDeviceOf(const fs::path& ttyClassEntry) {
+    std::error_code ec;
+    fs::path dir = fs::canonical(ttyClassEntry / "device", ec);
+    if (ec)
+        return std::nullopt;
+    for (int up = 0; up < 4 && dir.has_relative_path(); ++up) {
+        if (fs::exists(dir / "idVendor", ec) || fs::exists(dir / "product", ec))
+            return dir;
+        dir = dir.parent_path();
+    }
+    return std::nullopt;
+}
+
+std::uint32_t locationOf(const fs::path& usbDevice) {
+    std::uint32_t bus = 0, address = 0;
+    try {
+        bus = static_cast<std::uint32_t>(std::stoul(firstLine(usbDevice / "busnum")));
+        address = static_cast<std::uint32_t>(std::stoul(firstLine(usbDevice / "devnum")));
+    } catch (const std::exception&) {
+        return 0;
+    }
+    return (bus << 8) | address;
+}
+
+// A name for a tty that is not a USB device: the path below /dev, '/' made '-'.
+std::string serialFromPath(const std::string& path, const std::string& devRoot) {
+    std::string name = path;
+    std::string prefix = devRoot + "/";
+    if (name.starts_with(prefix))
+        name.erase(0, prefix.size());
+    std::replace(name.begin(), name.end(), '/', '-');
+    return name.substr(0, serialNumberLength);
+}
+
+bool isCharacterDevice(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+std::optional<speed_t> termiosSpeed(std::uint32_t baud) {
+    static constexpr std::array<std::pair<std::uint32_t, speed_t>, 18> speeds{{
+        {300, B300},
+        {600, B600},
+        {1200, B1200},
+        {2400, B2400},
+        {4800, B4800},
+        {9600, B9600},
+        {19200, B19200},
+        {38400, B38400},
+        {57600, B57600},
+        {115200, B115200},
+        {230400, B230400},
+        {460800, B460800},
+        {500000, B500000},
+        {576000, B576000},
+        {921600, B921600},
+        {1000000, B1000000},
+        {1500000, B1500000},
+        {2000000, B2000000},
+    }};
+    for (auto [rate, speed] : speeds)
+        if (rate == baud)
+            return speed;
+    return std::nullopt;
+}
+
+} // namespace
+
+SerialBackend::SerialBackend(SerialPortRoots roots) : roots_(std::move(roots)) {}
+
+SerialBackend SerialBackend::forPort(std::string path, SerialPortRoots roots) {
+    SerialBackend backend(std::move(roots));
+    backend.port_ = std::move(path);
+    return backend;
+}
+
+SerialBackend::~SerialBackend() {
+    close();
+}
+
+SerialBackend::SerialBackend(SerialBackend&& other) noexcept
+    : roots_(std::move(other.roots_)), port_(std::move(other.port_)),
+      fd_(std::exchange(other.fd_, -1)), readTimeout_(other.readTimeout_),
+      writeTimeout_(other.writeTimeout_) {}
+
+LinkStatus SerialBackend::listDevices(std::vector<LinkDevice>& out) {
+    out.clear();
+    std::error_code ec;
+    if (port_) {
+        if (!isCharacterDevice(*port_))
+            return FT_OK;
+        LinkDevice device{apparatusDescription, serialFromPath(*port_, roots_.dev), *port_, 0};
+        fs::path classEntry = fs::path(roots_.sysClassTty) / fs::path(*port_).filename();
+        if (fs::path(*port_).filename().string().starts_with("ttyUSB"))
+            if (auto usb = usbDeviceOf(classEntry)) {
+                std::string serial = firstLine(*usb / "serial");
+                if (!serial.empty())
+                    device.serialNumber = serial;
+                device.locationId = locationOf(*usb);
+            }
+        out.push_back(std::move(device));
+        return FT_OK;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(roots_.sysClassTty, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.starts_with("ttyUSB"))
+            names.push_back(name);
+    }
+    // ttyUSB2 before ttyUSB10: the kernel's numbering, not the text's order.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return std::pair(a.size(), a) < std::pair(b.size(), b);
+    });
+    for (const std::string& name : names) {
+        auto usb = usbDeviceOf(fs::path(roots_.sysClassTty) / name);
+        if (!usb)
+            continue;
+        out.push_back({firstLine(*usb / "product"), firstLine(*usb / "serial"),
+                       roots_.dev + "/" + name, locationOf(*usb)});
+    }
+    return FT_OK;
+}
+
+LinkStatus SerialBackend::openByDescription(const std::string& description) {
+    if (isOpen())
+        return FT_DEVICE_NOT_OPENED;
+    std::vector<LinkDevice> devices;
+    listDevices(devices);
+    auto it = std::find_if(devices.begin(), devices.end(),
+                           [&](const LinkDevice& d) { return d.description == description; });
+    if (it == devices.end())
+        return FT_DEVICE_NOT_FOUND;
+    return openPath(it->path);
+}
+
+LinkStatus SerialBackend::openPath(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENODEV ? FT_DEVICE_NOT_FOUND : FT_DEVICE_NOT_OPENED;
+    termios tio{};
+    // TIOCEXCL: a second program opening the port gets EBUSY instead of half our bytes.
+    if (::ioctl(fd, TIOCEXCL) != 0 || ::tcgetattr(fd, &tio) != 0) {
+        ::close(fd);
+        return FT_DEVICE_NOT_OPENED;
+    }
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cflag &= ~CRTSCTS;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetspeed(&tio, B115200);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        ::close(fd);
+        return FT_DEVICE_NOT_OPENED;
+    }
+    fd_ = fd;
+    return FT_OK;
+}
+
+LinkStatus SerialBackend::close() {
+    if (!isOpen())
+        return FT_INVALID_HANDLE;
+    ::close(fd_);
+    fd_ = -1;
+    return FT_OK;
+}
+
+LinkStatus SerialBackend::reset() {
+    if (!isOpen())
+        return FT_INVALID_HANDLE;
+    return ::tcflush(fd_, TCIOFLUSH) == 0 ? FT_OK : FT_IO_ERROR;
+}
+
+LinkStatus SerialBackend::setBaudRate(std::uint32_t baud) {
+    if (!isOpen())
+        return FT_INVALID_HANDLE;
+    auto speed = termiosSpeed(baud);
+    if (!speed)
+        return FT_INVALID_BAUD_RATE;
+    termios tio{};
+    if (::tcgetattr(fd_, &tio) != 0 || ::cfsetspeed(&tio, *speed) != 0 ||
+        ::tcsetattr(fd_, TCSANOW, &tio) != 0)
+        return FT_IO_ERROR;
+    return FT_OK;
+}
+
+LinkStatus SerialBackend::setDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
+                                                 std::uint8_t parity) {
+    if (!isOpen())
+        return FT_INVALID_HANDLE;
+    if ((wordLength != 7 && wordLength != 8) || (stopBits != 0 && stopBits != 2) || parity > 4)
+        return FT_INVALID_PARAMETER;
+    termios tio{};
+    if (::tcgetattr(fd_, &tio) != 0)
+        return FT_IO_ERROR;
+    tio.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
+    tio.c_cflag |= wordLength == 7 ? CS7 : CS8;
+    if (stopBits == 2)
+        tio.c_cflag |= CSTOPB;
+    switch (parity) {
+    case 1: // odd
+        tio.c_cflag |= PARENB | PARODD;
+        break;
+    case 2: // even
+        tio.c_cflag |= PARENB;
+        break;
+    case 3: // mark: sticky parity, always 1
+        tio.c_cflag |= PARENB | CMSPAR | PARODD;
+        break;
+    case 4: // space: sticky parity, always 0
+        tio.c_cflag |= PARENB | CMSPAR;
+        break;
+    default:
+        break;
+    }
+    return ::tcsetattr(fd_, TCSANOW, &tio) == 0 ? FT_OK : FT_IO_ERROR;
+}
+
+LinkStatus SerialBackend::setFlowControl(std::uint16_t flowControl, std::uint8_t xon,
+                                         std::uint8_t xoff) {
+    if (!isOpen())
+        return FT_INVALID_HANDLE;
+    termios tio{};
+    if (::tcgetattr(fd_, &tio) != 0)
+        return FT_IO_ERROR;
+    tio.c_cflag &= ~CRTSCTS;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    switch (flowControl) {
+    case 0x0000:
+        break;
+    case 0x0100:
+        tio.c_cflag |= CRTSCTS;
+        break;
+    case 0x0400:
+        tio.c_iflag |= IXON | IXOFF;
+        tio.c_cc[VSTART] = xon;
+        tio.c_cc[VSTOP] = xoff;
+        break;
+    default: // DTR/DSR handshaking has no termios equivalent
+        return FT_INVALID_PARAMETER;
+    }
+    return ::tcsetattr(fd_, TCSANOW, &tio) == 0 ? FT_OK : FT_IO_ERROR;
+}
+
+LinkStatus SerialBackend::setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {
+    if (!isOpen())
+        return FT_INVALID_HANDLE;
+    readTimeout_ = readMs;
+    writeTimeout_ = writeMs;
+    return FT_OK;
+}
+
+std::optional<std::uint32_t> SerialBackend::bytesWaiting() const {
+    int n = 0;
+    if (::ioctl(fd_, FIONREAD, &n) != 0)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(std::max(n, 0));
+}
+
+bool SerialBackend::hungUp() const {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+LinkStatus SerialBackend::read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& received) {
+    received = 0;
+    if (!isOpen())
+        return FT_INVALID_HANDLE;
+    const Millis deadline = monotonicMs() + readTimeout_;
+    while (received < count) {
+        ssize_t n = ::read(fd_, buffer + received, count - received);
+        if (n > 0) {
+            received += static_cast<std::uint32_t>(n);
+            continue;
+        }
+        // With VMIN = VTIME = 0 a tty reads 0 both when idle and after a hang-up; poll
+        // tells the two apart.
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return FT_IO_ERROR;
+        Millis left = deadline - monotonicMs();
+        if (left <= 0)
+            break;
+        pollfd p{fd_, POLLIN, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno != EINTR)
+            return FT_IO_ERROR;
+        if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN))
+            return FT_IO_ERROR;
+        if (ready > 0 && (p.revents & POLLIN) && bytesWaiting().value_or(0) == 0 && hungUp())
+            return FT_IO_ERROR;
+    }
+    return FT_OK;
+}
+
+LinkStatus SerialBackend::write(const std::uint8_t* buffer, std::uint32_t count,
+                                std::uint32_t& written) {
+    written = 0;
+    if (!isOpen())
+        return FT_INVALID_HANDLE;
+    const Millis deadline = monotonicMs() + writeTimeout_;
+    while (written < count) {
+        ssize_t n = ::write(fd_, buffer + written, count - written);
+        if (n > 0) {
+            written += static_cast<std::uint32_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return FT_IO_ERROR;
+        Millis left = deadline - monotonicMs();
+        if (left <= 0)
+            break;
+        pollfd p{fd_, POLLOUT, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno != EINTR)
+            return FT_IO_ERROR;
+        if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            return FT_IO_ERROR;
+    }
+    return FT_OK;
+}
+
+LinkStatus SerialBackend::queueStatus(std::uint32_t& waiting) {
+    waiting = 0;
+    if (!isOpen())
+        return FT_INVALID_HANDLE;
+    auto n = bytesWaiting();
+    if (!n || (*n == 0 && hungUp()))
+        return FT_IO_ERROR;
+    waiting = *n;
+    return FT_OK;
+}
+
+LinkStatus SerialBackend::purge(std::uint32_t mask) {
+    if (!isOpen())
+        return FT_INVALID_HANDLE;
+    int queue = (mask & PURGE_RX) && (mask & PURGE_TX) ? TCIOFLUSH
+                : (mask & PURGE_RX)                    ? TCIFLUSH
+                                                       : TCOFLUSH;
+    if (!(mask & (PURGE_RX | PURGE_TX)))
+        return FT_OK;
+    return ::tcflush(fd_, queue) == 0 ? FT_OK : FT_IO_ERROR;
+}
+
+bool SerialBackend::waitForData(Millis ms) {
+    if (!isOpen()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return false;
+    }
+    if (bytesWaiting().value_or(0) > 0)
+        return true;
+    pollfd p{fd_, POLLIN, 0};
+    int ready = ::poll(&p, 1, static_cast<int>(std::max<Millis>(ms, 0)));
+    return ready > 0 && (p.revents & POLLIN) && bytesWaiting().value_or(0) > 0;
+}
+
+} // namespace kavro
