@@ -1,9 +1,9 @@
 #include "control/ControlTables.h"
 
-#include <array>
-
 #include "core/Elements.h"
 #include "core/NumberText.h"
+
+#include <array>
 
 namespace kavro {
 
@@ -33,20 +33,32 @@ struct Row {
 };
 
 using R = RemainingDisplay;
-constexpr Row adjustingRow{"Adjusting", R::Unchanged, -1, N, N, Y, N, N, Y, N,
-                           false,       Arms::AllNo,  false, U, U};
-constexpr Row calibratingRow{"Coarse angle calibration", R::Emptied, -1, N, N, Y, N, N, Y, N,
-                             false, Arms::AllNo, false, U, U};
+constexpr Row adjustingRow{"Adjusting", R::Unchanged, -1,          N,     N, Y, N, N, Y,
+                           N,           false,        Arms::AllNo, false, U, U};
+constexpr Row calibratingRow{"Coarse angle calibration",
+                             R::Emptied,
+                             -1,
+                             N,
+                             N,
+                             Y,
+                             N,
+                             N,
+                             Y,
+                             N,
+                             false,
+                             Arms::AllNo,
+                             false,
+                             U,
+                             U};
 constexpr std::array<Row, 7> stateRows{{
     {nullptr, R::Estimate, 0, O, Y, N, N, N, N, N, true, Arms::AllOnline, true, Y, Y},
     {nullptr, R::Unchanged, 1, Y, N, Y, Y, N, Y, N, false, Arms::AllNo, false, U, U},
     {nullptr, R::Unchanged, 1, O, Y, N, Y, Y, Y, N, false, Arms::AllNo, false, U, U},
     {nullptr, R::Unchanged, 1, O, N, Y, N, N, Y, N, false, Arms::AllNo, false, U, U},
-    {"Unconditional scannig", R::Estimate, 1, O, N, Y, O, N, Y, N, false, Arms::AllNo, false, U,
-     U},
+    {"Unconditional scannig", R::Estimate, 1, O, N, Y, O, N, Y, N, false, Arms::AllNo, false, U, U},
     {"Moving arm", R::Emptied, 1, N, U, N, N, N, N, N, false, Arms::HeldOnly, false, U, N},
-    {"Pause unconditional scan", R::Estimate, 0, N, N, N, O, Y, Y, N, false, Arms::AllNo, false,
-     U, U},
+    {"Pause unconditional scan", R::Estimate, 0, N, N, N, O, Y, Y, N, false, Arms::AllNo, false, U,
+     U},
 }};
 
 std::optional<bool> resolve(Cell c, bool online) {

@@ -31,8 +31,7 @@ struct ControlStates {
     RemainingDisplay remaining = RemainingDisplay::Unchanged;
     ButtonState rec, pause, stop;
     bool setupEnabled = false;
-    bool ssleftEnabled = false, sleftEnabled = false, srightEnabled = false,
-         ssrightEnabled = false;
+    bool ssleftEnabled = false, sleftEnabled = false, srightEnabled = false, ssrightEnabled = false;
     bool resetEnabled = false;
     std::optional<bool> sfrqEnabled;
     std::optional<bool> moveArmSpinsEnabled;

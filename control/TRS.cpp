@@ -1,0 +1,137 @@
+#include "control/TRS.h"
+
+#include "control/WindowProcs.h"
+#include "core/NumberText.h"
+
+namespace kavro {
+
+TRS::TRS(Clock& clock, D2XXUnit& unit, std::string settingsPath, std::string safetyPath,
+         WindowProcs& procs)
+    : clock_(clock), unit_(unit), settingsPath_(std::move(settingsPath)),
+      safetyPath_(std::move(safetyPath)), procs_(procs) {
+    settingsImage.dwell = 10;
+    settingsImage.angularStep = 1;
+    settingsImage.roiCount = 0;
+    settingsImage.hvSetting = 95;
+    settingsImage.angleOffset = 0;
+    liveRecord = std::make_unique<trecdata>(1, 200, 2600, 10, 10);
+    liveRecord->offsetEnabled = false;
+}
+
+TRS::~TRS() {
+    join();
+    if (linkOpen)
+        unit_.closeDevice();
+}
+
+void TRS::start() {
+    thread_ = std::thread([this] {
+        beginRun();
+        while (!terminated)
+            runPass();
+        endOfThread();
+    });
+}
+
+void TRS::join() {
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void TRS::beginRun() {
+    intensityText = "Disconected ";
+    armText.clear();
+    currentText.clear();
+    voltageText.clear();
+    remainingText.clear();
+    coarseCalibrating = rescanAfterCalibration = closing = false;
+    online = false;
+    atLimit = false;
+    statusDirty = true;
+    awaitingHello = false;
+    commandQueue.clear();
+    statusRefresh();
+    connected = false;
+    procs_.refreshEnablement(*this);
+}
+
+void TRS::runPass() {
+    try {
+        if (!linkOpen)
+            connectingPass();
+        else if (awaitingHello)
+            helloPass();
+        else
+            workingPass();
+    } catch (const LinkLost&) {
+        disconnect();
+    }
+}
+
+void TRS::postRequest(int bit) {
+    std::lock_guard guard(requestMutex_);
+    windowRequests.add(bit);
+}
+
+bool TRS::requestPending(int bit) const {
+    std::lock_guard guard(requestMutex_);
+    return windowRequests.contains(bit);
+}
+
+bool TRS::windowRequestsEmpty() const {
+    std::lock_guard guard(requestMutex_);
+    return windowRequests.empty();
+}
+
+void TRS::mergeWindowRequests() {
+    std::lock_guard guard(requestMutex_);
+    requests.merge(windowRequests);
+    windowRequests.clear();
+}
+
+std::int32_t TRS::effectiveOffset() const {
+    return settingsImage.offsetEnabled ? settingsImage.angleOffset : 0;
+}
+
+void TRS::statusRefresh() {
+    if (statusDirty)
+        procs_.refreshStatus(*this);
+    statusDirty = false;
+}
+
+PositionSpan TRS::takeCountedSpan() {
+    const PositionSpan span{firstCountedPos, lastCountedPos};
+    firstCountedPos = -1;
+    return span;
+}
+
+bool TRS::liveModified() const {
+    if (!liveRecord)
+        return false;
+    auto guard = liveRecord->lock();
+    return liveRecord->modified;
+}
+
+Enablement TRS::enablement(bool liveSelected) const {
+    return enablementFor(connected, liveModified(), liveSelected);
+}
+
+ControlStates TRS::controlStates(bool ssleftHeld, bool ssrightHeld) const {
+    ScanStateInputs in;
+    in.scanState = scanState;
+    in.adjusting = adjusting;
+    in.coarseCalibrating = coarseCalibrating;
+    in.online = online;
+    in.liveModified = liveModified();
+    in.ssleftHeld = ssleftHeld;
+    in.ssrightHeld = ssrightHeld;
+    in.decimalSeparator = decimalSeparator;
+    if (liveRecord) {
+        auto guard = liveRecord->lock();
+        in.regionText = liveRecord->roiText(scanRoi, decimalSeparator).value_or("");
+    }
+    in.regionStart = regionOrSpan(scanRoi).start;
+    return controlStatesFor(in);
+}
+
+} // namespace kavro

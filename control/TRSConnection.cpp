@@ -1,0 +1,167 @@
+// Connecting, the hello, the disconnection and the end of the thread.
+#include "control/Codes.h"
+#include "control/TRS.h"
+#include "control/WindowProcs.h"
+#include "link/Protocol.h"
+#include "setup/ProfileFile.h"
+
+#include <cstring>
+
+namespace kavro {
+
+namespace {
+constexpr const char* converterDescription = "MQ417";
+constexpr Millis thirtyMinutes = 30 * 60 * 1000;
+constexpr Millis fifteenMinutes = 15 * 60 * 1000;
+
+std::string nodeDescription(const FT_DEVICE_LIST_INFO_NODE& node) {
+    return std::string(node.Description.data(),
+                       strnlen(node.Description.data(), node.Description.size()));
+}
+} // namespace
+
+void TRS::readInstrumentSettings() {
+    const ProfileFile profile(settingsPath_);
+    settingsImage.dwell = std::uint16_t(profile.readInt(serialNumber, "TRATE", 50));
+    settingsImage.angularStep = std::uint16_t(profile.readInt(serialNumber, "ARATE", 1));
+    settingsImage.hvSetting = std::uint8_t(profile.readInt(serialNumber, "RTGV", 95));
+    hvParam = settingsImage.hvSetting;
+}
+
+void TRS::writeInstrumentSettings() {
+    ProfileFile profile(settingsPath_);
+    profile.writeString(serialNumber, "TRATE", std::to_string(settingsImage.dwell));
+    profile.writeString(serialNumber, "ARATE", std::to_string(settingsImage.angularStep));
+    profile.writeString(serialNumber, "RTGV", std::to_string(settingsImage.hvSetting));
+}
+
+void TRS::connectingPass() {
+    {
+        std::lock_guard guard(requestMutex_);
+        windowRequests.remove(code::Closing);
+    }
+    statusRefresh();
+    awaitingHello = false;
+
+    clock_.sleepFor(500);
+    if (unit_.GetFTDeviceCount() != FT_OK || unit_.deviceCount == 0)
+        return;
+    unit_.createDeviceInfoList();
+    unit_.getDeviceInfoList();
+    bool found = false;
+    for (std::uint32_t i = 0; i < unit_.deviceInfoList.size(); ++i) {
+        if (nodeDescription(unit_.deviceInfoList[i]) != converterDescription)
+            continue;
+        if (unit_.GetFTDeviceSerialNo(i) != FT_OK)
+            continue;
+        found = true;
+        intensityText = "Connecting ...";
+        armText.clear();
+        currentText.clear();
+        voltageText.clear();
+        serialNumber = unit_.serialNumber;
+        armMin = 200;
+        armMax = 2600;
+        readInstrumentSettings();
+        procs_.showHvSetting(*this);
+    }
+    if (!found)
+        return;
+
+    statusDirty = true;
+    statusRefresh();
+    if (unit_.Open_USB_Device_By_Device_Description(converterDescription) != FT_OK)
+        return;
+
+    clock_.sleepFor(500);
+    unit_.resetDevice();
+    unit_.baudRate = 115200;
+    unit_.wordLength = 8;
+    unit_.stopBits = 0;
+    unit_.parity = 0;
+    unit_.flowControl = 0;
+    unit_.setDataCharacteristics();
+    unit_.setBaudRate();
+    unit_.setFlowControl();
+    unit_.setTimeouts(100, 100);
+
+    linkOpen = true; // from here a failed write closes the link again
+    send(resetCommand());
+    procs_.showInitializing(*this);
+    clock_.sleepFor(2000);
+    unit_.purgeReceive();
+    unit_.purgeTransmit();
+
+    send(helloCommand());
+    settingsImage.marker[0] = 'N';
+    lastCommand = code::None;
+    awaitingHello = true;
+    watchdog = 62;
+    commandQueue.clear();
+    scanState = 0;
+    connected = true;
+    procs_.refreshEnablement(*this);
+}
+
+void TRS::helloPass() {
+    coarseCalibrating = rescanAfterCalibration = adjusting = false;
+    watchdog = 100;
+    pollCountdown = 10;
+    for (;;) {
+        const std::uint32_t got = unit_.readDevice(1);
+        if (got == 0 || unit_.lastStatus != FT_OK || watchdog == 0)
+            throw LinkLost{};
+        if (unit_.receiveBuffer[0] == reply::Ack)
+            break;
+        --watchdog;
+    }
+    awaitingHello = false;
+    watchdog = 25;
+    commandQueue.clear();
+    firstCountedPos = lastCountedPos = -1;
+    commandQueue.push(
+        {code::ReadImage, code::AfterHello, code::StatusPoll, code::SetHv, code::HvOff});
+    hvOn = false;
+    commandQueue.push(code::SpeakerOff);
+    speakerOn = true;
+    runActive = false;
+    awaitingAck = false;
+    {
+        auto guard = liveRecord->lock();
+        liveRecord->offsetEnabled = false;
+    }
+    safetyDue = clock_.now() + fifteenMinutes;
+    online = true;
+    hvOffDue = clock_.now() + thirtyMinutes;
+}
+
+void TRS::disconnect() {
+    connected = false;
+    procs_.refreshEnablement(*this);
+    online = false;
+    if (linkOpen) {
+        unit_.closeDevice();
+        writeInstrumentSettings();
+    }
+    linkOpen = false;
+    intensityText = "Disconected ";
+    armText.clear();
+    currentText.clear();
+    voltageText.clear();
+    statusDirty = true;
+}
+
+void TRS::endOfThread() {
+    if (!linkOpen || awaitingHello)
+        return;
+    try {
+        for (const auto& message : endOfThreadSequence(settingsImage, runActive)) {
+            send(message.bytes);
+            clock_.sleepFor(message.pauseAfter);
+        }
+    } catch (const LinkLost&) {
+        // The apparatus is gone; nothing more can reach it.
+    }
+}
+
+} // namespace kavro

@@ -1,0 +1,133 @@
+// The settings image, the live record built from it, and the safety copy.
+#include "control/Codes.h"
+#include "control/TRS.h"
+#include "control/WindowProcs.h"
+#include "core/NumberText.h"
+#include "link/Protocol.h"
+#include "scan/ScanFile.h"
+
+#include <cstring>
+
+namespace kavro {
+
+namespace {
+constexpr Millis fifteenMinutes = 15 * 60 * 1000;
+
+const char* resolutionText(std::int32_t angularStep) {
+    switch (angularStep) {
+    case 2:
+        return "0.1";
+    case 4:
+        return "0.2";
+    case 10:
+        return "0.5";
+    default:
+        return "0.05";
+    }
+}
+} // namespace
+
+void TRS::imageReply(const std::uint8_t* bytes) {
+    settingsImage =
+        SettingsImage::fromReply(std::span<const std::uint8_t, imageSize>(bytes, imageSize));
+    settingsImage.hvSetting = 95;
+    settingsImage.angleOffset = 0;
+    settingsImage.radiator = 0;
+    armMin = settingsImage.armMinStored;
+    armMax = settingsImage.armMaxStored;
+    if (settingsImage.isValid()) {
+        hvParam = settingsImage.hvSetting;
+        // After a lost link the live record may hold the readings of the interrupted
+        // scan; a rebuild would throw them away unsaved.
+        if (!liveModified())
+            settingsLoaded = true;
+        procs_.showStoredSettings(*this);
+        return;
+    }
+    commandQueue.push(code::CorrectImage);
+    offsetParam = 0;
+    settingsImage.applyArmDefaults();
+    requests.add(code::SetOffset);
+    settingsLoaded = true;
+    armMin = 300;
+    armMax = 2400;
+    hvParam = settingsImage.hvSetting;
+}
+
+void TRS::correctImage() {
+    settingsImage.applyCorrectionDefaults();
+    procs_.rebuildLiveRecord(*this);
+    procs_.showStoredSettings(*this);
+    const auto sequence = correctionSequence(settingsImage);
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        send(sequence[i].bytes);
+        if (i == 0)
+            procs_.showCorrecting(*this);
+        clock_.sleepFor(sequence[i].pauseAfter);
+    }
+    throw LinkLost{}; // closes the link; the next pass reconnects and reads the image
+}
+
+std::unique_ptr<trecdata> TRS::buildLiveRecordFromImage() const {
+    const auto& image = settingsImage;
+    auto record = std::make_unique<trecdata>(image.angularStep, armMin, armMax, image.angleOffset,
+                                             image.dwell);
+    record->offsetEnabled = image.offsetEnabled != 0;
+    record->setDetectorVoltage(image.hvSetting);
+    record->setRangeChoice(image.rangeChoice);
+    record->radiator = image.radiator;
+    record->filter = image.filter;
+    record->detectorPos = image.detectorPos;
+    record->filterThickness = image.filterThickness;
+    const auto count = std::min<std::size_t>(image.roiCount, SettingsImage::maxRois);
+    for (std::size_t i = 0; i < count; ++i)
+        record->addRoi(image.rois[i].start, image.rois[i].end);
+    return record;
+}
+
+void TRS::rebuildLiveRecord() {
+    auto fresh = buildLiveRecordFromImage();
+    auto old = std::move(liveRecord);
+    if (old) {
+        auto guard = old->lock(); // no other user is inside it as it goes
+    }
+    liveRecord = std::move(fresh);
+}
+
+void TRS::storeRoisInImage() {
+    RoiCopy copy;
+    {
+        auto guard = liveRecord->lock();
+        copy = liveRecord->copyRois();
+    }
+    settingsImage.roiCount = copy.count;
+    for (std::size_t i = 0; i < SettingsImage::maxRois; ++i) {
+        const auto* b = copy.bytes.data() + 4 * i;
+        settingsImage.rois[i].start = std::int16_t(b[0] | b[1] << 8);
+        settingsImage.rois[i].end = std::int16_t(b[2] | b[3] << 8);
+    }
+}
+
+std::string TRS::liveEntryText() const {
+    std::int32_t step, dwell;
+    {
+        auto guard = liveRecord->lock();
+        step = liveRecord->angularStep;
+        dwell = liveRecord->dwellTime;
+    }
+    return std::string("Live at ") + resolutionText(step) +
+           formatNumbers("/%.1f ", decimalSeparator, {dwell / 10.0}) + " [deg/sec]";
+}
+
+void TRS::safetyCheck() {
+    if (clock_.now() <= safetyDue)
+        return;
+    if (liveRecord) {
+        auto guard = liveRecord->lock();
+        if (liveRecord->modified)
+            writeRecordFile(*liveRecord, safetyPath_); // a failure waits for the next turn
+    }
+    safetyDue = clock_.now() + fifteenMinutes;
+}
+
+} // namespace kavro
