@@ -1,0 +1,252 @@
+#include "setup/ProfileFile.h"
+
+#include "setup/SettingsPaths.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <fstream>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kavro {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (isBlank(s.front()) || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (isBlank(s.back()) || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    a = trimmed(a);
+    b = trimmed(b);
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// What one line of the file is; lines keep their own text (and any '\r') untouched.
+struct LineKind {
+    enum { other, section, key } kind = other;
+    std::string_view name;
+    std::size_t valueStart = 0; // for keys: where the value's text begins
+};
+
+LineKind classify(std::string_view line) {
+    const std::string_view text = trimmed(line);
+    if (text.empty() || text.front() == ';')
+        return {};
+    if (text.front() == '[') {
+        const auto close = text.find(']');
+        if (close == std::string_view::npos)
+            return {};
+        return {LineKind::section, trimmed(text.substr(1, close - 1))};
+    }
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return {};
+    std::size_t valueStart = equals + 1;
+    while (valueStart < line.size() && isBlank(line[valueStart]))
+        ++valueStart;
+    return {LineKind::key, trimmed(line.substr(0, equals)), valueStart};
+}
+
+struct Lines {
+    std::vector<std::string> lines; // without '\n'
+    std::string ending = "\n";      // the file's own line ending, for lines we add
+};
+
+// nullopt when the file exists but cannot be read: writing then would lose its contents.
+std::optional<Lines> readLines(const fs::path& path) {
+    Lines result;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::error_code ec;
+        if (fs::exists(path, ec) || ec)
+            return std::nullopt;
+        return result;
+    }
+    std::string line;
+    while (std::getline(in, line))
+        result.lines.push_back(line);
+    if (in.bad())
+        return std::nullopt;
+    if (!result.lines.empty() && result.lines.front().ends_with('\r'))
+        result.ending = "\r\n";
+    // A last line without its ending gets the file's own when lines follow it.
+    in.clear();
+    in.seekg(-1, std::ios::end);
+    if (result.ending == "\r\n" && in.get() != '\n' && !result.lines.back().ends_with('\r'))
+        result.lines.back() += '\r';
+    return result;
+}
+
+// Index of the first line of the named section's header, or lines.size().
+std::size_t findSection(const std::vector<std::string>& lines, std::string_view section) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LineKind kind = classify(lines[i]);
+        if (kind.kind == LineKind::section && sameName(kind.name, section))
+            return i;
+    }
+    return lines.size();
+}
+
+bool isSectionHeader(std::string_view line) {
+    return classify(line).kind == LineKind::section;
+}
+
+bool fitsInALine(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool writeAll(int fd, const std::string& data) {
+    for (std::size_t done = 0; done < data.size();) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes a finished copy beside the file and renames it over the file.
+bool replaceFile(const fs::path& target, const std::string& contents) {
+    if (!ensureFolderFor(target))
+        return false;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string temporary = (folder / (target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    struct stat old {};
+    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    bool ok = writeAll(fd, contents) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
+
+// A settings file kept elsewhere through a symbolic link stays there.
+fs::path resolvedTarget(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path target = fs::canonical(path, ec);
+        if (!ec)
+            return target;
+    }
+    return path;
+}
+
+} // namespace
+
+std::optional<std::string> ProfileFile::readString(std::string_view section,
+                                                   std::string_view key) const {
+    const auto file = readLines(path_);
+    if (!file)
+        return std::nullopt;
+    const auto& lines = file->lines;
+    for (std::size_t i = findSection(lines, section) + 1; i < lines.size(); ++i) {
+        const LineKind kind = classify(lines[i]);
+        if (kind.kind == LineKind::section)
+            break;
+        if (kind.kind == LineKind::key && sameName(kind.name, key))
+            return std::string(trimmed(std::string_view(lines[i]).substr(kind.valueStart)));
+    }
+    return std::nullopt;
+}
+
+int ProfileFile::readInt(std::string_view section, std::string_view key, int defaultValue) const {
+    const auto value = readString(section, key);
+    if (!value || value->empty())
+        return defaultValue;
+    std::size_t pos = 0;
+    const bool negative = (*value)[0] == '-';
+    if (negative)
+        ++pos;
+    // Wraps like the 32-bit arithmetic of the original functions instead of overflowing.
+    std::uint32_t n = 0;
+    for (; pos < value->size() && (*value)[pos] >= '0' && (*value)[pos] <= '9'; ++pos)
+        n = n * 10 + static_cast<std::uint32_t>((*value)[pos] - '0');
+    return static_cast<int>(negative ? 0 - n : n);
+}
+
+bool ProfileFile::writeString(std::string_view section, std::string_view key,
+                              std::string_view value) {
+    // Names that would not read back as themselves, or would change other lines.
+    if (trimmed(section).empty() || section.find(']') != std::string_view::npos ||
+        trimmed(key).empty() || key.find('=') != std::string_view::npos ||
+        trimmed(key).front() == '[' || trimmed(key).front() == ';' || !fitsInALine(section) ||
+        !fitsInALine(key) || !fitsInALine(value))
+        return false;
+    // The control thread and the window thread may write at the same moment; each write
+    // reads the file afresh, so they must not interleave.
+    static std::mutex writing;
+    const std::lock_guard lock(writing);
+    const fs::path target = resolvedTarget(path_);
+    auto file = readLines(target);
+    if (!file)
+        return false;
+    auto& lines = file->lines;
+    const std::string& ending = file->ending;
+    const std::string carriage = ending == "\r\n" ? "\r" : "";
+    const std::string keyLine = std::string(key) + "=" + std::string(value) + carriage;
+
+    const std::size_t header = findSection(lines, section);
+    if (header == lines.size()) {
+        if (!lines.empty() && !trimmed(lines.back()).empty())
+            lines.push_back(carriage);
+        lines.push_back("[" + std::string(section) + "]" + carriage);
+        lines.push_back(keyLine);
+    } else {
+        std::size_t end = header + 1;
+        while (end < lines.size() && !isSectionHeader(lines[end]))
+            ++end;
+        bool replaced = false;
+        for (std::size_t i = header + 1; i < end && !replaced; ++i) {
+            const LineKind kind = classify(lines[i]);
+            if (kind.kind == LineKind::key && sameName(kind.name, key)) {
+                const std::string ownCarriage = lines[i].ends_with('\r') ? "\r" : "";
+                lines[i] = lines[i].substr(0, kind.valueStart) + std::string(value) + ownCarriage;
+                replaced = true;
+            }
+        }
+        if (!replaced) {
+            // After the section's last line that is not blank, before the gap to the next.
+            std::size_t at = end;
+            while (at > header + 1 && trimmed(lines[at - 1]).empty())
+                --at;
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), keyLine);
+        }
+    }
+    std::string contents;
+    for (const auto& line : lines)
+        contents += line + "\n";
+    return replaceFile(target, contents);
+}
+
+bool ProfileFile::writeInt(std::string_view section, std::string_view key, int value) {
+    return writeString(section, key, std::to_string(value));
+}
+
+} // namespace kavro

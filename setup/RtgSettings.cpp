@@ -1,0 +1,66 @@
+#include "setup/RtgSettings.h"
+
+namespace kavro {
+
+namespace {
+
+constexpr std::string_view scanSection = "scan";
+constexpr std::string_view showKey = "show";
+constexpr std::string_view hintsSection = "Hints";
+constexpr std::string_view warnsSection = "Warns";
+
+bool readSwitch(const ProfileFile& file, std::string_view section) {
+    return file.readInt(section, showKey, 1) == 1;
+}
+
+bool writeSwitch(ProfileFile& file, std::string_view section, bool on) {
+    return file.writeString(section, showKey, on ? "1" : "0");
+}
+
+} // namespace
+
+int readScanTime(const ProfileFile& file) {
+    return file.readInt(scanSection, "time", 1);
+}
+bool writeScanTime(ProfileFile& file, int tenths) {
+    return file.writeInt(scanSection, "time", tenths);
+}
+
+int readScanRes(const ProfileFile& file) {
+    return file.readInt(scanSection, "res", 0);
+}
+bool writeScanRes(ProfileFile& file, int index) {
+    return file.writeInt(scanSection, "res", index);
+}
+
+bool readShowHints(const ProfileFile& file) {
+    return readSwitch(file, hintsSection);
+}
+bool writeShowHints(ProfileFile& file, bool show) {
+    return writeSwitch(file, hintsSection, show);
+}
+bool readShowWarns(const ProfileFile& file) {
+    return readSwitch(file, warnsSection);
+}
+bool writeShowWarns(ProfileFile& file, bool show) {
+    return writeSwitch(file, warnsSection, show);
+}
+
+InstrumentSettings readInstrumentSettings(const ProfileFile& file, std::string_view serialNumber) {
+    const InstrumentSettings defaults;
+    // Narrowed to the width the value is held in: an "RTGV" of 300 reads as 44.
+    return {static_cast<std::uint16_t>(file.readInt(serialNumber, "TRATE", defaults.dwell)),
+            static_cast<std::uint16_t>(file.readInt(serialNumber, "ARATE", defaults.angularStep)),
+            static_cast<std::uint8_t>(file.readInt(serialNumber, "RTGV", defaults.hvSetting))};
+}
+
+bool writeInstrumentSettings(ProfileFile& file, std::string_view serialNumber,
+                             const InstrumentSettings& settings) {
+    // Each write keeps going after a failure, so one lost key does not take the others.
+    const bool dwell = file.writeInt(serialNumber, "TRATE", settings.dwell);
+    const bool step = file.writeInt(serialNumber, "ARATE", settings.angularStep);
+    const bool hv = file.writeInt(serialNumber, "RTGV", settings.hvSetting);
+    return dwell && step && hv;
+}
+
+} // namespace kavro

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+
+namespace kavro {
+
+// Where the settings file lives unless the user names one: $XDG_CONFIG_HOME/kavro/rtg.ini,
+// else ~/.config/kavro/rtg.ini. The folder is made when the file is first written.
+std::filesystem::path defaultSettingsPath();
+// The user's data folder, $XDG_DATA_HOME/kavro, else ~/.local/share/kavro; not created here.
+std::filesystem::path userDataFolder();
+// The live record's safety copy, in the user's data folder.
+std::filesystem::path safetyCopyPath();
+// Makes the folder that will hold the file; false when it is missing and cannot be made.
+bool ensureFolderFor(const std::filesystem::path& file);
+
+} // namespace kavro

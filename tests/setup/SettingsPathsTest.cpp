@@ -1,0 +1,71 @@
+#include "setup/SettingsPaths.h"
+
+#include "TempFolder.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+using namespace kavro;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets or clears an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(SettingsPaths, FollowTheXdgVariablesElseTheHomeFolder) {
+    struct Case {
+        const char* xdgConfig;
+        const char* xdgData;
+        const char* settings;
+        const char* data;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "/home/u/.config/kavro/rtg.ini", "/home/u/.local/share/kavro"},
+        {"/cfg", "/dat", "/cfg/kavro/rtg.ini", "/dat/kavro"},
+        {"", "", "/home/u/.config/kavro/rtg.ini", "/home/u/.local/share/kavro"},
+        {"relative", "rel", "/home/u/.config/kavro/rtg.ini", "/home/u/.local/share/kavro"},
+    };
+    const ScopedEnv home("HOME", "/home/u");
+    for (const auto& c : cases) {
+        const ScopedEnv config("XDG_CONFIG_HOME", c.xdgConfig);
+        const ScopedEnv data("XDG_DATA_HOME", c.xdgData);
+        EXPECT_EQ(defaultSettingsPath(), fs::path(c.settings));
+        EXPECT_EQ(userDataFolder(), fs::path(c.data));
+        EXPECT_EQ(safetyCopyPath(), fs::path(c.data) / "safety.rtg");
+    }
+}
+
+class EnsureFolderTest : public TempFolderTest {};
+
+TEST_F(EnsureFolderTest, MakesMissingFoldersAndReportsWhatCannotBeMade) {
+    EXPECT_TRUE(ensureFolderFor(folder / "x" / "y" / "safety.rtg"));
+    EXPECT_TRUE(fs::is_directory(folder / "x" / "y"));
+    EXPECT_TRUE(ensureFolderFor(folder / "x" / "y" / "again.rtg"));
+    writeText(folder / "file", "");
+    EXPECT_FALSE(ensureFolderFor(folder / "file" / "safety.rtg"));
+}
+
+} // namespace
