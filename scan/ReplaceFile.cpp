@@ -27,11 +27,25 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-} // namespace
-
 std::string temporaryPathBeside(const std::string& path) {
     static std::atomic<unsigned> serial{0};
     return path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+}
+
+int openNew(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+} // namespace
+
+TemporaryFile createTemporaryBeside(const std::string& path) {
+    TemporaryFile file{temporaryPathBeside(path), {}};
+    const int fd = openNew(file.path);
+    if (fd < 0)
+        file.outcome.error = failure("Cannot write", path, errno);
+    else
+        ::close(fd);
+    return file;
 }
 
 FileOutcome renameOver(const std::string& temporaryPath, const std::string& path) {
@@ -44,7 +58,7 @@ FileOutcome renameOver(const std::string& temporaryPath, const std::string& path
 
 FileOutcome replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     const std::string temporaryPath = temporaryPathBeside(path);
-    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = openNew(temporaryPath);
     if (fd < 0)
         return {failure("Cannot write", path, errno)};
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;

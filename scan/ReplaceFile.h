@@ -12,9 +12,14 @@ namespace kavro {
 // the target and is renamed over it only once it is complete and flushed.
 FileOutcome replaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// For writers that create the file themselves: a name beside `path` that no other file has
-// yet, then the rename over `path` (which removes the temporary file when it fails).
-std::string temporaryPathBeside(const std::string& path);
+// For writers that open the file themselves: an empty temporary file created beside `path`
+// (so an unwritable place is reported before the writer starts), then the rename over
+// `path`, which removes the temporary file when it fails.
+struct TemporaryFile {
+    std::string path;
+    FileOutcome outcome;
+};
+TemporaryFile createTemporaryBeside(const std::string& path);
 FileOutcome renameOver(const std::string& temporaryPath, const std::string& path);
 
 } // namespace kavro

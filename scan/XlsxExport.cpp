@@ -29,10 +29,15 @@ lxw_error fillSheet(lxw_worksheet* sheet, const std::vector<ExportRow>& rows) {
 } // namespace
 
 FileOutcome exportToExcel(const trecdata& record, const std::string& path) {
-    const std::string temporaryPath = temporaryPathBeside(path);
+    const TemporaryFile temporary = createTemporaryBeside(path);
+    if (!temporary.outcome)
+        return temporary.outcome;
+    const std::string& temporaryPath = temporary.path;
     lxw_workbook* workbook = workbook_new(temporaryPath.c_str());
-    if (workbook == nullptr)
+    if (workbook == nullptr) {
+        std::remove(temporaryPath.c_str());
         return {"Cannot create the workbook " + path};
+    }
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
     const lxw_error filled =
         sheet == nullptr ? LXW_ERROR_MEMORY_MALLOC_FAILED : fillSheet(sheet, exportedRows(record));
