@@ -1,24 +1,28 @@
 #pragma once
 
+#include "core/Clock.h"
+#include "sim/Physics.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/Clock.h"
-
 namespace kavro {
 
-// Faults the simulated apparatus can be told to show; each is off by default.
+// Faults the simulated apparatus can be told to show; each is off by default. The ones
+// that break the link or the image fire once and switch themselves off (dropLinkAfterBytes
+// back to -1, cutPayload and invalidImage back to false), so the host can recover.
 struct ApparatusFaults {
-    bool silentHello = false;        // never acknowledges the hello (nor anything else)
-    long dropLinkAfterBytes = -1;    // the link fails after this many bytes sent to the host
+    bool silentHello = false;           // never acknowledges the hello (nor anything else)
+    long dropLinkAfterBytes = -1;       // the link fails after this many bytes sent to the host
     bool garbageBetweenReplies = false; // stray bytes not in the reply table between replies
-    bool cutPayload = false;         // the next payload with digits is cut short
-    bool invalidImage = false;       // the stored image starts out invalid (marker, upper limit 4000)
-    bool scalarCountFails = false;   // every scalar count answers C FFFFFF
-    long stopAfterSteps = -1;        // the apparatus stops a run itself (m) after this many steps
+    bool cutPayload = false;            // the next payload with digits is cut short, then silence
+    bool invalidImage = false;     // the stored image starts out invalid (marker, upper limit 4000)
+    bool scalarCountFails = false; // every scalar count answers C FFFFFF
+    long stopAfterSteps = -1;      // the apparatus stops every run itself (m) after this many steps
 };
 
 struct ApparatusOptions {
@@ -29,11 +33,20 @@ struct ApparatusOptions {
 
 // The apparatus side of the byte protocol and the physics behind its counting rates.
 // It is driven by time: the host's bytes arrive at a time, the apparatus runs up to a
-// time, and its reply bytes become ready at the times the real one would send them.
+// time, and its reply bytes become ready at the times the real one would send them. Its
+// clock starts at the first time it is given.
+//
+// The bench set-up (radiator, filter, filter thickness, detector position) is never sent
+// by the host; the apparatus takes it from the settings image the host commits (X then !)
+// and from the setters below, whichever came last. The tube current is a knob on the
+// apparatus: only the setter changes it.
 class Apparatus {
 public:
+    // Throws std::runtime_error when the eeprom file exists but cannot be read as an image.
     explicit Apparatus(ApparatusOptions options = {});
     ~Apparatus();
+    Apparatus(const Apparatus&) = delete;
+    Apparatus& operator=(const Apparatus&) = delete;
 
     // Bytes from the host, arriving at time t (the apparatus is first run up to t).
     void receive(const std::uint8_t* data, std::size_t count, Millis t);
@@ -57,9 +70,16 @@ public:
     // Called with one line per decoded command or reply, for --trace.
     void setTrace(std::function<void(const std::string&)> trace);
 
+    void setRadiator(int index);
+    void setFilter(int index);
+    void setFilterThickness(double mm);
+    void setDetectorPos(int index);
+    void setTubeCurrent(int microamperes);
+    const PhysicalSetup& physicalSetup() const;
+
 private:
     struct State;
-    State* state_;
+    std::unique_ptr<State> state_;
 };
 
 } // namespace kavro
