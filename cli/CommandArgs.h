@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavro::cli {
+
+// The words after a sub-command's name, sorted into options and operands.
+struct CommandArgs {
+    std::vector<std::string> operands;
+    std::set<std::string> flags;               // "--json"
+    std::map<std::string, std::string> values; // "--decimal-separator" -> ","
+};
+
+struct OptionSpec {
+    std::set<std::string> flags;
+    std::set<std::string> valueOptions; // take the next word, or the text after '='
+};
+
+// nullopt after printing "kavro-cli COMMAND: ..." for an unknown or incomplete option, or
+// for an operand count outside min..max.
+std::optional<CommandArgs> parseCommandArgs(std::string_view command,
+                                            const std::vector<std::string>& args,
+                                            const OptionSpec& spec, std::size_t minOperands,
+                                            std::size_t maxOperands);
+
+// One line on standard error: "kavro-cli COMMAND: message".
+void reportError(std::string_view command, const std::string& message);
+
+// Exit statuses of the scan-file commands.
+inline constexpr int exitFailure = 1; // the input or the output failed
+inline constexpr int exitUsage = 2;   // the command line is wrong
+
+} // namespace kavro::cli

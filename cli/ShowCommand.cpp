@@ -1,0 +1,36 @@
+#include "cli/Command.h"
+#include "cli/CommandArgs.h"
+#include "cli/LoadScan.h"
+#include "cli/ScanJson.h"
+#include "cli/ScanSummary.h"
+#include "core/NumberText.h"
+
+#include <cstdio>
+
+namespace kavro::cli {
+
+namespace {
+
+constexpr std::string_view name = "show";
+
+int runShow(const std::vector<std::string>& args) {
+    const auto parsed = parseCommandArgs(name, args, {{"--json"}, {}}, 1, 1);
+    if (!parsed)
+        return exitUsage;
+    const auto record = loadScanOrReport(name, parsed->operands[0]);
+    if (!record)
+        return exitFailure;
+    const std::string text = parsed->flags.contains("--json")
+                                 ? scanJson(*record) + "\n"
+                                 : scanSummary(*record, localeDecimalSeparator());
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : exitFailure;
+}
+
+const CommandRegistration registration{
+    {name, "[--json] FILE.rtg    print a scan file's conditions, regions, comment and samples",
+     runShow}};
+
+} // namespace
+
+} // namespace kavro::cli
