@@ -71,12 +71,6 @@ void appendWord(Bytes& out, std::int32_t v) {
     out.push_back(static_cast<std::uint8_t>(v & 0xFF));
 }
 
-Bytes wordCommand(std::uint8_t lead, std::int32_t v) {
-    Bytes out{lead};
-    appendWord(out, v);
-    return out;
-}
-
 constexpr std::int32_t correctedArmMin = 300;
 constexpr std::int32_t correctedArmMax = 2400;
 constexpr std::int32_t correctedPosition = 900;

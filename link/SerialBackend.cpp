@@ -1,12 +1,14 @@
 #include "link/SerialBackend.h"
 
+#include "link/SerialLineSettings.h"
+
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -75,33 +77,6 @@ std::string serialFromPath(const std::string& path, const std::string& devRoot) 
 bool isCharacterDevice(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
-}
-
-std::optional<speed_t> termiosSpeed(std::uint32_t baud) {
-    static constexpr std::array<std::pair<std::uint32_t, speed_t>, 18> speeds{{
-        {300, B300},
-        {600, B600},
-        {1200, B1200},
-        {2400, B2400},
-        {4800, B4800},
-        {9600, B9600},
-        {19200, B19200},
-        {38400, B38400},
-        {57600, B57600},
-        {115200, B115200},
-        {230400, B230400},
-        {460800, B460800},
-        {500000, B500000},
-        {576000, B576000},
-        {921600, B921600},
-        {1000000, B1000000},
-        {1500000, B1500000},
-        {2000000, B2000000},
-    }};
-    for (auto [rate, speed] : speeds)
-        if (rate == baud)
-            return speed;
-    return std::nullopt;
 }
 
 } // namespace
@@ -183,13 +158,7 @@ LinkStatus SerialBackend::openPath(const std::string& path) {
         ::close(fd);
         return FT_DEVICE_NOT_OPENED;
     }
-    ::cfmakeraw(&tio);
-    tio.c_cflag |= CLOCAL | CREAD;
-    tio.c_cflag &= ~CRTSCTS;
-    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
-    tio.c_cc[VMIN] = 0;
-    tio.c_cc[VTIME] = 0;
-    ::cfsetspeed(&tio, B115200);
+    makeRawLine(tio);
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
         ::close(fd);
         return FT_DEVICE_NOT_OPENED;
@@ -213,74 +182,34 @@ LinkStatus SerialBackend::reset() {
 }
 
 LinkStatus SerialBackend::setBaudRate(std::uint32_t baud) {
+    return changeLine([&](termios& tio) {
+        auto speed = termiosSpeed(baud);
+        if (!speed)
+            return FT_INVALID_BAUD_RATE;
+        return ::cfsetspeed(&tio, *speed) == 0 ? FT_OK : FT_INVALID_BAUD_RATE;
+    });
+}
+
+LinkStatus SerialBackend::changeLine(const std::function<LinkStatus(termios&)>& change) {
     if (!isOpen())
         return FT_INVALID_HANDLE;
-    auto speed = termiosSpeed(baud);
-    if (!speed)
-        return FT_INVALID_BAUD_RATE;
     termios tio{};
-    if (::tcgetattr(fd_, &tio) != 0 || ::cfsetspeed(&tio, *speed) != 0 ||
-        ::tcsetattr(fd_, TCSANOW, &tio) != 0)
+    if (::tcgetattr(fd_, &tio) != 0)
         return FT_IO_ERROR;
-    return FT_OK;
+    if (LinkStatus status = change(tio); status != FT_OK)
+        return status;
+    return ::tcsetattr(fd_, TCSANOW, &tio) == 0 ? FT_OK : FT_IO_ERROR;
 }
 
 LinkStatus SerialBackend::setDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
                                                  std::uint8_t parity) {
-    if (!isOpen())
-        return FT_INVALID_HANDLE;
-    if ((wordLength != 7 && wordLength != 8) || (stopBits != 0 && stopBits != 2) || parity > 4)
-        return FT_INVALID_PARAMETER;
-    termios tio{};
-    if (::tcgetattr(fd_, &tio) != 0)
-        return FT_IO_ERROR;
-    tio.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
-    tio.c_cflag |= wordLength == 7 ? CS7 : CS8;
-    if (stopBits == 2)
-        tio.c_cflag |= CSTOPB;
-    switch (parity) {
-    case 1: // odd
-        tio.c_cflag |= PARENB | PARODD;
-        break;
-    case 2: // even
-        tio.c_cflag |= PARENB;
-        break;
-    case 3: // mark: sticky parity, always 1
-        tio.c_cflag |= PARENB | CMSPAR | PARODD;
-        break;
-    case 4: // space: sticky parity, always 0
-        tio.c_cflag |= PARENB | CMSPAR;
-        break;
-    default:
-        break;
-    }
-    return ::tcsetattr(fd_, TCSANOW, &tio) == 0 ? FT_OK : FT_IO_ERROR;
+    return changeLine(
+        [&](termios& tio) { return applyDataCharacteristics(tio, wordLength, stopBits, parity); });
 }
 
 LinkStatus SerialBackend::setFlowControl(std::uint16_t flowControl, std::uint8_t xon,
                                          std::uint8_t xoff) {
-    if (!isOpen())
-        return FT_INVALID_HANDLE;
-    termios tio{};
-    if (::tcgetattr(fd_, &tio) != 0)
-        return FT_IO_ERROR;
-    tio.c_cflag &= ~CRTSCTS;
-    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
-    switch (flowControl) {
-    case 0x0000:
-        break;
-    case 0x0100:
-        tio.c_cflag |= CRTSCTS;
-        break;
-    case 0x0400:
-        tio.c_iflag |= IXON | IXOFF;
-        tio.c_cc[VSTART] = xon;
-        tio.c_cc[VSTOP] = xoff;
-        break;
-    default: // DTR/DSR handshaking has no termios equivalent
-        return FT_INVALID_PARAMETER;
-    }
-    return ::tcsetattr(fd_, TCSANOW, &tio) == 0 ? FT_OK : FT_IO_ERROR;
+    return changeLine([&](termios& tio) { return applyFlowControl(tio, flowControl, xon, xoff); });
 }
 
 LinkStatus SerialBackend::setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {

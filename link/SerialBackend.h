@@ -2,6 +2,9 @@
 
 #include "link/LinkBackend.h"
 
+struct termios;
+
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,6 +52,8 @@ public:
 
 private:
     LinkStatus openPath(const std::string& path);
+    // Reads the line settings, lets change alter them, writes them back.
+    LinkStatus changeLine(const std::function<LinkStatus(termios&)>& change);
     // Has the far end hung up or the device gone? Checked only when no byte waits, so
     // the bytes sent before a hang-up are still delivered.
     bool hungUp() const;

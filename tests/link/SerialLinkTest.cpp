@@ -1,0 +1,242 @@
+#include "PtyPair.h"
+#include "link/AutoBackend.h"
+#include "link/D2XXUnit.h"
+#include "link/SerialBackend.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace kavro;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string longDescription = "MQ417 teaching X-ray apparatus, USB serial link 1"; // 49
+
+std::string text(const char* field, std::size_t size) {
+    return std::string(field, size);
+}
+
+// A /sys/class/tty and /dev of our own: two USB serial ports (ttyUSB2 and ttyUSB10), a
+// port with no USB device above it and a built-in serial port, both to be left out.
+// ttyUSB10 leads to the slave of a real pty.
+class FakeSerialPorts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char templ[] = "/tmp/kavro-link-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        root_ = templ;
+        roots_ = {(root_ / "sys/class/tty").string(), (root_ / "dev").string()};
+        fs::create_directories(roots_.sysClassTty);
+        fs::create_directories(roots_.dev);
+        addUsbPort("ttyUSB2", "1-1", "FT232R USB UART", "A1", 3);
+        addUsbPort("ttyUSB10", "1-2", longDescription, "0123456789ABCDEF", 5);
+        fs::create_directories(root_ / "sys/devices/platform/serial8250/ttyUSB3");
+        fs::create_directory_symlink(root_ / "sys/devices/platform/serial8250/ttyUSB3",
+                                     roots_.sysClassTty + "/ttyUSB3");
+        fs::create_directories(roots_.sysClassTty + "/ttyS0");
+        fs::create_symlink(pty_.slavePath(), roots_.dev + "/ttyUSB10");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void addUsbPort(const std::string& tty, const std::string& usb, const std::string& product,
+                    const std::string& serial, int address) {
+        fs::path device = root_ / "sys/devices/pci0000:00/usb1" / usb;
+        fs::path port = device / (usb + ":1.0") / tty;
+        fs::create_directories(port);
+        std::ofstream(device / "product") << product << "\n";
+        std::ofstream(device / "serial") << serial << "\n";
+        std::ofstream(device / "busnum") << "1\n";
+        std::ofstream(device / "devnum") << address << "\n";
+        fs::path entry = fs::path(roots_.sysClassTty) / tty;
+        fs::create_directories(entry);
+        fs::create_directory_symlink(port, entry / "device");
+    }
+
+    PtyPair pty_;
+    fs::path root_;
+    SerialPortRoots roots_;
+};
+
+} // namespace
+
+TEST_F(FakeSerialPorts, ListsUsbPortsInKernelOrderWithProductAndSerial) {
+    D2XXUnit unit(std::make_unique<SerialBackend>(roots_));
+    ASSERT_EQ(unit.GetFTDeviceCount(), FT_OK);
+    ASSERT_EQ(unit.deviceCount, 2u);
+    ASSERT_EQ(unit.createDeviceInfoList(), FT_OK);
+    ASSERT_EQ(unit.getDeviceInfoList(), FT_OK);
+    ASSERT_EQ(unit.deviceInfoList.size(), 2u);
+
+    const auto& first = unit.deviceInfoList[0];
+    EXPECT_STREQ(first.Description.data(), "FT232R USB UART");
+    EXPECT_STREQ(first.SerialNumber.data(), "A1");
+    EXPECT_EQ(first.LocId, (1u << 8) | 3u);
+    const auto& second = unit.deviceInfoList[1];
+    EXPECT_STREQ(second.Description.data(), longDescription.c_str());
+    // Sixteen characters fill the node's field with no room for a terminator.
+    EXPECT_EQ(text(second.SerialNumber.data(), 16), "0123456789ABCDEF");
+
+    ASSERT_EQ(unit.GetFTDeviceSerialNo(1), FT_OK);
+    EXPECT_EQ(unit.serialNumber, "0123456789ABCDEF");
+    // A shorter serial ends at its NUL, with nothing left over from the longer one.
+    ASSERT_EQ(unit.GetFTDeviceSerialNo(0), FT_OK);
+    EXPECT_EQ(unit.serialNumber, "A1");
+    EXPECT_EQ(unit.GetFTDeviceSerialNo(2), FT_DEVICE_NOT_FOUND);
+}
+
+TEST_F(FakeSerialPorts, OpensByDescriptionCutTo49Characters) {
+    D2XXUnit unit(std::make_unique<SerialBackend>(roots_));
+    ASSERT_EQ(unit.Open_USB_Device_By_Device_Description(longDescription + " and more"), FT_OK);
+    EXPECT_STREQ(unit.descriptionBuffer.data(), longDescription.c_str());
+
+    const std::uint8_t hello[] = {'T', 0x00, 0x32};
+    EXPECT_EQ(unit.send(hello, 3), 3u);
+    EXPECT_EQ(unit.lastStatus, FT_OK);
+    EXPECT_EQ(pty_.receive(3), std::vector<std::uint8_t>(hello, hello + 3));
+    EXPECT_EQ(unit.closeDevice(), FT_OK);
+
+    // A description is matched whole, not by its start.
+    EXPECT_EQ(unit.Open_USB_Device_By_Device_Description(longDescription.substr(0, 48)),
+              FT_DEVICE_NOT_FOUND);
+    EXPECT_EQ(unit.Open_USB_Device_By_Device_Description("MQ417"), FT_DEVICE_NOT_FOUND);
+}
+
+TEST_F(FakeSerialPorts, AutomaticSelectionOpensThroughTheKernelPort) {
+    AutoBackend backend{SerialBackend(roots_)};
+    std::vector<LinkDevice> devices;
+    ASSERT_EQ(backend.listDevices(devices), FT_OK);
+    ASSERT_EQ(devices.size(), 2u); // no FTDI device on the bus here
+    std::uint32_t written = 0;
+    const std::uint8_t reset = 'R';
+    EXPECT_EQ(backend.write(&reset, 1, written), FT_INVALID_HANDLE);
+
+    ASSERT_EQ(backend.openByDescription(longDescription), FT_OK);
+    EXPECT_TRUE(backend.isOpen());
+    EXPECT_EQ(backend.write(&reset, 1, written), FT_OK);
+    EXPECT_EQ(pty_.receive(1), std::vector<std::uint8_t>{'R'});
+    EXPECT_EQ(backend.close(), FT_OK);
+    EXPECT_FALSE(backend.isOpen());
+    EXPECT_EQ(backend.openByDescription("MQ417"), FT_DEVICE_NOT_FOUND);
+}
+
+// ---- one explicit port (--port PATH) over a real pty pair
+
+class PortLink : public ::testing::Test {
+protected:
+    PtyPair pty_;
+    D2XXUnit unit_{std::make_unique<SerialBackend>(SerialBackend::forPort(pty_.slavePath()))};
+
+    void open() {
+        ASSERT_EQ(unit_.Open_USB_Device_By_Device_Description("MQ417"), FT_OK);
+        ASSERT_EQ(unit_.setTimeouts(20, 100), FT_OK);
+    }
+};
+
+TEST_F(PortLink, ListsThePortAsTheApparatusWhileItExists) {
+    ASSERT_EQ(unit_.GetFTDeviceCount(), FT_OK);
+    ASSERT_EQ(unit_.deviceCount, 1u);
+    unit_.createDeviceInfoList();
+    unit_.getDeviceInfoList();
+    ASSERT_EQ(unit_.deviceInfoList.size(), 1u);
+    EXPECT_STREQ(unit_.deviceInfoList[0].Description.data(), "MQ417");
+    ASSERT_EQ(unit_.GetFTDeviceSerialNo(0), FT_OK);
+    std::string expected = pty_.slavePath().substr(5); // "pts/N" without "/dev/"
+    std::replace(expected.begin(), expected.end(), '/', '-');
+    EXPECT_EQ(unit_.serialNumber, expected);
+
+    // The simulator ended: its pty is gone, the list is empty.
+    pty_.hangUp();
+    ASSERT_EQ(unit_.createDeviceInfoList(), FT_OK);
+    EXPECT_EQ(unit_.deviceCount, 0u);
+    ASSERT_EQ(unit_.getDeviceInfoList(), FT_OK);
+    EXPECT_TRUE(unit_.deviceInfoList.empty());
+    EXPECT_EQ(unit_.Open_USB_Device_By_Device_Description("MQ417"), FT_DEVICE_NOT_FOUND);
+}
+
+TEST_F(PortLink, OpensRaw8N1At115200AndMapsTheLineSettings) {
+    open();
+    termios tio = pty_.lineSettings();
+    EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_EQ(tio.c_cflag & (CSTOPB | PARENB | CRTSCTS), 0u);
+    EXPECT_EQ(tio.c_cflag & (CLOCAL | CREAD), tcflag_t(CLOCAL | CREAD));
+    EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | ICRNL | ISTRIP), 0u);
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(tio.c_oflag & OPOST, 0u);
+    EXPECT_EQ(tio.c_cc[VMIN], 0);
+    EXPECT_EQ(tio.c_cc[VTIME], 0);
+    EXPECT_EQ(cfgetospeed(&tio), speed_t(B115200));
+
+    // A pty keeps 8 bits without parity whatever it is told; stop bits, flow control and
+    // speed show through.
+    unit_.stopBits = 2;
+    unit_.flowControl = 0x0400;
+    unit_.baudRate = 9600;
+    ASSERT_EQ(unit_.setDataCharacteristics(), FT_OK);
+    ASSERT_EQ(unit_.setFlowControl(), FT_OK);
+    ASSERT_EQ(unit_.setBaudRate(), FT_OK);
+    tio = pty_.lineSettings();
+    EXPECT_TRUE(tio.c_cflag & CSTOPB);
+    EXPECT_EQ(tio.c_iflag & (IXON | IXOFF), tcflag_t(IXON | IXOFF));
+    EXPECT_EQ(tio.c_cc[VSTART], 17);
+    EXPECT_EQ(tio.c_cc[VSTOP], 19);
+    EXPECT_EQ(cfgetospeed(&tio), speed_t(B9600));
+
+    unit_.baudRate = 12345;
+    EXPECT_EQ(unit_.setBaudRate(), FT_INVALID_BAUD_RATE);
+    unit_.flowControl = 0x0200;
+    EXPECT_EQ(unit_.setFlowControl(), FT_INVALID_PARAMETER);
+}
+
+TEST_F(PortLink, ShortReadReturnsWhatCameWithSuccess) {
+    open();
+    pty_.send({'W', '0', '3', '8'});
+    ASSERT_TRUE(unit_.waitForData(5000));
+    EXPECT_EQ(unit_.readDevice(6), 4u);
+    EXPECT_EQ(unit_.lastStatus, FT_OK);
+    EXPECT_EQ(std::memcmp(unit_.receiveBuffer.data(), "W038", 4), 0);
+
+    // Nothing at all within the time-out is no failure either.
+    EXPECT_EQ(unit_.readDevice(1), 0u);
+    EXPECT_EQ(unit_.lastStatus, FT_OK);
+}
+
+TEST_F(PortLink, QueueStatusAndPurge) {
+    open();
+    ASSERT_EQ(unit_.getQueueStatus(), FT_OK);
+    EXPECT_EQ(unit_.receiveQueueLength, 0u);
+    pty_.send({6, 6, 6});
+    ASSERT_TRUE(unit_.waitForData(5000));
+    ASSERT_EQ(unit_.getQueueStatus(), FT_OK);
+    EXPECT_EQ(unit_.receiveQueueLength, 3u);
+    ASSERT_EQ(unit_.purgeReceive(), FT_OK);
+    ASSERT_EQ(unit_.getQueueStatus(), FT_OK);
+    EXPECT_EQ(unit_.receiveQueueLength, 0u);
+    EXPECT_EQ(unit_.purgeTransmit(), FT_OK);
+}
+
+TEST_F(PortLink, HangUpOfTheFarEndIsAnIoErrorNotAWait) {
+    open();
+    // A long time-out: were the hang-up missed, the read would wait it out and succeed.
+    ASSERT_EQ(unit_.setTimeouts(60000, 60000), FT_OK);
+    pty_.hangUp();
+    EXPECT_EQ(unit_.readDevice(6), 0u);
+    EXPECT_EQ(unit_.lastStatus, FT_IO_ERROR);
+    EXPECT_EQ(unit_.getQueueStatus(), FT_IO_ERROR);
+    const std::uint8_t poll = 0x0E;
+    unit_.send(&poll, 1);
+    EXPECT_EQ(unit_.lastStatus, FT_IO_ERROR);
+    EXPECT_FALSE(unit_.waitForData(60000));
+    EXPECT_EQ(unit_.closeDevice(), FT_OK);
+}
+
+TEST_F(PortLink, OperationsOnAClosedLinkFailWithInvalidHandle) {
+    EXPECT_EQ(unit_.readDevice(1), 0u);
+    EXPECT_EQ(unit_.lastStatus, FT_INVALID_HANDLE);
+    EXPECT_EQ(unit_.getQueueStatus(), FT_INVALID_HANDLE);
+    EXPECT_EQ(unit_.resetDevice(), FT_INVALID_HANDLE);
+    EXPECT_EQ(unit_.closeDevice(), FT_INVALID_HANDLE);
+}
