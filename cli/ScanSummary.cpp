@@ -54,7 +54,7 @@ void addConditions(Lines& out, const trecdata& r) {
     out.add("Angle offset", std::to_string(r.angleOffset) + " steps, offset " +
                                 (r.offsetEnabled ? "enabled" : "disabled"));
     out.add("Detector HV", out.number(fromReal6(r.detectorVoltage)) + " V");
-    out.add("Tube current", out.number(fromReal6(r.tubeCurrent)) + " uA");
+    out.add("Tube current", out.number(fromReal6(r.tubeCurrent)) + " µA");
     const std::string fullScale = r.scaleIndex < fullScaleCps.size()
                                       ? std::to_string(fullScaleCps[r.scaleIndex]) + " cps"
                                       : "#" + std::to_string(r.scaleIndex);
