@@ -1,6 +1,85 @@
-#include <cstdio>
+#include "core/Clock.h"
+#include "sim/Apparatus.h"
+#include "simtool/Options.h"
+#include "simtool/Pty.h"
+#include "simtool/Server.h"
 
-int main() {
-    std::fputs("kavro-sim: not ready yet\n", stderr);
-    return 2;
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <system_error>
+#include <unistd.h>
+
+using namespace kavro;
+
+namespace {
+
+void applySetup(Apparatus& apparatus, const SimToolOptions& o) {
+    if (o.radiator)
+        apparatus.setRadiator(*o.radiator);
+    if (o.filter)
+        apparatus.setFilter(*o.filter);
+    if (o.filterThicknessMm)
+        apparatus.setFilterThickness(*o.filterThicknessMm);
+    if (o.detectorPos)
+        apparatus.setDetectorPos(*o.detectorPos);
+    if (o.tubeCurrentUa)
+        apparatus.setTubeCurrent(*o.tubeCurrentUa);
+}
+
+// SIGINT and SIGTERM arrive as readable bytes, so the serving loop ends between replies.
+int stopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0)
+        return -1;
+    std::signal(SIGPIPE, SIG_IGN);
+    return signalfd(-1, &set, SFD_CLOEXEC);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SimToolOptions options;
+    std::unique_ptr<Apparatus> apparatus;
+    try {
+        options = parseOptions(argc, argv);
+        if (options.help) {
+            std::fputs(usageText(), stdout);
+            return 0;
+        }
+        apparatus = std::make_unique<Apparatus>(options.apparatus);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kavro-sim: %s\n", e.what());
+        return 2;
+    }
+    applySetup(*apparatus, options);
+    if (options.trace)
+        apparatus->setTrace(
+            [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+
+    try {
+        const int stopFd = stopSignals();
+        if (stopFd < 0)
+            throw std::system_error(errno, std::generic_category(), "signalfd");
+        Pty pty;
+        std::unique_ptr<StableLink> link;
+        if (!options.linkPath.empty())
+            link = std::make_unique<StableLink>(options.linkPath, pty.path());
+        std::printf("%s\n", pty.path().c_str());
+        std::fflush(stdout);
+        SystemClock clock;
+        serve(*apparatus, pty, clock, stopFd);
+        ::close(stopFd);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kavro-sim: %s\n", e.what());
+        return 1;
+    }
+    return 0;
 }

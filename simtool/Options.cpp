@@ -1,0 +1,162 @@
+#include "simtool/Options.h"
+
+#include "core/Elements.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+#include <type_traits>
+
+namespace kavro {
+
+namespace {
+
+struct FaultOption {
+    std::string_view name;
+    bool ApparatusFaults::*flag;  // for faults without a value
+    long ApparatusFaults::*count; // for faults with a count
+};
+
+constexpr std::array<FaultOption, 7> faultOptions{{
+    {"silent-hello", &ApparatusFaults::silentHello, nullptr},
+    {"drop-link", nullptr, &ApparatusFaults::dropLinkAfterBytes},
+    {"garbage", &ApparatusFaults::garbageBetweenReplies, nullptr},
+    {"cut-payload", &ApparatusFaults::cutPayload, nullptr},
+    {"invalid-image", &ApparatusFaults::invalidImage, nullptr},
+    {"scalar-fails", &ApparatusFaults::scalarCountFails, nullptr},
+    {"stop-after", nullptr, &ApparatusFaults::stopAfterSteps},
+}};
+
+template <typename Number> std::string shown(Number v) {
+    if constexpr (std::is_floating_point_v<Number>) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return text;
+    } else {
+        return std::to_string(v);
+    }
+}
+
+template <typename Number>
+Number number(std::string_view option, std::string_view text, Number min, Number max) {
+    Number value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        throw UsageError(std::string(option) + ": not a number from " + shown(min) + " to " +
+                         shown(max) + ": '" + std::string(text) + "'");
+    return value;
+}
+
+template <std::size_t N>
+int indexOf(std::string_view option, std::string_view name,
+            const std::array<std::string_view, N>& names) {
+    const auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end()) {
+        std::string known;
+        for (std::string_view n : names)
+            known += (known.empty() ? "" : ", ") + std::string(n);
+        throw UsageError(std::string(option) + ": unknown '" + std::string(name) + "' (one of " +
+                         known + ")");
+    }
+    return static_cast<int>(it - names.begin());
+}
+
+void applyFault(ApparatusFaults& faults, std::string_view spec) {
+    const auto equals = spec.find('=');
+    const std::string_view name = spec.substr(0, equals);
+    const auto it = std::find_if(faultOptions.begin(), faultOptions.end(),
+                                 [&](const FaultOption& f) { return f.name == name; });
+    if (it == faultOptions.end())
+        throw UsageError("--fault: unknown fault '" + std::string(name) + "'");
+    const bool hasValue = equals != std::string_view::npos;
+    if (it->flag) {
+        if (hasValue)
+            throw UsageError("--fault " + std::string(name) + " takes no value");
+        faults.*(it->flag) = true;
+        return;
+    }
+    if (!hasValue)
+        throw UsageError("--fault " + std::string(name) + " needs a count: " + std::string(name) +
+                         "=N");
+    faults.*(it->count) =
+        number<long>("--fault " + std::string(name), spec.substr(equals + 1), 0, 1L << 40);
+}
+
+} // namespace
+
+const char* usageText() {
+    return "usage: kavro-sim [options]\n"
+           "Runs the simulated X-ray apparatus on a pseudo-terminal and prints the tty path.\n"
+           "  --link PATH          also make PATH a symlink to the tty (removed at exit)\n"
+           "  --seed N             seed of the counting noise (default 1)\n"
+           "  --eeprom FILE        keep the settings image in FILE across restarts\n"
+           "  --fault NAME[=N]     silent-hello, drop-link=N, garbage, cut-payload,\n"
+           "                       invalid-image, scalar-fails, stop-after=N (repeatable)\n"
+           "  --radiator NAME      N/A, V, Cr, Mn, Fe, Co, Ni, Cu, Zn\n"
+           "  --filter NAME        none, V, Cr, Mn, Fe, Co, Ni, Cu, Zn\n"
+           "  --thickness MM       filter thickness in millimetres\n"
+           "  --detector-pos N     detector position 13 to 30\n"
+           "  --tube-current UA    X-ray tube current in microamperes (default 85)\n"
+           "  --trace              every command and reply decoded, one a line, on stderr\n"
+           "  --help               this text\n";
+}
+
+SimToolOptions parseOptions(int argc, const char* const* argv) {
+    SimToolOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        bool inlineValue = false;
+        if (const auto equals = arg.find('='); arg.starts_with("--") && equals != arg.npos) {
+            value = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+            inlineValue = true;
+        }
+        const auto takeValue = [&]() -> std::string_view {
+            if (inlineValue)
+                return value;
+            if (i + 1 >= argc)
+                throw UsageError(std::string(arg) + " needs a value");
+            return argv[++i];
+        };
+        const auto noValue = [&] {
+            if (inlineValue)
+                throw UsageError(std::string(arg) + " takes no value");
+        };
+        if (arg == "--help") {
+            noValue();
+            o.help = true;
+        } else if (arg == "--trace") {
+            noValue();
+            o.trace = true;
+        } else if (arg == "--link") {
+            o.linkPath = takeValue();
+            if (o.linkPath.empty())
+                throw UsageError("--link needs a path");
+        } else if (arg == "--eeprom") {
+            o.apparatus.eepromFile = takeValue();
+        } else if (arg == "--seed") {
+            o.apparatus.seed = number<std::uint64_t>(arg, takeValue(), 0, UINT64_MAX);
+        } else if (arg == "--fault") {
+            applyFault(o.apparatus.faults, takeValue());
+        } else if (arg == "--radiator") {
+            o.radiator = indexOf(arg, takeValue(), radiatorNames);
+        } else if (arg == "--filter") {
+            o.filter = indexOf(arg, takeValue(), filterNames);
+        } else if (arg == "--thickness") {
+            o.filterThicknessMm = number<double>(arg, takeValue(), 0.0, 100.0);
+        } else if (arg == "--detector-pos") {
+            o.detectorPos =
+                number<int>(arg, takeValue(), firstDetectorPos, lastDetectorPos) - firstDetectorPos;
+        } else if (arg == "--tube-current") {
+            o.tubeCurrentUa = number<int>(arg, takeValue(), 0, 255);
+        } else {
+            throw UsageError("unknown option '" + std::string(argv[i]) + "' (see --help)");
+        }
+    }
+    return o;
+}
+
+} // namespace kavro

@@ -1,0 +1,118 @@
+#include "simtool/Server.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kavro {
+
+namespace {
+
+// How often the absence of a client is looked at again, and the longest wait otherwise.
+constexpr Millis noClientPoll = 10;
+constexpr Millis longestWait = 50;
+// A client that reads nothing does not make the simulator hoard its replies.
+constexpr std::size_t unsentLimit = 64 * 1024;
+
+class Connection {
+public:
+    Connection(Apparatus& apparatus, Pty& pty, Clock& clock)
+        : apparatus_(apparatus), pty_(pty), clock_(clock) {}
+
+    bool open() const { return open_; }
+
+    void lookForClient() {
+        discardOutput();
+        if (!pty_.clientPresent())
+            return;
+        open_ = true;
+        unsent_.clear();
+        apparatus_.hostConnected(clock_.now());
+    }
+
+    void flush() {
+        std::uint8_t buffer[512];
+        while (std::size_t n = apparatus_.takeOutput(buffer, sizeof buffer))
+            unsent_.insert(unsent_.end(), buffer, buffer + n);
+        if (unsent_.size() > unsentLimit)
+            unsent_.erase(unsent_.begin(), unsent_.end() - unsentLimit);
+        while (!unsent_.empty()) {
+            const ssize_t n = ::write(pty_.master(), unsent_.data(), unsent_.size());
+            if (n <= 0) {
+                if (n < 0 && errno == EIO)
+                    open_ = false;
+                return;
+            }
+            unsent_.erase(unsent_.begin(), unsent_.begin() + n);
+        }
+    }
+
+    bool wantsToWrite() const { return !unsent_.empty(); }
+
+    void readFromClient() {
+        std::uint8_t buffer[512];
+        for (;;) {
+            const ssize_t n = ::read(pty_.master(), buffer, sizeof buffer);
+            if (n > 0) {
+                apparatus_.receive(buffer, static_cast<std::size_t>(n), clock_.now());
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                return;
+            open_ = false; // EIO: the client closed its end
+            return;
+        }
+    }
+
+    void clientGone() { open_ = false; }
+
+private:
+    void discardOutput() {
+        std::uint8_t buffer[512];
+        while (apparatus_.takeOutput(buffer, sizeof buffer) > 0) {
+        }
+    }
+
+    Apparatus& apparatus_;
+    Pty& pty_;
+    Clock& clock_;
+    bool open_ = false;
+    std::vector<std::uint8_t> unsent_;
+};
+
+} // namespace
+
+void serve(Apparatus& apparatus, Pty& pty, Clock& clock, int stopFd) {
+    Connection connection(apparatus, pty, clock);
+    for (;;) {
+        const Millis now = clock.now();
+        apparatus.advanceTo(now);
+        if (!connection.open())
+            connection.lookForClient();
+        if (connection.open())
+            connection.flush();
+
+        Millis wait = noClientPoll;
+        if (connection.open()) {
+            const auto next = apparatus.nextOutputAt();
+            wait = next ? std::clamp<Millis>(*next - now, 0, longestWait) : longestWait;
+        }
+        pollfd fds[2] = {{stopFd, POLLIN, 0}, {pty.master(), 0, 0}};
+        if (connection.open())
+            fds[1].events = static_cast<short>(POLLIN | (connection.wantsToWrite() ? POLLOUT : 0));
+        if (::poll(fds, connection.open() ? 2 : 1, static_cast<int>(wait)) < 0 && errno != EINTR)
+            return;
+        if (fds[0].revents & POLLIN)
+            return;
+        if (!connection.open())
+            continue;
+        if (fds[1].revents & POLLIN)
+            connection.readFromClient();
+        else if (fds[1].revents & (POLLHUP | POLLERR))
+            connection.clientGone();
+    }
+}
+
+} // namespace kavro
