@@ -64,6 +64,9 @@ public:
     ControlStates controlStates(bool ssleftHeld = false, bool ssrightHeld = false) const;
     Enablement enablement(bool liveSelected = true) const;
     bool liveModified() const;
+    // Rounds the arm position up to the live record's angular step and queues a
+    // single-step run there when needed; false when that lies beyond the upper limit.
+    bool alignStart();
     // Estimated seconds for the scan from the present state.
     std::int32_t estimateSeconds() const;
     // The first and last position counted since the plot was brought up to date, and
@@ -180,7 +183,6 @@ private:
     std::int32_t liveRegionCount() const;
     // arm
     void positionReply(std::int32_t p);
-    bool alignStart();
     bool applyLimits();
     // settings and scalar
     void applySetting(std::uint8_t command);

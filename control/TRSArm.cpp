@@ -24,9 +24,9 @@ bool TRS::alignStart() {
     if (k <= 1)
         return true;
     std::int32_t p = armPosition;
-    const std::int32_t rest = p % k; // the sign of p, as the apparatus counts
+    const std::int32_t rest = p % k; // with the sign of p
     if (rest != 0)
-        p += k - rest;
+        p += k == 2 ? 1 : k - rest;
     if (p > effectiveOffset() + settingsImage.armMaxStored)
         return false;
     if (p != armPosition) {

@@ -215,6 +215,7 @@ void TRS::carryOut(std::uint8_t command) {
         sendCommand(command, 0);
         adjusting = true;
         runActive = true;
+        runStateProcedure(); // "Adjusting" until the run ends
         break;
     case code::ScalarCount:
         sendCommand(command, settingsImage.countTime);

@@ -1,0 +1,114 @@
+#include "ThreadFixture.h"
+#include "control/Codes.h"
+
+namespace kavro::test {
+namespace {
+
+class Arm : public ThreadTest {};
+
+TEST_F(Arm, MoveRunsToTheTargetAndEndsWithTheIdleGate) {
+    connect();
+    const auto m = mark();
+    trs->targetPosition = 1000;
+    post(code::Move);
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 5; }));
+    EXPECT_EQ(procs.stateTexts.back(), "Moving arm");
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 0 && !trs->runActive && settled(); }));
+    const Bytes sent = sentSince(m);
+    EXPECT_TRUE(contains(sent, {'T', 0x00, 0x02, 0x1B, 0x03, 0xE8, 'S', 0x00}));
+    EXPECT_TRUE(contains(sent, {'T', 0x00, 0x32}));
+    EXPECT_EQ(trs->armPosition, 1000);
+    EXPECT_EQ(trs->armText, "50.00 deg. ");
+    EXPECT_EQ(trs->settingsImage.lastPosition, 1000);
+    EXPECT_GE(procs.count("releaseMoveButton"), 1);
+}
+
+TEST_F(Arm, ReachingTheUpperLimitMarksTheArmAtTheLimit) {
+    connect();
+    trs->targetPosition = 2400;
+    post(code::Move);
+    ASSERT_TRUE(runUntil([&] { return trs->armPosition == 2400; }));
+    EXPECT_TRUE(trs->atLimit);
+    trs->targetPosition = 2390;
+    post(code::Move);
+    ASSERT_TRUE(runUntil([&] { return trs->armPosition == 2390; }));
+    EXPECT_FALSE(trs->atLimit);
+}
+
+TEST_F(Arm, CalibrationWithRescanStartsTheScanWhenItEnds) {
+    connect();
+    const auto m = mark();
+    post(code::StartAfterCalibration);
+    ASSERT_TRUE(runUntil([&] { return trs->coarseCalibrating; }));
+    EXPECT_EQ(procs.stateTexts.back(), "Coarse angle calibration");
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 3; }, 100000));
+    EXPECT_FALSE(trs->coarseCalibrating);
+    EXPECT_FALSE(trs->rescanAfterCalibration);
+    EXPECT_TRUE(contains(sentSince(m), {0x01}));
+}
+
+TEST_F(Arm, SettingTheRangeSendsOffsetAndEachLimitAwaitingAcknowledgement) {
+    connect();
+    const auto m = mark();
+    trs->armMinParam = 400;
+    trs->armMaxParam = 2200;
+    post(code::SetArmMin);
+    post(code::SetArmMax);
+    ASSERT_TRUE(runUntil([&] { return settled(); }));
+    const Bytes sent = sentSince(m);
+    const Bytes expected{'O', 0x00, 0x00, 'a', 0x01, 0x90, 'O', 0x00, 0x00, 'A', 0x08, 0x98};
+    Bytes commands;
+    for (std::size_t i = 0; i < sent.size(); ++i) // leave out the idle polls
+        if (sent[i] != 0x0E)
+            commands.push_back(sent[i]);
+    EXPECT_EQ(commands, expected);
+    EXPECT_EQ(trs->settingsImage.armMinStored, 400);
+    EXPECT_EQ(trs->settingsImage.armMaxStored, 2200);
+    EXPECT_EQ(trs->armMin, 400); // the live record is rebuilt on the new lower limit
+    auto guard = trs->liveRecord->lock();
+    EXPECT_EQ(trs->liveRecord->startPos, 400);
+}
+
+TEST_F(Arm, DeclaringThePositionSendsOffsetThenPosition) {
+    connect();
+    const auto m = mark();
+    trs->setPositionParam = 900;
+    post(code::DeclarePosition);
+    ASSERT_TRUE(runUntil([&] { return settled(); }));
+    EXPECT_TRUE(contains(sentSince(m), {'O', 0x00, 0x00, 'W', 0x03, 0x84}));
+}
+
+TEST_F(Arm, AlignStartToTheAngularStep) {
+    struct Case {
+        int step;
+        std::int32_t position;
+        bool ok;
+        std::int32_t aligned; // -1: no alignment run queued
+    };
+    const Case cases[] = {
+        {4, 903, true, 904},  {4, 904, true, -1}, {4, 2402, false, -1}, {10, 900, true, -1},
+        {10, 901, true, 910}, {2, -3, true, -2},  {1, 901, true, -1},
+    };
+    trs->settingsImage.armMaxStored = 2400;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        {
+            auto guard = trs->liveRecord->lock();
+            trs->liveRecord->angularStep = c.step;
+        }
+        trs->armPosition = c.position;
+        trs->commandQueue.clear();
+        trs->alignedStart = -1;
+        EXPECT_EQ(trs->alignStart(), c.ok);
+        EXPECT_EQ(trs->alignedStart, c.aligned);
+        if (c.aligned != -1) {
+            EXPECT_EQ(trs->commandQueue.take(), code::FastGate);
+            EXPECT_EQ(trs->commandQueue.take(), code::AlignTarget);
+            EXPECT_EQ(trs->commandQueue.take(), code::AlignRun);
+        }
+        EXPECT_TRUE(trs->commandQueue.empty());
+    }
+}
+
+} // namespace
+} // namespace kavro::test

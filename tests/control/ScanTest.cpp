@@ -1,0 +1,242 @@
+#include "ThreadFixture.h"
+#include "control/Codes.h"
+
+namespace kavro::test {
+namespace {
+
+// A connected thread with a fast scan set up: dwell 0.1 s and the given step and regions.
+class Scan : public ThreadTest {
+protected:
+    void prepare(int step, std::vector<Roi> regions) {
+        connect();
+        trs->dwellParam = 1;
+        post(code::Dwell);
+        trs->stepParam = step;
+        post(code::AngularStep);
+        ASSERT_TRUE(runUntil([&] { return settled(); }));
+        {
+            auto guard = trs->liveRecord->lock();
+            for (const Roi& r : regions)
+                trs->liveRecord->addRoi(r.start, r.end);
+        }
+        trs->storeRoisInImage();
+        trs->requestRebuild();
+        ASSERT_TRUE(runUntil([&] { return settled(); }));
+    }
+    void start() {
+        procs.stateTexts.clear();
+        post(code::StartScan);
+    }
+    bool runUntilState(int state) {
+        return runUntil([&] { return trs->scanState == state; });
+    }
+    bool runUntilIdleAndQuiet() {
+        return runUntil([&] { return trs->scanState == 0 && !trs->runActive && settled(); });
+    }
+    bool measured(std::int32_t position) {
+        auto guard = trs->liveRecord->lock();
+        return trs->liveRecord->isMeasured(position);
+    }
+};
+
+TEST_F(Scan, WithoutRegionsCoversTheWholeSpanInOneRun) {
+    prepare(10, {});
+    const auto m = mark();
+    start();
+    ASSERT_TRUE(runUntilState(1));
+    EXPECT_EQ(trs->scanRoi, -1);
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+    const Bytes sent = sentSince(m);
+    // approach: gate 0.02 s, target 300, run in single steps; count run: gate 0.1 s,
+    // target 2400, run in steps of 10
+    EXPECT_TRUE(contains(sent, {'T', 0x00, 0x02, 0x1B, 0x01, 0x2C, 'S', 0x00}));
+    EXPECT_TRUE(contains(sent, {'T', 0x00, 0x0A, 0x1B, 0x09, 0x60, 'S', 0x09}));
+    EXPECT_TRUE(contains(sent, {'T', 0x00, 0x32})); // idle gate at the end
+    EXPECT_EQ(procs.stateTexts, (std::vector<std::string>{"Repositioning to 15.00 deg",
+                                                          "Scanning 15.00 deg to 120.00 deg",
+                                                          "Idle (press reset to enable changes)"}));
+    // with 0.5-degree steps each reading fills the nine samples around it
+    for (std::int32_t p : {300, 304, 1200, 2400})
+        EXPECT_TRUE(measured(p)) << p;
+    EXPECT_EQ(procs.count("lockRecordSettings"), 1);
+    EXPECT_EQ(trs->armPosition, 2400);
+}
+
+TEST_F(Scan, ThreeRegionsApproachAlignAndCountInTurn) {
+    prepare(4, {{401, 440}, {500, 520}, {601, 640}});
+    const auto m = mark();
+    start();
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+    const Bytes sent = sentSince(m);
+    // 401 is off the 0.2-degree grid: aligned to 404 with a single-step run.
+    EXPECT_TRUE(contains(sent, {'T', 0x00, 0x02, 0x1B, 0x01, 0x94, 'S', 0x00}));
+    EXPECT_TRUE(contains(sent, {'T', 0x00, 0x0A, 0x1B, 0x01, 0xB8, 'S', 0x03}));
+    // 500 is on the grid: the count run follows the approach directly.
+    EXPECT_TRUE(contains(sent, {'T', 0x00, 0x0A, 0x1B, 0x02, 0x08, 'S', 0x03}));
+    EXPECT_TRUE(contains(sent, {'T', 0x00, 0x02, 0x1B, 0x02, 0x5C, 'S', 0x00}));
+    EXPECT_EQ(procs.stateTexts,
+              (std::vector<std::string>{
+                  "Repositioning to 20.05 deg", "Scanning 20.05 deg to 22.00 deg", "Adjusting",
+                  "Scanning 20.05 deg to 22.00 deg", "Repositioning to 25.00 deg",
+                  "Scanning 25.00 deg to 26.00 deg", "Repositioning to 30.05 deg",
+                  "Scanning 30.05 deg to 32.00 deg", "Adjusting", "Scanning 30.05 deg to 32.00 deg",
+                  "Idle (press reset to enable changes)"}));
+    // Readings sit where the apparatus reported them; nothing between the regions.
+    for (std::int32_t p : {404, 440, 442, 499, 500, 520, 604, 640})
+        EXPECT_TRUE(measured(p)) << p;
+    for (std::int32_t p : {399, 470, 523, 580, 700})
+        EXPECT_FALSE(measured(p)) << p;
+}
+
+TEST_F(Scan, PauseDuringCountRunThenResumeFinishesTheRegion) {
+    prepare(1, {{400, 440}});
+    start();
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 1 && trs->armPosition >= 410; }));
+    const auto m = mark();
+    post(code::Pause);
+    ASSERT_TRUE(runUntilState(2));
+    EXPECT_EQ(procs.stateTexts.back(), "Scan paused 20.00 deg to 22.00 deg");
+    ASSERT_TRUE(runUntil([&] { return !trs->runActive && settled(); }));
+    EXPECT_TRUE(contains(sentSince(m), {'T', 0x00, 0x32, 'P'}));
+    EXPECT_EQ(trs->scanState, 2); // stopped inside the region: still paused
+
+    post(code::Resume);
+    ASSERT_TRUE(runUntilState(1));
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+    EXPECT_TRUE(measured(440));
+}
+
+TEST_F(Scan, PauseDuringApproachThenResumeCountsFromWhereTheArmStopped) {
+    prepare(1, {{2000, 2010}});
+    start();
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 3 && trs->runActive; }));
+    post(code::Pause);
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 2 && !trs->runActive && settled(); }));
+    const std::int32_t stoppedAt = trs->armPosition;
+    EXPECT_LT(stoppedAt, 2000);
+    post(code::Resume);
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+    EXPECT_TRUE(measured(stoppedAt));
+    EXPECT_TRUE(measured(2010));
+}
+
+TEST_F(Scan, StopDuringCountRunIsIdleAtOnceAndKeepsTheReadings) {
+    prepare(1, {{400, 600}});
+    start();
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 1 && trs->armPosition >= 420; }));
+    const auto m = mark();
+    post(code::Stop);
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 0; }));
+    EXPECT_TRUE(trs->runActive); // until the stopped run reports its end
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+    EXPECT_TRUE(contains(sentSince(m), {'P', 'T', 0x00, 0x32}));
+    EXPECT_EQ(procs.stateTexts.back(), "Idle (press reset to enable changes)");
+    EXPECT_TRUE(measured(410));
+    EXPECT_FALSE(measured(600));
+}
+
+TEST_F(Scan, UnconditionalScanPausedFromIdleResumesToTheUpperLimitAndStops) {
+    prepare(10, {});
+    post(code::Pause);
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 6 && settled(); }));
+    EXPECT_EQ(procs.stateTexts.back(), "Pause unconditional scan");
+    post(code::Resume);
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 4 && trs->runActive; }));
+    EXPECT_EQ(procs.stateTexts.back(), "Unconditional scannig");
+    post(code::Stop);
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+}
+
+TEST_F(Scan, StopWhilePausedReturnsToIdleWithoutCommands) {
+    prepare(1, {{400, 600}});
+    start();
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 1 && trs->armPosition >= 410; }));
+    post(code::Pause);
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 2 && !trs->runActive && settled(); }));
+    const auto m = mark();
+    post(code::Stop);
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 0; }));
+    const Bytes sent = sentSince(m);
+    EXPECT_FALSE(contains(sent, {'P'}));
+}
+
+TEST_F(Scan, StartWhileScanningIsDropped) {
+    prepare(1, {{400, 420}});
+    start();
+    ASSERT_TRUE(runUntilState(1));
+    post(code::StartScan);
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+    EXPECT_EQ(
+        std::count(procs.stateTexts.begin(), procs.stateTexts.end(), "Repositioning to 20.00 deg"),
+        1);
+}
+
+TEST_F(Scan, LinkLostDuringScanReconnectsIdleWithTheReadingsKept) {
+    prepare(1, {{400, 600}});
+    start();
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 1 && trs->armPosition >= 420; }));
+    apparatus->faults().dropLinkAfterBytes = 10;
+    ASSERT_TRUE(runUntil([&] { return !trs->linkOpen; }));
+    EXPECT_FALSE(trs->connected);
+    connect();
+    EXPECT_EQ(trs->scanState, 0);
+    EXPECT_TRUE(measured(410));
+    EXPECT_TRUE(trs->liveModified());
+}
+
+TEST_F(Scan, EndOfThreadDuringARunStopsItBeforeTheImageWriteBack) {
+    prepare(1, {{400, 600}});
+    start();
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 1 && trs->runActive; }));
+    const auto m = mark();
+    trs->endOfThread();
+    const Bytes sent = sentSince(m);
+    ASSERT_GE(sent.size(), 5u);
+    EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 5), (Bytes{'V', 0x00, 'h', 'P', 'X'}));
+    EXPECT_EQ(sent.back(), '!');
+}
+
+TEST_F(Scan, SafetyCopyAfterFifteenMinutesClearsTheModifiedMark) {
+    prepare(10, {{400, 420}});
+    start();
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+    ASSERT_TRUE(trs->liveModified());
+    EXPECT_FALSE(std::filesystem::exists(safetyPath()));
+    const Millis due = trs->safetyDue;
+    ASSERT_TRUE(runUntil([&] { return clock.now() > due + 3000; }, 200000));
+    EXPECT_TRUE(std::filesystem::exists(safetyPath()));
+    EXPECT_FALSE(trs->liveModified());
+    EXPECT_EQ(trs->controlStates().scanStateText, "Idle");
+}
+
+TEST_F(Scan, NoSafetyCopyWithoutNewReadings) {
+    connect();
+    const Millis due = trs->safetyDue;
+    ASSERT_TRUE(runUntil([&] { return clock.now() > due + 3000; }, 200000));
+    EXPECT_FALSE(std::filesystem::exists(safetyPath()));
+    EXPECT_GT(trs->safetyDue, due + 14 * 60 * 1000);
+}
+
+TEST_F(Scan, IdleEstimateOfTheFirstRegion) {
+    connect();
+    struct Case {
+        int step;
+        std::int32_t seconds;
+        const char* text;
+    };
+    const Case cases[] = {{1, 200, "3 min."}, {4, 53, "<1 min."}};
+    {
+        auto guard = trs->liveRecord->lock();
+        trs->liveRecord->addRoi(400, 600);
+    }
+    for (const auto& c : cases) {
+        trs->settingsImage.dwell = 10;
+        trs->settingsImage.angularStep = std::uint16_t(c.step);
+        EXPECT_EQ(trs->estimateSeconds(), c.seconds);
+        trs->runPass();
+        EXPECT_EQ(trs->remainingText, c.text);
+    }
+}
+
+} // namespace
+} // namespace kavro::test

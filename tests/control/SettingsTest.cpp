@@ -1,0 +1,146 @@
+#include "ThreadFixture.h"
+#include "control/Codes.h"
+
+namespace kavro::test {
+namespace {
+
+class Settings : public ThreadTest {};
+
+TEST_F(Settings, HvAndSpeakerFollowTheirAcknowledgements) {
+    connect();
+    struct Case {
+        int bit;
+        std::uint8_t byte;
+        bool hvOn, speakerOn;
+    };
+    const Case cases[] = {
+        {code::HvOn, 'H', true, false},
+        {code::SpeakerOn, 'G', true, true},
+        {code::HvOff, 'h', false, true},
+        {code::SpeakerOff, 'g', false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bit);
+        const auto m = mark();
+        post(c.bit);
+        ASSERT_TRUE(runUntil([&] { return trs->lastCommand == c.bit && trs->awaitingAck; }));
+        EXPECT_FALSE(trs->hvOn == c.hvOn && trs->speakerOn == c.speakerOn); // not before
+        ASSERT_TRUE(runUntil([&] { return settled(); }));
+        EXPECT_TRUE(contains(sentSince(m), {c.byte}));
+        EXPECT_EQ(trs->hvOn, c.hvOn);
+        EXPECT_EQ(trs->speakerOn, c.speakerOn);
+    }
+}
+
+TEST_F(Settings, HighVoltageSettingIsSentAndShownAfterItsAcknowledgement) {
+    connect();
+    const auto m = mark();
+    const int changesBefore = procs.count("showSettingChange");
+    trs->hvParam = 100;
+    post(code::SetHv);
+    ASSERT_TRUE(runUntil([&] { return settled(); }));
+    EXPECT_TRUE(contains(sentSince(m), {'V', 0x64}));
+    EXPECT_EQ(trs->voltageText, "400 V ");
+    EXPECT_EQ(trs->settingsImage.hvSetting, 100);
+    EXPECT_EQ(procs.count("showSettingChange"), changesBefore + 1);
+    auto guard = trs->liveRecord->lock();
+    EXPECT_EQ(fromReal6(trs->liveRecord->detectorVoltage), 400.0);
+}
+
+TEST_F(Settings, DwellAndStepPostedTogetherAreServedInTurn) {
+    connect();
+    trs->dwellParam = 15;
+    trs->stepParam = 4;
+    post(code::AngularStep);
+    post(code::Dwell);
+    ASSERT_TRUE(runUntil([&] { return settled(); }));
+    EXPECT_EQ(trs->settingsImage.dwell, 15);
+    EXPECT_EQ(trs->settingsImage.angularStep, 4);
+    EXPECT_EQ(trs->liveEntryText(), "Live at 0.2/1.5  [deg/sec]");
+    EXPECT_GE(procs.count("showSettingChange"), 2);
+}
+
+TEST_F(Settings, ScalarSettingsLandInImageAndLiveRecord) {
+    connect();
+    trs->radiatorParam = 7;
+    trs->filterParam = 6;
+    trs->detectorPosParam = 3;
+    trs->filterThicknessParam = 0.5;
+    trs->countTimeParam = 250;
+    for (int bit :
+         {code::Radiator, code::Filter, code::DetectorPos, code::FilterThickness, code::CountTime})
+        post(bit);
+    ASSERT_TRUE(runUntil([&] { return settled(); }));
+    EXPECT_EQ(trs->settingsImage.radiator, 7);
+    EXPECT_EQ(trs->settingsImage.filter, 6);
+    EXPECT_EQ(trs->settingsImage.detectorPos, 3);
+    EXPECT_EQ(fromReal6(trs->settingsImage.filterThickness), 0.5);
+    EXPECT_EQ(trs->settingsImage.countTime, 250);
+    auto guard = trs->liveRecord->lock();
+    EXPECT_EQ(trs->liveRecord->radiator, 7);
+    EXPECT_EQ(trs->liveRecord->filter, 6);
+}
+
+TEST_F(Settings, ScalarCountSendsTheCountingTimeAndAppendsItsResult) {
+    connect();
+    postAndSettle(code::HvOn); // the detector counts only with its high voltage on
+    trs->countTimeParam = 1000;
+    postAndSettle(code::CountTime);
+    const auto m = mark();
+    post(code::ScalarCount);
+    ASSERT_TRUE(runUntil([&] { return trs->lastCommand == code::ScalarCount; }));
+    EXPECT_EQ(trs->watchdog, 105);
+    EXPECT_TRUE(contains(sentSince(m), {'C', 0x03, 0xE8}));
+    ASSERT_TRUE(runUntil([&] { return procs.results.size() == 1; }));
+    EXPECT_GT(procs.results[0], 0.0);
+    EXPECT_EQ(procs.count("abortScalarWait"), 0);
+    EXPECT_TRUE(trs->online); // the ten seconds of counting did not trip the watchdog
+}
+
+TEST_F(Settings, FailedScalarCountClosesTheWaitAndAddsNoRow) {
+    apparatus->faults().scalarCountFails = true;
+    connect();
+    post(code::ScalarCount);
+    ASSERT_TRUE(runUntil([&] { return procs.count("abortScalarWait") == 1; }));
+    EXPECT_TRUE(procs.results.empty());
+}
+
+TEST_F(Settings, AbortEndsTheScalarWait) {
+    connect();
+    trs->countTimeParam = 30000; // five minutes
+    postAndSettle(code::CountTime);
+    const auto m = mark();
+    post(code::ScalarCount);
+    ASSERT_TRUE(runUntil([&] { return contains(sentSince(m), {'C'}) && !trs->awaitingAck; }));
+    const Millis start = clock.now();
+    post(code::EndScalarWait);
+    ASSERT_TRUE(runUntil([&] { return procs.count("abortScalarWait") == 1; }));
+    EXPECT_TRUE(contains(sentSince(m), {'e'}));
+    EXPECT_LT(clock.now() - start, 10000);
+    EXPECT_TRUE(procs.results.empty());
+}
+
+TEST_F(Settings, TubeCurrentReplyUpdatesTextAndLiveRecord) {
+    apparatus->setTubeCurrent(30);
+    connect();
+    ASSERT_TRUE(runUntil([&] { return !trs->currentText.empty(); }));
+    EXPECT_NEAR(trs->tubeCurrent, 30, 2); // the apparatus lets it wander a little
+    EXPECT_EQ(trs->currentText, std::to_string(trs->tubeCurrent) + " \u00b5A ");
+    auto guard = trs->liveRecord->lock();
+    EXPECT_EQ(fromReal6(trs->liveRecord->tubeCurrent), trs->tubeCurrent);
+}
+
+TEST_F(Settings, HighVoltageIsSwitchedOffAfterThirtyIdleMinutes) {
+    connect();
+    postAndSettle(code::HvOn);
+    ASSERT_TRUE(trs->hvOn);
+    const Millis on = clock.now();
+    const auto m = mark();
+    ASSERT_TRUE(runUntil([&] { return !trs->hvOn; }, 500000));
+    EXPECT_GE(clock.now() - on, 30 * 60 * 1000);
+    EXPECT_LE(clock.now() - on, 31 * 60 * 1000);
+    EXPECT_TRUE(contains(sentSince(m), {'h'}));
+}
+
+} // namespace
+} // namespace kavro::test
