@@ -53,6 +53,16 @@ std::optional<fs::path> usbDeviceOf(const fs::path& ttyClassEntry) {
     return std::nullopt;
 }
 
+// The USB device behind a port given by path: its own name, or the name it links to
+// (/dev/serial/by-id/... leads to /dev/ttyUSBn), when that is a USB serial port.
+std::optional<fs::path> usbDeviceOfPort(const std::string& path, const std::string& sysClassTty) {
+    std::error_code ec;
+    for (const fs::path& name : {fs::path(path).filename(), fs::canonical(path, ec).filename()})
+        if (name.string().starts_with("ttyUSB"))
+            return usbDeviceOf(fs::path(sysClassTty) / name);
+    return std::nullopt;
+}
+
 std::uint32_t locationOf(const fs::path& usbDevice) {
     std::uint32_t bus = 0, address = 0;
     try {
@@ -105,14 +115,12 @@ LinkStatus SerialBackend::listDevices(std::vector<LinkDevice>& out) {
         if (!isCharacterDevice(*port_))
             return FT_OK;
         LinkDevice device{apparatusDescription, serialFromPath(*port_, roots_.dev), *port_, 0};
-        fs::path classEntry = fs::path(roots_.sysClassTty) / fs::path(*port_).filename();
-        if (fs::path(*port_).filename().string().starts_with("ttyUSB"))
-            if (auto usb = usbDeviceOf(classEntry)) {
-                std::string serial = firstLine(*usb / "serial");
-                if (!serial.empty())
-                    device.serialNumber = serial;
-                device.locationId = locationOf(*usb);
-            }
+        if (auto usb = usbDeviceOfPort(*port_, roots_.sysClassTty)) {
+            std::string serial = firstLine(*usb / "serial");
+            if (!serial.empty())
+                device.serialNumber = serial;
+            device.locationId = locationOf(*usb);
+        }
         out.push_back(std::move(device));
         return FT_OK;
     }

@@ -123,6 +123,16 @@ TEST_F(FakeSerialPorts, AutomaticSelectionOpensThroughTheKernelPort) {
     EXPECT_EQ(backend.openByDescription("MQ417"), FT_DEVICE_NOT_FOUND);
 }
 
+TEST_F(FakeSerialPorts, ExplicitUsbPortIsTheApparatusWithItsUsbSerial) {
+    D2XXUnit unit(
+        std::make_unique<SerialBackend>(SerialBackend::forPort(roots_.dev + "/ttyUSB10", roots_)));
+    ASSERT_EQ(unit.GetFTDeviceCount(), FT_OK);
+    ASSERT_EQ(unit.deviceCount, 1u);
+    ASSERT_EQ(unit.GetFTDeviceSerialNo(0), FT_OK);
+    EXPECT_EQ(unit.serialNumber, "0123456789ABCDEF");
+    EXPECT_EQ(unit.Open_USB_Device_By_Device_Description("MQ417"), FT_OK);
+}
+
 // ---- one explicit port (--port PATH) over a real pty pair
 
 class PortLink : public ::testing::Test {
