@@ -56,6 +56,13 @@ bool Pty::clientPresent() const {
 
 StableLink::StableLink(std::string name, std::string target)
     : name_(std::move(name)), target_(std::move(target)) {
+    // Only a link (a stale one from an earlier run) is replaced, never a user's file.
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(name_, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_symlink(status)) {
+        errno = EEXIST;
+        fail(name_ + " exists and is not a symlink");
+    }
     const std::string temporary = name_ + ".new-" + std::to_string(::getpid());
     ::unlink(temporary.c_str());
     if (::symlink(target_.c_str(), temporary.c_str()) != 0)

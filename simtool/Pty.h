@@ -24,8 +24,8 @@ private:
     std::string path_;
 };
 
-// A symlink to a path that replaces whatever had the name and is removed on destruction,
-// unless something else has taken the name meanwhile.
+// A symlink to a path that replaces an earlier symlink of that name and is removed on
+// destruction, unless something else has taken the name meanwhile.
 class StableLink {
 public:
     // Throws std::system_error when the link cannot be made.

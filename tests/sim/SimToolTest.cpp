@@ -149,6 +149,7 @@ void hello(Port& port) {
 TEST(SimTool, ServesAHostOnAPtyAgainAfterItReopensAndEndsCleanly) {
     const auto link =
         std::filesystem::temp_directory_path() / ("kavro-sim-link-" + std::to_string(::getpid()));
+    std::filesystem::create_symlink("/nonexistent", link); // stale, from an earlier run
     SimProcess sim({"--link", link.string(), "--seed", "3"});
     const std::string path = sim.firstLine();
     ASSERT_FALSE(path.empty());
