@@ -45,7 +45,8 @@ LinkStatus D2XXUnit::Open_USB_Device_By_Device_Description(const std::string& de
     descriptionBuffer.fill('\0');
     std::size_t length = std::min(description.size(), descriptionBuffer.size() - 1);
     std::copy_n(description.begin(), length, descriptionBuffer.begin());
-    return backend_->openByDescription(std::string(descriptionBuffer.data(), length));
+    // The vendor takes the buffer as a C string: it ends at the first NUL.
+    return backend_->openByDescription(std::string(descriptionBuffer.data()));
 }
 
 LinkStatus D2XXUnit::closeDevice() {

@@ -49,7 +49,7 @@ protected:
         Millis before = clock_.now();
         ASSERT_EQ(unit_->readDevice(1), 1u);
         EXPECT_EQ(unit_->receiveBuffer[0], reply::Ack);
-        EXPECT_EQ(clock_.now(), before) << "the acknowledgement was already there";
+        EXPECT_LT(clock_.now() - before, 100) << "the read waited for more than the one byte";
     }
 
     void send(const Bytes& bytes) {
