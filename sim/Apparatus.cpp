@@ -1,13 +1,13 @@
 #include "sim/Apparatus.h"
 
 #include "sim/Poisson.h"
+#include "sim/ReplyLine.h"
 #include "sim/StoredImage.h"
+#include "sim/TraceText.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <random>
 
 namespace kavro {
@@ -30,35 +30,6 @@ constexpr int defaultHv = 95;   // units of 4 V
 // Below the lower limit; the coarse calibration drives the arm onto it and back.
 constexpr int referencePosition = 0;
 constexpr int calibrationReportEvery = 20; // positions, one degree
-// Bytes the host has not taken beyond this are lost, as on a full converter buffer.
-constexpr std::size_t outputCapacity = 64 * 1024;
-constexpr std::array<std::uint8_t, 8> garbageBytes{0x00, 0x11, 0x13, 0x7F, 0xFF, 'z', '?', 0x0D};
-
-std::string codeText(std::uint8_t code) {
-    char text[8];
-    if (code > 0x20 && code < 0x7F)
-        std::snprintf(text, sizeof text, "%c", code);
-    else
-        std::snprintf(text, sizeof text, "%02X", code);
-    return text;
-}
-
-std::string hexText(const std::uint8_t* data, std::size_t count) {
-    std::string text;
-    char pair[3];
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(pair, sizeof pair, "%02X", data[i]);
-        text += pair;
-    }
-    return text;
-}
-
-std::string formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 // A stretch of arm travel at one position per msPerPosition.
 struct Motion {
     int from = 0;
@@ -83,8 +54,8 @@ enum class Shown { Nothing, Angle, Seconds, Step, Volts, Signed };
 
 struct Apparatus::State {
     explicit State(ApparatusOptions o)
-        : options(std::move(o)), rng(options.seed), lineNoise(options.seed ^ 0x9E3779B97F4A7C15ull),
-          image(options.eepromFile) {
+        : options(std::move(o)), rng(options.seed), image(options.eepromFile),
+          line(options.faults, options.seed, trace) {
         setup = image.physicalSetup(setup.tubeCurrentUa);
         lower = image.lowerLimit();
         upper = image.upperLimit();
@@ -104,13 +75,12 @@ struct Apparatus::State {
 
     ApparatusOptions options;
     ApparatusFaults& faults() { return options.faults; }
-    std::mt19937_64 rng;       // counting statistics
-    std::mt19937_64 lineNoise; // garbage bytes and the tube current's jitter
+    std::mt19937_64 rng; // counting statistics and the tube current's jitter
     StoredImage image;
     PhysicalSetup setup;
-    std::function<void(const std::string&)> trace;
+    ReplyLine::Trace trace;
+    ReplyLine line;
     std::vector<std::uint8_t> received;
-    std::deque<std::uint8_t> output;
     bool started = false;
     Millis now = 0;
 
@@ -146,12 +116,6 @@ struct Apparatus::State {
     // Reports while nothing runs.
     Millis nextIdleReport = 0;
     Millis nextCurrentReport = 0;
-
-    // The link.
-    bool dropped = false;
-    bool silenced = false;
-    long dropArmedAt = -1;
-    long bytesSinceArmed = 0;
 
     void note(const std::string& line) {
         if (trace)
@@ -204,8 +168,8 @@ struct Apparatus::State {
                 readingDone();
             break;
         case Job::Count:
-            sendDigits('C', faults().scalarCountFails ? failedCount : sampleRate(countTime), 6,
-                       "count");
+            line.sendDigits('C', faults().scalarCountFails ? failedCount : sampleRate(countTime), 6,
+                            "count");
             endJob();
             break;
         case Job::Calibration:
@@ -214,73 +178,17 @@ struct Apparatus::State {
         }
     }
 
-    // ---- output ----
-
-    void pushByte(std::uint8_t b) {
-        if (faults().dropLinkAfterBytes != dropArmedAt) {
-            dropArmedAt = faults().dropLinkAfterBytes;
-            bytesSinceArmed = 0;
-        }
-        if (dropArmedAt >= 0 && bytesSinceArmed >= dropArmedAt) {
-            dropped = true;
-            faults().dropLinkAfterBytes = dropArmedAt = -1;
-            note("-- link dropped");
-            return;
-        }
-        output.push_back(b);
-        ++bytesSinceArmed;
-        if (output.size() > outputCapacity)
-            output.pop_front();
-    }
-
-    void emit(std::vector<std::uint8_t> bytes, const std::string& shown, bool hasDigits) {
-        if (dropped || silenced)
-            return;
-        if (faults().garbageBetweenReplies) {
-            const auto count = 1 + lineNoise() % 2;
-            for (unsigned i = 0; i < count && !dropped; ++i) {
-                const auto b = garbageBytes[lineNoise() % garbageBytes.size()];
-                note("< " + codeText(b) + " (garbage)");
-                pushByte(b);
-            }
-        }
-        std::string line = "< " + shown;
-        if (hasDigits && faults().cutPayload) {
-            faults().cutPayload = false;
-            silenced = true;
-            bytes.resize(1 + (bytes.size() - 1) / 2);
-            line +=
-                " cut short after " + std::to_string(bytes.size() - 1) + " digits, then silence";
-        }
-        note(line);
-        for (std::uint8_t b : bytes) {
-            if (dropped)
-                break;
-            pushByte(b);
-        }
-    }
-
-    void sendCode(std::uint8_t code, const char* meaning) {
-        emit({code}, codeText(code) + " (" + meaning + ")", false);
-    }
-
-    void sendDigits(char code, std::uint32_t value, int digits, const std::string& meaning) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%c%0*X", code, digits, value);
-        std::vector<std::uint8_t> bytes(text, text + 1 + digits);
-        emit(std::move(bytes),
-             std::string(text, 1) + " " + std::string(text + 1) + " (" + meaning + ")", true);
-    }
+    // ---- replies ----
 
     void sendRate(char code, int hundredths) {
         const std::uint32_t value = sampleRate(hundredths);
-        sendDigits(code, value, 6, formatted("%.2f cps", value / 100.0));
+        line.sendDigits(code, value, 6, formatted("%.2f cps", value / 100.0));
     }
 
     void reportPosition() {
         reportedPosition = position;
         const auto wire = static_cast<std::uint32_t>(position) & 0xFFFF;
-        sendDigits('W', wire, 4, formatted("%.2f deg", position / 20.0));
+        line.sendDigits('W', wire, 4, formatted("%.2f deg", position / 20.0));
     }
 
     // Rate x 100 counted over this many hundredths of a second at the present position.
@@ -301,9 +209,10 @@ struct Apparatus::State {
     }
 
     void currentReport() {
-        const int jitter = static_cast<int>(lineNoise() % 5) - 2;
+        const int jitter = static_cast<int>(rng() % 5) - 2;
         const int current = std::clamp(setup.tubeCurrentUa + jitter, 0, 255);
-        sendDigits('I', static_cast<std::uint32_t>(current), 2, std::to_string(current) + " uA");
+        line.sendDigits('I', static_cast<std::uint32_t>(current), 2,
+                        std::to_string(current) + " uA");
         nextCurrentReport = now + currentReportEvery;
     }
 
@@ -323,7 +232,7 @@ struct Apparatus::State {
     }
 
     void finishRun() {
-        sendCode(endOfRunCode, "end of run");
+        line.sendCode(endOfRunCode, "end of run");
         endJob();
     }
 
@@ -345,7 +254,7 @@ struct Apparatus::State {
     }
 
     void stopOnItsOwn() {
-        sendCode(stoppedCode, "stopped by the apparatus");
+        line.sendCode(stoppedCode, "stopped by the apparatus");
         finishRun();
     }
 
@@ -434,7 +343,7 @@ struct Apparatus::State {
     void endCount(int, const std::uint8_t*) {
         if (job != Job::Count)
             return;
-        sendDigits('C', failedCount, 6, "count ended");
+        line.sendDigits('C', failedCount, 6, "count ended");
         endJob();
     }
 
@@ -466,9 +375,7 @@ struct Apparatus::State {
     void sendImage(int, const std::uint8_t*) {
         applyInvalidImageFault();
         const auto wire = image.wireOrder();
-        std::vector<std::uint8_t> bytes{'x'};
-        bytes.insert(bytes.end(), wire.begin(), wire.end());
-        emit(std::move(bytes), "x " + hexText(wire.data(), wire.size()) + " (image)", false);
+        line.sendBytes('x', wire.data(), wire.size(), "image");
     }
 
     void storeBlock(int, const std::uint8_t* params) {
@@ -551,7 +458,7 @@ struct Apparatus::State {
         const bool acknowledged =
             c.ack == Ack::Always || (c.ack == Ack::OutsideImageBlock && !imageBlock);
         if (acknowledged && !faults().silentHello)
-            sendCode(ackCode, "ack");
+            line.sendCode(ackCode, "ack");
         (this->*c.handle)(value, params);
         partial.clear();
     }
@@ -608,7 +515,7 @@ void Apparatus::receive(const std::uint8_t* data, std::size_t count, Millis t) {
     advanceTo(t);
     State& s = *state_;
     s.received.insert(s.received.end(), data, data + count);
-    if (s.dropped)
+    if (s.line.dropped())
         return;
     for (std::size_t i = 0; i < count; ++i)
         s.take(data[i]);
@@ -620,39 +527,32 @@ void Apparatus::advanceTo(Millis t) {
 
 std::optional<Millis> Apparatus::nextOutputAt() const {
     const State& s = *state_;
-    if (!s.output.empty())
+    if (s.line.pending() > 0)
         return s.now;
-    if (s.dropped || s.silenced)
+    if (s.line.silent())
         return std::nullopt;
     return s.nextEventAt();
 }
 
 std::size_t Apparatus::pendingOutput() const {
-    return state_->output.size();
+    return state_->line.pending();
 }
 
 std::size_t Apparatus::takeOutput(std::uint8_t* buffer, std::size_t max) {
-    auto& out = state_->output;
-    const std::size_t n = std::min(max, out.size());
-    std::copy_n(out.begin(), n, buffer);
-    out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
-    return n;
+    return state_->line.take(buffer, max);
 }
 
 bool Apparatus::linkDropped() const {
-    return state_->dropped;
+    return state_->line.dropped();
 }
 
 void Apparatus::hostConnected(Millis t) {
     advanceTo(t);
     State& s = *state_;
     s.note("-- host connected");
-    s.dropped = false;
-    s.silenced = false;
+    s.line.reconnect();
     s.partial.clear();
     s.imageBlock.reset();
-    s.output.clear();
-    s.bytesSinceArmed = 0;
 }
 
 const std::vector<std::uint8_t>& Apparatus::received() const {
