@@ -74,14 +74,16 @@ std::uint32_t locationOf(const fs::path& usbDevice) {
     return (bus << 8) | address;
 }
 
-// A name for a tty that is not a USB device: the path below /dev, '/' made '-'.
+// A name for a tty that is not a USB device: the path below /dev, '/' made '-'; of a
+// long path its end, where the names differ.
 std::string serialFromPath(const std::string& path, const std::string& devRoot) {
     std::string name = path;
     std::string prefix = devRoot + "/";
     if (name.starts_with(prefix))
         name.erase(0, prefix.size());
+    name.erase(0, name.find_first_not_of('/'));
     std::replace(name.begin(), name.end(), '/', '-');
-    return name.substr(0, serialNumberLength);
+    return name.size() > serialNumberLength ? name.substr(name.size() - serialNumberLength) : name;
 }
 
 bool isCharacterDevice(const std::string& path) {
