@@ -105,6 +105,30 @@ PositionSpan TRS::takeCountedSpan() {
     return span;
 }
 
+bool TRS::raiseAutoScale() {
+    if (firstCountedPos == -1)
+        return false;
+    auto guard = liveRecord->lock();
+    trecdata& live = *liveRecord;
+    if (live.rangeChoice != 0)
+        return false;
+    const auto view = live.roiBounds(live.currentRoi).value_or(PositionSpan{});
+    const std::int32_t origin = live.viewOrigin();
+    double highest = -1;
+    for (std::int32_t p = firstCountedPos; p <= lastCountedPos; ++p) {
+        const std::int32_t position = p + origin - effectiveOffset();
+        if (position >= view.start && position <= view.end)
+            highest = std::max(highest, live.rawRate(live.sampleIndex(position)));
+    }
+    if (highest < 0)
+        return false;
+    const int j = autoScaleIndexFor(highest);
+    if (live.scaleIndex >= j)
+        return false;
+    live.scaleIndex = std::uint8_t(j);
+    return true;
+}
+
 bool TRS::liveModified() const {
     if (!liveRecord)
         return false;

@@ -72,6 +72,9 @@ public:
     // The first and last position counted since the plot was brought up to date, and
     // resets the span; {-1, -1} when none.
     PositionSpan takeCountedSpan();
+    // In automatic full scale, raises the live record's scale index to the newly counted
+    // readings within the displayed region; true when it rose (the plot is re-ranged).
+    bool raiseAutoScale();
 
     // ---- link and connection
     bool linkOpen = false;

@@ -3,7 +3,7 @@
 #include "control/TRS.h"
 #include "control/WindowProcs.h"
 #include "link/Protocol.h"
-#include "setup/ProfileFile.h"
+#include "setup/RtgSettings.h"
 
 #include <cstring>
 
@@ -21,18 +21,18 @@ std::string nodeDescription(const FT_DEVICE_LIST_INFO_NODE& node) {
 } // namespace
 
 void TRS::readInstrumentSettings() {
-    const ProfileFile profile(settingsPath_);
-    settingsImage.dwell = std::uint16_t(profile.readInt(serialNumber, "TRATE", 50));
-    settingsImage.angularStep = std::uint16_t(profile.readInt(serialNumber, "ARATE", 1));
-    settingsImage.hvSetting = std::uint8_t(profile.readInt(serialNumber, "RTGV", 95));
+    const auto stored = kavro::readInstrumentSettings(ProfileFile(settingsPath_), serialNumber);
+    settingsImage.dwell = stored.dwell;
+    settingsImage.angularStep = stored.angularStep;
+    settingsImage.hvSetting = stored.hvSetting;
     hvParam = settingsImage.hvSetting;
 }
 
 void TRS::writeInstrumentSettings() {
-    ProfileFile profile(settingsPath_);
-    profile.writeString(serialNumber, "TRATE", std::to_string(settingsImage.dwell));
-    profile.writeString(serialNumber, "ARATE", std::to_string(settingsImage.angularStep));
-    profile.writeString(serialNumber, "RTGV", std::to_string(settingsImage.hvSetting));
+    ProfileFile file(settingsPath_);
+    kavro::writeInstrumentSettings(
+        file, serialNumber,
+        {settingsImage.dwell, settingsImage.angularStep, settingsImage.hvSetting});
 }
 
 void TRS::connectingPass() {

@@ -189,7 +189,7 @@ void TRS::completeAcknowledged() {
             liveRecord->setDetectorVoltage(settingsImage.hvSetting);
         }
         statusDirty = true;
-        procs_.refreshStatus(*this);
+        statusRefresh();
         procs_.showSettingChange(*this);
         break;
     case code::EndScalarWait:

@@ -144,3 +144,28 @@ TEST_F(Settings, HighVoltageIsSwitchedOffAfterThirtyIdleMinutes) {
 
 } // namespace
 } // namespace kavro::test
+
+namespace kavro::test {
+namespace {
+
+TEST_F(Settings, AutomaticFullScaleRisesWithNewReadingsAndNeverFalls) {
+    {
+        auto guard = trs->liveRecord->lock();
+        trs->liveRecord->storeReading(100, toReal6Clamped(750));
+        trs->liveRecord->storeReading(101, toReal6Clamped(40));
+    }
+    const std::int32_t origin = trs->liveRecord->viewOrigin();
+    const std::int32_t p = trs->liveRecord->startPos + 100 - origin;
+    trs->firstCountedPos = p;
+    trs->lastCountedPos = p + 1;
+    EXPECT_TRUE(trs->raiseAutoScale());
+    EXPECT_EQ(trs->liveRecord->scaleIndex, 4); // full scale 1000
+    trs->firstCountedPos = trs->lastCountedPos = p + 1;
+    EXPECT_FALSE(trs->raiseAutoScale());
+    EXPECT_EQ(trs->liveRecord->scaleIndex, 4);
+    EXPECT_EQ(trs->takeCountedSpan().start, p + 1);
+    EXPECT_EQ(trs->firstCountedPos, -1);
+}
+
+} // namespace
+} // namespace kavro::test
