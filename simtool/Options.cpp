@@ -63,9 +63,9 @@ int indexOf(std::string_view option, std::string_view name,
     return static_cast<int>(it - names.begin());
 }
 
-void applyFault(ApparatusFaults& faults, std::string_view spec) {
-    const auto equals = spec.find('=');
-    const std::string_view name = spec.substr(0, equals);
+void applyFault(ApparatusFaults& faults, std::string_view choice) {
+    const auto equals = choice.find('=');
+    const std::string_view name = choice.substr(0, equals);
     const auto it = std::find_if(faultOptions.begin(), faultOptions.end(),
                                  [&](const FaultOption& f) { return f.name == name; });
     if (it == faultOptions.end())
@@ -81,7 +81,7 @@ void applyFault(ApparatusFaults& faults, std::string_view spec) {
         throw UsageError("--fault " + std::string(name) + " needs a count: " + std::string(name) +
                          "=N");
     faults.*(it->count) =
-        number<long>("--fault " + std::string(name), spec.substr(equals + 1), 0, 1L << 40);
+        number<long>("--fault " + std::string(name), choice.substr(equals + 1), 0, 1L << 40);
 }
 
 } // namespace
