@@ -1,0 +1,69 @@
+#include "cli/DeviceOptions.h"
+
+#include "core/NumberText.h"
+#include "setup/SettingsPaths.h"
+
+#include <cmath>
+
+namespace kavro::cli {
+
+void addDeviceOptions(OptionSpec& spec) {
+    spec.flags.insert("--simulate");
+    spec.valueOptions.insert({"--port", "--settings", "--timeout"});
+}
+
+std::optional<double> numberOption(std::string_view command, const CommandArgs& args,
+                                   const std::string& name) {
+    const auto& text = args.values.at(name);
+    const auto value = parseNumber(text, '.');
+    if (!value || !std::isfinite(*value)) {
+        reportError(command, name + " " + text + ": not a number");
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<DeviceOptions> deviceOptionsFrom(std::string_view command, const CommandArgs& args) {
+    DeviceOptions options;
+    const bool simulate = args.flags.contains("--simulate");
+    const bool port = args.values.contains("--port");
+    if (simulate && port) {
+        reportError(command, "--simulate and --port exclude each other");
+        return std::nullopt;
+    }
+    if (simulate)
+        options.link.mode = LinkChoice::Mode::Simulate;
+    if (port) {
+        options.link.mode = LinkChoice::Mode::Port;
+        options.link.portPath = args.values.at("--port");
+    }
+    options.settingsPath = args.values.contains("--settings")
+                               ? std::filesystem::path(args.values.at("--settings"))
+                               : defaultSettingsPath();
+    options.safetyPath = safetyCopyPath();
+    ensureFolderFor(options.safetyPath); // without the folder the safety copy is skipped
+    if (args.values.contains("--timeout")) {
+        const auto seconds = numberOption(command, args, "--timeout");
+        if (!seconds)
+            return std::nullopt;
+        if (*seconds <= 0) {
+            reportError(command, "--timeout must be above 0 seconds");
+            return std::nullopt;
+        }
+        options.timeout = Millis(*seconds * 1000);
+    }
+    return options;
+}
+
+std::string deviceName(const DeviceOptions& options) {
+    switch (options.link.mode) {
+    case LinkChoice::Mode::Simulate:
+        return "the simulator";
+    case LinkChoice::Mode::Port:
+        return options.link.portPath;
+    default:
+        return "a converter described \"MQ417\"";
+    }
+}
+
+} // namespace kavro::cli

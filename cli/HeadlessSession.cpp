@@ -1,0 +1,63 @@
+#include "cli/HeadlessSession.h"
+
+#include "cli/Interrupt.h"
+#include "control/Codes.h"
+#include "core/NumberText.h"
+
+namespace kavro::cli {
+
+HeadlessSession::HeadlessSession(const DeviceOptions& options, WindowProcs& procs)
+    : timeout_(options.timeout),
+      unit_(std::make_unique<D2XXUnit>(makeLinkBackend(options.link, clock_))),
+      trs_(std::make_unique<TRS>(clock_, *unit_, options.settingsPath.string(),
+                                 options.safetyPath.string(), procs)) {
+    trs_->decimalSeparator = localeDecimalSeparator();
+    trs_->requestRebuild(); // as the main window does when it is created
+    trs_->beginRun();
+}
+
+HeadlessSession::~HeadlessSession() {
+    end();
+}
+
+bool HeadlessSession::runUntil(const std::function<bool()>& done, std::optional<Millis> timeout,
+                               bool stopOnInterrupt) {
+    const Millis start = clock_.now();
+    for (;;) {
+        if (done())
+            return true;
+        if ((stopOnInterrupt && interrupted()) || (timeout && clock_.now() - start > *timeout))
+            return false;
+        trs_->runPass();
+    }
+}
+
+bool HeadlessSession::quiet() const {
+    RequestSet pending = trs_->requests;
+    pending.remove(code::StatusPoll);
+    return !trs_->awaitingAck && trs_->commandQueue.empty() && pending.empty() &&
+           trs_->windowRequestsEmpty() && !trs_->settingsLoaded;
+}
+
+bool HeadlessSession::waitForApparatus() {
+    return runUntil(
+        [&] {
+            const auto& marker = trs_->settingsImage.marker;
+            return trs_->online && marker[0] == 'W' && marker[1] == 'W' && quiet();
+        },
+        timeout_);
+}
+
+bool HeadlessSession::postAndWait(int bit) {
+    trs_->postRequest(bit);
+    return runUntil([&] { return !trs_->connected || quiet(); }) && trs_->connected;
+}
+
+void HeadlessSession::end() {
+    if (ended_)
+        return;
+    ended_ = true;
+    trs_->endOfThread();
+}
+
+} // namespace kavro::cli

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "cli/DeviceOptions.h"
+#include "control/TRS.h"
+#include "core/Clock.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kavro::cli {
+
+// The control thread without windows: its passes run on the calling thread, between
+// which a command posts requests exactly as the windows do.
+class HeadlessSession {
+public:
+    HeadlessSession(const DeviceOptions& options, WindowProcs& procs);
+    ~HeadlessSession();
+
+    TRS& trs() { return *trs_; }
+    Clock& clock() { return clock_; }
+
+    // Runs passes until done() holds (true), or the time runs out or, unless done()
+    // handles it, Ctrl+C (false).
+    bool runUntil(const std::function<bool()>& done, std::optional<Millis> timeout = {},
+                  bool stopOnInterrupt = true);
+    // Online, the settings image read and everything after the hello acknowledged.
+    bool waitForApparatus();
+    // Nothing queued, awaiting acknowledgement or requested (the idle poll aside).
+    bool quiet() const;
+    // Posts the bit and runs until it has been served; false on Ctrl+C or a lost link.
+    bool postAndWait(int bit);
+    // The end of the thread: HV off, a running run stopped, the image written back.
+    void end();
+
+private:
+    SystemClock clock_;
+    Millis timeout_;
+    std::unique_ptr<D2XXUnit> unit_;
+    std::unique_ptr<TRS> trs_;
+    bool ended_ = false;
+};
+
+} // namespace kavro::cli

@@ -1,0 +1,260 @@
+// kavro-cli scan: an angle scan through the control thread, as the main window runs one.
+#include "cli/Command.h"
+#include "cli/CommandArgs.h"
+#include "cli/DeviceOptions.h"
+#include "cli/HeadlessSession.h"
+#include "cli/Interrupt.h"
+#include "cli/RoiOption.h"
+#include "cli/TerminalWindowProcs.h"
+#include "control/Codes.h"
+#include "core/NumberText.h"
+#include "core/Rounding.h"
+#include "scan/ScanExport.h"
+#include "scan/ScanFile.h"
+
+#include <cmath>
+
+namespace kavro::cli {
+
+namespace {
+
+constexpr std::string_view name = "scan";
+constexpr int exitNoApparatus = 2;
+constexpr int exitLinkLost = 3;
+// The whole arm range the apparatus can have (180 degrees).
+constexpr std::int32_t widestArm = 3600;
+// How long a stopped run may take to report its end after Ctrl+C.
+constexpr Millis stopGrace = 10000;
+
+struct ScanSettings {
+    std::vector<RoiText> rois;
+    std::optional<int> step;
+    std::optional<int> dwellTenths;
+    std::optional<int> hvVolts;
+    std::optional<std::string> comment;
+    std::string out, txt, xlsx;
+};
+
+std::optional<int> stepFor(double degrees) {
+    for (int step : {1, 2, 4, 10})
+        if (std::abs(degrees - step * 0.05) < 1e-9)
+            return step;
+    return std::nullopt;
+}
+
+// The settings as the main window's controls would post them; nullopt after reporting.
+std::optional<ScanSettings> scanSettingsFrom(const CommandArgs& args, std::vector<RoiText> rois) {
+    ScanSettings s;
+    s.rois = std::move(rois);
+    std::string error;
+    if (!checkRois(s.rois, 0, widestArm, error)) {
+        reportError(name, error);
+        return std::nullopt;
+    }
+    if (!args.values.contains("--out")) {
+        reportError(name, "--out FILE.rtg is required");
+        return std::nullopt;
+    }
+    s.out = args.values.at("--out");
+    if (args.values.contains("--res")) {
+        const auto degrees = numberOption(name, args, "--res");
+        if (!degrees)
+            return std::nullopt;
+        s.step = stepFor(*degrees);
+        if (!s.step) {
+            reportError(name, "--res must be 0.05, 0.1, 0.2 or 0.5");
+            return std::nullopt;
+        }
+    }
+    if (args.values.contains("--dwell")) {
+        const auto seconds = numberOption(name, args, "--dwell");
+        if (!seconds)
+            return std::nullopt;
+        if (*seconds < 0.1 || *seconds > 300) {
+            reportError(name, "--dwell must lie between 0.1 and 300 seconds");
+            return std::nullopt;
+        }
+        s.dwellTenths = int(nint(*seconds * 10));
+    }
+    if (args.values.contains("--hv")) {
+        const auto volts = numberOption(name, args, "--hv");
+        if (!volts)
+            return std::nullopt;
+        if (*volts < 0 || *volts > 1020) {
+            reportError(name, "--hv must lie between 0 and 1020 V");
+            return std::nullopt;
+        }
+        s.hvVolts = int(*volts);
+    }
+    if (args.values.contains("--comment"))
+        s.comment = args.values.at("--comment");
+    if (args.values.contains("--txt"))
+        s.txt = args.values.at("--txt");
+    if (args.values.contains("--xlsx"))
+        s.xlsx = args.values.at("--xlsx");
+    return s;
+}
+
+// Sets dwell, resolution and HV as the main window does, switches the HV on, and puts the
+// regions into the live record and the image. False after reporting.
+bool prepareScan(HeadlessSession& session, const ScanSettings& s, const std::vector<Roi>& regions) {
+    TRS& trs = session.trs();
+    if (s.dwellTenths) {
+        trs.dwellParam = *s.dwellTenths;
+        if (!session.postAndWait(code::Dwell))
+            return false;
+    }
+    if (s.step) {
+        trs.stepParam = *s.step;
+        if (!session.postAndWait(code::AngularStep))
+            return false;
+    }
+    if (s.hvVolts) {
+        if (trs.settingsImage.hvLimitOn && *s.hvVolts > trs.settingsImage.hvLimit * 4) {
+            reportError(name, "--hv " + std::to_string(*s.hvVolts) +
+                                  ": above the apparatus's HV limit of " +
+                                  std::to_string(trs.settingsImage.hvLimit * 4) + " V");
+            return false;
+        }
+        trs.hvParam = std::uint8_t(*s.hvVolts / 4);
+        if (!session.postAndWait(code::SetHv))
+            return false;
+    }
+    if (!trs.hvOn && !session.postAndWait(code::HvOn))
+        return false;
+    {
+        auto guard = trs.liveRecord->lock();
+        trecdata& live = *trs.liveRecord;
+        live.selectRoi(0);
+        while (live.currentRoi != -1)
+            live.deleteCurrentRoi();
+        for (const Roi& r : regions)
+            live.addRoi(r.start, r.end);
+    }
+    trs.storeRoisInImage();
+    trs.requestRebuild(); // the scan runs on a fresh live record
+    return session.runUntil([&] { return !trs.connected || session.quiet(); }) && trs.connected;
+}
+
+bool scanRequested(const TRS& trs) {
+    return trs.requestPending(code::StartScan) || trs.requestPending(code::StartAfterCalibration) ||
+           trs.requests.contains(code::StartScan) ||
+           trs.requests.contains(code::StartAfterCalibration) ||
+           trs.requests.contains(code::CoarseCalibration) || trs.coarseCalibrating;
+}
+
+// Runs the scan to its end; Ctrl+C stops it (request 44) and waits for the stopped run.
+void runScan(HeadlessSession& session) {
+    TRS& trs = session.trs();
+    trs.postRequest(trs.settingsImage.autoCoarse ? code::StartAfterCalibration : code::StartScan);
+    std::optional<Millis> stoppingSince;
+    session.runUntil(
+        [&] {
+            if (!trs.connected)
+                return true;
+            if (interrupted()) {
+                if (!stoppingSince)
+                    stoppingSince = session.clock().now();
+                if (session.clock().now() - *stoppingSince > stopGrace)
+                    return true;
+                const bool stopPending =
+                    trs.requestPending(code::Stop) || trs.requests.contains(code::Stop);
+                if ((trs.scanState != 0 || trs.coarseCalibrating) && !stopPending)
+                    trs.postRequest(code::Stop);
+            }
+            return !scanRequested(trs) && trs.scanState == 0 && !trs.runActive && session.quiet();
+        },
+        std::nullopt, false);
+}
+
+// Saves the live record and its exports; false after reporting a failure.
+bool saveScan(TRS& trs, const ScanSettings& s) {
+    auto guard = trs.liveRecord->lock();
+    trecdata& live = *trs.liveRecord;
+    if (s.comment)
+        live.setComment(*s.comment);
+    bool ok = true;
+    if (const auto outcome = writeScanFile(live, s.out); !outcome) {
+        reportError(name, s.out + ": " + outcome.error);
+        ok = false;
+    }
+    if (!s.txt.empty()) {
+        if (const auto outcome = exportToText(live, s.txt, trs.decimalSeparator); !outcome) {
+            reportError(name, s.txt + ": " + outcome.error);
+            ok = false;
+        }
+    }
+    if (!s.xlsx.empty()) {
+        if (const auto outcome = exportToExcel(live, s.xlsx); !outcome) {
+            reportError(name, s.xlsx + ": " + outcome.error);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+int scanCommand(const std::vector<std::string>& words) {
+    auto args = words;
+    auto rois = takeRoiOptions(args);
+    if (!rois)
+        return exitUsage;
+    OptionSpec spec{{}, {"--res", "--dwell", "--hv", "--comment", "--out", "--txt", "--xlsx"}};
+    addDeviceOptions(spec);
+    const auto parsed = parseCommandArgs(name, args, spec, 0, 0);
+    if (!parsed)
+        return exitUsage;
+    const auto settings = scanSettingsFrom(*parsed, *rois);
+    const auto device = deviceOptionsFrom(name, *parsed);
+    if (!settings || !device)
+        return exitUsage;
+
+    installInterruptHandler();
+    TerminalWindowProcs procs;
+    HeadlessSession session(*device, procs);
+    TRS& trs = session.trs();
+    if (!session.waitForApparatus()) {
+        if (interrupted())
+            return exitFailure;
+        reportError(name, "no apparatus answered on " + deviceName(*device) + " within " +
+                              toFileText(device->timeout / 1000.0) + " s");
+        return exitNoApparatus;
+    }
+    std::string error;
+    const auto regions = checkRois(settings->rois, trs.armMin, trs.armMax, error);
+    if (!regions) {
+        reportError(name, error);
+        return exitUsage;
+    }
+    if (!prepareScan(session, *settings, *regions)) {
+        if (!trs.connected)
+            reportError(name, "the link to the apparatus was lost before the scan");
+        return trs.connected ? exitFailure : exitLinkLost;
+    }
+    procs.showScanProgress(trs.estimateSeconds());
+    runScan(session);
+    procs.finishLine();
+    const bool linkLost = !trs.connected;
+    const bool saved = saveScan(trs, *settings);
+    session.end();
+    if (linkLost) {
+        reportError(name, "the link to the apparatus was lost during the scan; the readings "
+                          "taken so far are in " +
+                              settings->out);
+        return exitLinkLost;
+    }
+    if (interrupted())
+        std::fprintf(stderr, "scan stopped; the readings taken so far are in %s\n",
+                     settings->out.c_str());
+    return saved ? 0 : exitFailure;
+}
+
+const CommandRegistration registration{
+    {name,
+     "[--simulate|--port PATH] [--settings FILE] [--timeout S] [--roi START:END]... "
+     "[--res 0.05|0.1|0.2|0.5] [--dwell S] [--hv V] [--comment TEXT] --out FILE.rtg "
+     "[--txt FILE] [--xlsx FILE]    run an angle scan and save it",
+     scanCommand}};
+
+} // namespace
+
+} // namespace kavro::cli

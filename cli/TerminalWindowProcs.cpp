@@ -1,0 +1,97 @@
+#include "cli/TerminalWindowProcs.h"
+
+#include "control/TRS.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace kavro::cli {
+
+namespace {
+constexpr int barWidth = 30;
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+} // namespace
+
+TerminalWindowProcs::TerminalWindowProcs(std::FILE* out, std::FILE* notices)
+    : out_(out), notices_(notices), terminal_(isatty(fileno(out)) != 0) {}
+
+void TerminalWindowProcs::showScanProgress(int totalSeconds) {
+    progress_ = true;
+    totalSeconds_ = std::max(totalSeconds, 1);
+}
+
+void TerminalWindowProcs::finishLine() {
+    if (lineOpen_)
+        std::fputc('\n', out_);
+    lineOpen_ = false;
+    std::fflush(out_);
+}
+
+void TerminalWindowProcs::notice(const std::string& text) {
+    finishLine();
+    std::fprintf(notices_, "%s\n", text.c_str());
+}
+
+void TerminalWindowProcs::refreshStatus(TRS& trs) {
+    const int state = trs.scanState;
+    if (!progress_ || state == 0 || state == 5)
+        return;
+    const std::string readout =
+        trimmed(trs.armText) + "  " + trimmed(trs.intensityText) + "  " + trs.remainingText;
+    if (terminal_) {
+        const double left = double(trs.estimateSeconds()) / totalSeconds_;
+        const int done = std::clamp(int((1.0 - left) * barWidth + 0.5), 0, barWidth);
+        std::fprintf(out_, "\r\033[K[%s%s] %s  %s", std::string(done, '#').c_str(),
+                     std::string(barWidth - done, '.').c_str(), lastState_.c_str(),
+                     readout.c_str());
+        std::fflush(out_);
+        lineOpen_ = true;
+    } else if (trs.lastCountedPos != lastCounted_ && (state == 1 || state == 4)) {
+        lastCounted_ = trs.lastCountedPos;
+        std::fprintf(out_, "%s\n", readout.c_str());
+    }
+}
+
+void TerminalWindowProcs::refreshEnablement(TRS& trs) {
+    if (wasConnected_ && !trs.connected)
+        notice("link to the apparatus lost");
+    wasConnected_ = trs.connected;
+}
+
+void TerminalWindowProcs::refreshScanState(TRS& trs) {
+    const std::string text = trs.controlStates().scanStateText;
+    if (!progress_ || text == lastState_)
+        return;
+    lastState_ = text;
+    finishLine();
+    std::fprintf(out_, "%s\n", text.c_str());
+    std::fflush(out_);
+}
+
+void TerminalWindowProcs::rebuildLiveRecord(TRS& trs) {
+    trs.rebuildLiveRecord();
+}
+
+void TerminalWindowProcs::appendResultRow(TRS& trs) {
+    if (onResult)
+        onResult(trs);
+}
+
+void TerminalWindowProcs::showInitializing(TRS&) {
+    notice("Initializing ...");
+}
+
+void TerminalWindowProcs::showCorrecting(TRS&) {
+    notice("Correcting EEPROM data ...");
+}
+
+void TerminalWindowProcs::mergeRequests(TRS& trs) {
+    trs.mergeWindowRequests();
+}
+
+} // namespace kavro::cli

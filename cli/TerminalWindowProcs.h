@@ -1,0 +1,58 @@
+#pragma once
+
+#include "control/WindowProcs.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace kavro::cli {
+
+// The window procedures for a terminal: state changes and the scan's progress on stdout
+// (a bar on a terminal, plain lines otherwise), connection notices on stderr.
+class TerminalWindowProcs final : public WindowProcs {
+public:
+    explicit TerminalWindowProcs(std::FILE* out = stdout, std::FILE* notices = stderr);
+
+    // Show the scan's progress, against the estimate at its start.
+    void showScanProgress(int totalSeconds);
+    // Ends a progress bar's line before other output.
+    void finishLine();
+    // Called with the thread when a scalar result arrives.
+    std::function<void(TRS&)> onResult;
+    bool scalarAborted = false;
+
+    void refreshStatus(TRS& trs) override;
+    void refreshEnablement(TRS& trs) override;
+    void refreshScanState(TRS& trs) override;
+    void rebuildLiveRecord(TRS& trs) override;
+    void showLiveEntry(TRS&) override {}
+    void showStoredSettings(TRS&) override {}
+    void showSettingChange(TRS&) override {}
+    void appendResultRow(TRS& trs) override;
+    void abortScalarWait(TRS&) override { scalarAborted = true; }
+    void showRemaining(TRS& trs) override { refreshStatus(trs); }
+    void showIdleEstimate(TRS&) override {}
+    void showHvSetting(TRS&) override {}
+    void redisplayLiveRecord(TRS&) override {}
+    void showInitializing(TRS& trs) override;
+    void showCorrecting(TRS& trs) override;
+    void releaseMoveButton(TRS&) override {}
+    void lockRecordSettings(TRS&) override {}
+    void mergeRequests(TRS& trs) override;
+
+private:
+    void notice(const std::string& text);
+
+    std::FILE* out_;
+    std::FILE* notices_;
+    bool terminal_;
+    bool progress_ = false;
+    int totalSeconds_ = 0;
+    bool lineOpen_ = false;
+    bool wasConnected_ = false;
+    std::string lastState_;
+    std::int32_t lastCounted_ = -1;
+};
+
+} // namespace kavro::cli
