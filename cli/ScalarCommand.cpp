@@ -1,0 +1,260 @@
+// kavro-cli scalar: counting measurements with the arm standing still, as the scalar
+// window runs them through the control thread.
+#include "cli/Command.h"
+#include "cli/CommandArgs.h"
+#include "cli/DeviceOptions.h"
+#include "cli/HeadlessSession.h"
+#include "cli/Interrupt.h"
+#include "cli/TerminalWindowProcs.h"
+#include "control/Codes.h"
+#include "control/ScalarTable.h"
+#include "core/Elements.h"
+#include "core/NumberText.h"
+#include "core/Real6.h"
+#include "core/Rounding.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kavro::cli {
+
+namespace {
+
+constexpr std::string_view name = "scalar";
+constexpr int exitNoApparatus = 2;
+constexpr int exitLinkLost = 3;
+// How long an aborted count may take to report its end after Ctrl+C.
+constexpr Millis abortGrace = 10000;
+
+struct ScalarSettings {
+    std::optional<int> countTime; // hundredths of a second
+    std::optional<int> hvVolts;
+    std::optional<std::uint8_t> radiator, filter, detectorPos;
+    std::optional<double> thickness;
+    std::string thicknessText;
+    int repeat = 1;
+    std::string out;
+};
+
+bool sameName(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+template <std::size_t N>
+std::optional<std::uint8_t> elementIndex(const std::array<std::string_view, N>& names,
+                                         const std::string& option, const std::string& text) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (sameName(names[i], text))
+            return std::uint8_t(i);
+    std::string all;
+    for (auto n : names)
+        all += (all.empty() ? "" : ", ") + std::string(n);
+    reportError(name, option + " " + text + ": expected one of " + all);
+    return std::nullopt;
+}
+
+// A number option within lo..hi; nullopt after reporting.
+std::optional<double> rangedOption(const CommandArgs& args, const std::string& option, double lo,
+                                   double hi, const std::string& unit) {
+    const auto v = numberOption(name, args, option);
+    if (!v)
+        return std::nullopt;
+    if (*v < lo || *v > hi) {
+        reportError(name, option + " must lie between " + toFileText(lo) + " and " +
+                              toFileText(hi) + unit);
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
+    ScalarSettings s;
+    const auto has = [&](const char* o) { return args.values.contains(o); };
+    if (has("--count-time")) {
+        const auto v = rangedOption(args, "--count-time", 0.1, 300, " s");
+        if (!v)
+            return std::nullopt;
+        s.countTime = int(nint(*v * 100));
+    }
+    if (has("--hv")) {
+        const auto v = rangedOption(args, "--hv", 0, 1020, " V");
+        if (!v)
+            return std::nullopt;
+        s.hvVolts = int(*v);
+    }
+    if (has("--radiator") &&
+        !(s.radiator = elementIndex(radiatorNames, "--radiator", args.values.at("--radiator"))))
+        return std::nullopt;
+    if (has("--filter") &&
+        !(s.filter = elementIndex(filterNames, "--filter", args.values.at("--filter"))))
+        return std::nullopt;
+    if (has("--detector-pos")) {
+        const auto v = rangedOption(args, "--detector-pos", firstDetectorPos, lastDetectorPos, "");
+        if (!v)
+            return std::nullopt;
+        s.detectorPos = std::uint8_t(int(*v) - firstDetectorPos);
+    }
+    if (has("--thickness")) {
+        if (!(s.thickness = numberOption(name, args, "--thickness")))
+            return std::nullopt;
+        s.thicknessText = args.values.at("--thickness");
+    }
+    if (has("--repeat")) {
+        const auto v = rangedOption(args, "--repeat", 1, 100000, "");
+        if (!v)
+            return std::nullopt;
+        s.repeat = int(*v);
+    }
+    if (has("--out"))
+        s.out = args.values.at("--out");
+    return s;
+}
+
+// Posts each setting as the scalar window's controls do, then switches the HV on.
+bool applySettings(HeadlessSession& session, const ScalarSettings& s) {
+    TRS& trs = session.trs();
+    const auto post = [&](auto& field, const auto& value, int bit) {
+        if (!value)
+            return true;
+        field = *value;
+        return session.postAndWait(bit);
+    };
+    if (s.hvVolts && trs.settingsImage.hvLimitOn && *s.hvVolts > trs.settingsImage.hvLimit * 4) {
+        reportError(name, "--hv " + std::to_string(*s.hvVolts) +
+                              ": above the apparatus's HV limit of " +
+                              std::to_string(trs.settingsImage.hvLimit * 4) + " V");
+        return false;
+    }
+    const std::optional<std::uint8_t> hv =
+        s.hvVolts ? std::optional<std::uint8_t>(std::uint8_t(*s.hvVolts / 4)) : std::nullopt;
+    return post(trs.countTimeParam, s.countTime, code::CountTime) &&
+           post(trs.hvParam, hv, code::SetHv) &&
+           post(trs.radiatorParam, s.radiator, code::Radiator) &&
+           post(trs.filterParam, s.filter, code::Filter) &&
+           post(trs.detectorPosParam, s.detectorPos, code::DetectorPos) &&
+           post(trs.filterThicknessParam, s.thickness, code::FilterThickness) &&
+           (trs.hvOn || session.postAndWait(code::HvOn));
+}
+
+// What the scalar window shows when the result arrives.
+ScalarTable::Conditions conditionsOf(const TRS& trs, const ScalarSettings& s) {
+    const auto& image = trs.settingsImage;
+    ScalarTable::Conditions c;
+    c.hvText = std::to_string(image.hvSetting * 4) + " ";
+    c.radiator = std::string(radiatorNames[std::min<std::size_t>(image.radiator, 8)]);
+    c.filter = std::string(filterNames[std::min<std::size_t>(image.filter, 8)]);
+    c.detectorPos = "E. S. " + std::to_string(firstDetectorPos + image.detectorPos);
+    c.filterThicknessText =
+        s.thickness ? s.thicknessText
+                    : formatFixed(fromReal6(image.filterThickness), 1, trs.decimalSeparator);
+    c.tubeCurrent = trs.tubeCurrent;
+    return c;
+}
+
+void printRow(const ScalarTable::Row& row) {
+    std::string line;
+    for (const auto& cell : row)
+        line += (line.empty() ? "" : "\t") + cell;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+enum class Count { Row, Failed, Interrupted, LinkLost };
+
+// One measurement: request 4, then the result row or the failure; Ctrl+C aborts it.
+Count measure(HeadlessSession& session, TerminalWindowProcs& procs, bool& gotRow) {
+    TRS& trs = session.trs();
+    gotRow = false;
+    procs.scalarAborted = false;
+    trs.postRequest(code::ScalarCount);
+    std::optional<Millis> abortedAt;
+    session.runUntil(
+        [&] {
+            if (gotRow || procs.scalarAborted || !trs.connected)
+                return true;
+            if (interrupted()) {
+                if (!abortedAt) {
+                    abortedAt = session.clock().now();
+                    trs.postRequest(code::EndScalarWait);
+                }
+                return session.clock().now() - *abortedAt > abortGrace;
+            }
+            return false;
+        },
+        std::nullopt, false);
+    if (!trs.connected)
+        return Count::LinkLost;
+    if (gotRow)
+        return Count::Row;
+    return abortedAt ? Count::Interrupted : Count::Failed;
+}
+
+int scalarCommand(const std::vector<std::string>& words) {
+    OptionSpec spec{{},
+                    {"--count-time", "--hv", "--radiator", "--filter", "--detector-pos",
+                     "--thickness", "--repeat", "--out"}};
+    addDeviceOptions(spec);
+    const auto parsed = parseCommandArgs(name, words, spec, 0, 0);
+    if (!parsed)
+        return exitUsage;
+    const auto settings = scalarSettingsFrom(*parsed);
+    const auto device = deviceOptionsFrom(name, *parsed);
+    if (!settings || !device)
+        return exitUsage;
+
+    installInterruptHandler();
+    TerminalWindowProcs procs;
+    HeadlessSession session(*device, procs);
+    TRS& trs = session.trs();
+    if (!session.waitForApparatus()) {
+        if (interrupted())
+            return exitFailure;
+        reportError(name, "no apparatus answered on " + deviceName(*device) + " within " +
+                              toFileText(device->timeout / 1000.0) + " s");
+        return exitNoApparatus;
+    }
+    if (!applySettings(session, *settings))
+        return trs.connected ? exitFailure : exitLinkLost;
+
+    ScalarTable table;
+    bool gotRow = false;
+    procs.onResult = [&](TRS& t) {
+        printRow(table.appendResult(conditionsOf(t, *settings), t.scalarRate, t.decimalSeparator));
+        gotRow = true;
+    };
+    printRow(table.rows()[0]);
+    Count last = Count::Row;
+    for (int i = 0; i < settings->repeat; ++i) {
+        last = measure(session, procs, gotRow);
+        if (last == Count::Failed)
+            std::fprintf(stderr, "kavro-cli scalar: the apparatus reported count %d as failed\n",
+                         i + 1);
+        if (last == Count::Interrupted || last == Count::LinkLost)
+            break;
+    }
+    session.end();
+    int status = 0;
+    if (!settings->out.empty() && !table.exportTableToText(settings->out)) {
+        reportError(name, settings->out + ": could not be written");
+        status = exitFailure;
+    }
+    if (last == Count::LinkLost) {
+        reportError(name, "the link to the apparatus was lost");
+        return exitLinkLost;
+    }
+    return status;
+}
+
+const CommandRegistration registration{
+    {name,
+     "[--simulate|--port PATH] [--settings FILE] [--timeout S] [--count-time S] [--hv V] "
+     "[--radiator EL] [--filter EL] [--detector-pos N] [--thickness MM] [--repeat N] "
+     "[--out FILE.txt]    counting measurements with the arm standing still",
+     scalarCommand}};
+
+} // namespace
+
+} // namespace kavro::cli
