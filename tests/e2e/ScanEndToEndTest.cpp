@@ -1,0 +1,93 @@
+#include "Processes.h"
+#include "scan/ScanFile.h"
+
+#include <gtest/gtest.h>
+
+namespace kavro::test {
+namespace {
+
+class EndToEnd : public ::testing::Test {
+protected:
+    EndToEnd() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::filesystem::temp_directory_path() / ("kavro-e2e-" + std::string(info->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    ~EndToEnd() override { std::filesystem::remove_all(dir); }
+    std::string path(const char* name) const { return (dir / name).string(); }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(EndToEnd, ScanOverThePortFindsTheFirstOrderCopperKAlphaPeakOfNaCl) {
+    SimProcess sim;
+    const std::string tty = sim.ttyPath();
+    ASSERT_FALSE(tty.empty()) << "kavro-sim printed no tty";
+    const auto run =
+        runCli({"scan", "--port", tty, "--settings", path("rtg.ini"), "--roi", "31:32.5", "--res",
+                "0.1", "--dwell", "0.2", "--out", path("s.rtg"), "--txt", path("s.txt")},
+               dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Scanning 31.00 deg to 32.50 deg"), std::string::npos) << run.out;
+
+    const auto read = readScanFile(path("s.rtg"));
+    ASSERT_TRUE(read.record) << read.error;
+    const trecdata& r = *read.record;
+    EXPECT_FALSE(r.isMeasured(619));
+    EXPECT_TRUE(r.isMeasured(620));
+    EXPECT_TRUE(r.isMeasured(650));
+    EXPECT_FALSE(r.isMeasured(652));
+    std::int32_t peak = -1;
+    double highest = -1;
+    for (std::int32_t p = 620; p <= 650; p += 2)
+        if (r.averageAt(p) > highest) {
+            highest = r.averageAt(p);
+            peak = p;
+        }
+    EXPECT_GE(peak, 630); // 31.5 .. 32.0 degrees
+    EXPECT_LE(peak, 640);
+    EXPECT_GT(highest, 3 * r.averageAt(620));
+    EXPECT_TRUE(std::filesystem::exists(path("s.txt")));
+}
+
+TEST_F(EndToEnd, BadRegionsAreRefusedBeforeAnythingIsSent) {
+    struct Case {
+        std::vector<std::string> rois;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"28.02:30"}, "not on the 0.05-degree grid"},
+        {{"30:28"}, "the end lies below the start"},
+        {{"28:30", "29:31"}, "ascending order"},
+        {{"28:30", "30.05:31"}, "ascending order"}, // one step apart is too close
+        {{"28:x"}, "expected START:END"},
+        {{"170:181"}, "out of range"},
+        {{"1:2", "3:4", "5:6", "7:8", "9:10", "11:12"}, "at most five"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"scan", "--port", path("no-such-tty"), "--timeout",
+                                      "0.1",  "--out",  path("s.rtg")};
+        for (const auto& roi : c.rois) {
+            args.push_back("--roi");
+            args.push_back(roi);
+        }
+        const auto run = runCli(args, dir);
+        EXPECT_EQ(run.status, 2) << c.rois.front();
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("no apparatus"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("s.rtg")));
+}
+
+TEST_F(EndToEnd, NoApparatusWithinTheTimeoutExitsWithTwo) {
+    const auto run = runCli({"scan", "--port", path("no-such-tty"), "--timeout", "1", "--roi",
+                             "30:31", "--out", path("s.rtg")},
+                            dir);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("no apparatus answered"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(path("s.rtg")));
+}
+
+} // namespace
+} // namespace kavro::test
