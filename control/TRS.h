@@ -193,6 +193,7 @@ private:
     void tubeCurrentReply(std::int32_t microamperes);
     // image, live record, safety copy
     void imageReply(const std::uint8_t* bytes);
+    void showStoredSettings();
     void correctImage();
     void safetyCheck();
     std::unique_ptr<trecdata> buildLiveRecordFromImage() const;

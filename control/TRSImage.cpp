@@ -41,7 +41,7 @@ void TRS::imageReply(const std::uint8_t* bytes) {
         // scan; a rebuild would throw them away unsaved.
         if (!liveModified())
             settingsLoaded = true;
-        procs_.showStoredSettings(*this);
+        showStoredSettings();
         return;
     }
     commandQueue.push(code::CorrectImage);
@@ -57,7 +57,7 @@ void TRS::imageReply(const std::uint8_t* bytes) {
 void TRS::correctImage() {
     settingsImage.applyCorrectionDefaults();
     procs_.rebuildLiveRecord(*this);
-    procs_.showStoredSettings(*this);
+    showStoredSettings();
     const auto sequence = correctionSequence(settingsImage);
     for (std::size_t i = 0; i < sequence.size(); ++i) {
         send(sequence[i].bytes);
@@ -66,6 +66,15 @@ void TRS::correctImage() {
         clock_.sleepFor(sequence[i].pauseAfter);
     }
     throw LinkLost{}; // closes the link; the next pass reconnects and reads the image
+}
+
+void TRS::showStoredSettings() {
+    procs_.showStoredSettings(*this);
+    // The texts of the previous settings no longer hold.
+    armText.clear();
+    intensityText.clear();
+    currentText.clear();
+    voltageText.clear();
 }
 
 std::unique_ptr<trecdata> TRS::buildLiveRecordFromImage() const {

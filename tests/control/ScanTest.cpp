@@ -135,7 +135,7 @@ TEST_F(Scan, StopDuringCountRunIsIdleAtOnceAndKeepsTheReadings) {
     EXPECT_FALSE(measured(600));
 }
 
-TEST_F(Scan, UnconditionalScanPausedFromIdleResumesToTheUpperLimitAndStops) {
+TEST_F(Scan, UnconditionalScanFromAnIdlePauseResumesPausesAndStops) {
     prepare(10, {});
     post(code::Pause);
     ASSERT_TRUE(runUntil([&] { return trs->scanState == 6 && settled(); }));
@@ -143,8 +143,26 @@ TEST_F(Scan, UnconditionalScanPausedFromIdleResumesToTheUpperLimitAndStops) {
     post(code::Resume);
     ASSERT_TRUE(runUntil([&] { return trs->scanState == 4 && trs->runActive; }));
     EXPECT_EQ(procs.stateTexts.back(), "Unconditional scannig");
+    post(code::Pause);
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 6 && !trs->runActive && settled(); }));
+    const auto m = mark();
     post(code::Stop);
     ASSERT_TRUE(runUntilIdleAndQuiet());
+    EXPECT_FALSE(contains(sentSince(m), {'P'}));
+}
+
+TEST_F(Scan, ApparatusStoppingTheRunOnItsOwnEndsTheScanInIdle) {
+    prepare(1, {{400, 600}});
+    start();
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 1 && trs->runActive; }));
+    apparatus->faults().stopAfterSteps = 3;
+    const auto m = mark();
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == 0; }));
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+    EXPECT_TRUE(contains(sentSince(m), {'P'}));
+    EXPECT_TRUE(contains(sentSince(m), {'T', 0x00, 0x32}));
+    EXPECT_TRUE(measured(400));
+    EXPECT_FALSE(measured(600));
 }
 
 TEST_F(Scan, StopWhilePausedReturnsToIdleWithoutCommands) {
