@@ -230,7 +230,7 @@ int scanCommand(const std::vector<std::string>& words) {
             reportError(name, "the link to the apparatus was lost before the scan");
         return trs.connected ? exitFailure : exitLinkLost;
     }
-    procs.showScanProgress(trs.estimateSeconds());
+    procs.showScanProgress(trs.estimateMillis());
     runScan(session);
     procs.finishLine();
     const bool linkLost = !trs.connected;

@@ -20,9 +20,9 @@ std::string trimmed(std::string text) {
 TerminalWindowProcs::TerminalWindowProcs(std::FILE* out, std::FILE* notices)
     : out_(out), notices_(notices), terminal_(isatty(fileno(out)) != 0) {}
 
-void TerminalWindowProcs::showScanProgress(int totalSeconds) {
+void TerminalWindowProcs::showScanProgress(std::int64_t totalMillis) {
     progress_ = true;
-    totalSeconds_ = std::max(totalSeconds, 1);
+    totalMillis_ = std::max<std::int64_t>(totalMillis, 1);
 }
 
 void TerminalWindowProcs::finishLine() {
@@ -44,8 +44,12 @@ void TerminalWindowProcs::refreshStatus(TRS& trs) {
     const std::string readout =
         trimmed(trs.armText) + "  " + trimmed(trs.intensityText) + "  " + trs.remainingText;
     if (terminal_) {
-        const double left = double(trs.estimateSeconds()) / totalSeconds_;
-        const int done = std::clamp(int((1.0 - left) * barWidth + 0.5), 0, barWidth);
+        // While the arm approaches a region the estimate covers only what lies ahead of
+        // it, so the bar moves only while counting.
+        if (state != 3)
+            fraction_ =
+                std::clamp(1.0 - double(trs.estimateMillis()) / double(totalMillis_), 0.0, 1.0);
+        const int done = int(fraction_ * barWidth + 0.5);
         std::fprintf(out_, "\r\033[K[%s%s] %s  %s", std::string(done, '#').c_str(),
                      std::string(barWidth - done, '.').c_str(), lastState_.c_str(),
                      readout.c_str());

@@ -2,6 +2,7 @@
 
 #include "control/WindowProcs.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -15,7 +16,7 @@ public:
     explicit TerminalWindowProcs(std::FILE* out = stdout, std::FILE* notices = stderr);
 
     // Show the scan's progress, against the estimate at its start.
-    void showScanProgress(int totalSeconds);
+    void showScanProgress(std::int64_t totalMillis);
     // Ends a progress bar's line before other output.
     void finishLine();
     // Called with the thread when a scalar result arrives.
@@ -48,7 +49,8 @@ private:
     std::FILE* notices_;
     bool terminal_;
     bool progress_ = false;
-    int totalSeconds_ = 0;
+    std::int64_t totalMillis_ = 1;
+    double fraction_ = 0;
     bool lineOpen_ = false;
     bool wasConnected_ = false;
     std::string lastState_;

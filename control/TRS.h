@@ -67,8 +67,10 @@ public:
     // Rounds the arm position up to the live record's angular step and queues a
     // single-step run there when needed; false when that lies beyond the upper limit.
     bool alignStart();
-    // Estimated seconds for the scan from the present state.
-    std::int32_t estimateSeconds() const;
+    // Estimated time of the scan from the present state: 20 ms for every position passed
+    // without counting, the dwell time for every counted step.
+    std::int64_t estimateMillis() const;
+    std::int32_t estimateSeconds() const { return std::int32_t(estimateMillis() / 1000); }
     // The first and last position counted since the plot was brought up to date, and
     // resets the span; {-1, -1} when none.
     PositionSpan takeCountedSpan();

@@ -200,7 +200,7 @@ void TRS::storeReading(double rate) {
     statusDirty = true;
 }
 
-std::int32_t TRS::estimateSeconds() const {
+std::int64_t TRS::estimateMillis() const {
     const std::int32_t d = settingsImage.dwell;
     const std::int32_t k = settingsImage.angularStep > 0 ? settingsImage.angularStep : 1;
     const std::int32_t p = armPosition;
@@ -231,7 +231,7 @@ std::int32_t TRS::estimateSeconds() const {
             steps += end / k - start / k;
         }
     }
-    return std::int32_t(((travel - steps) * 20 + steps * d * 100) / 1000);
+    return (travel - steps) * 20 + steps * d * 100;
 }
 
 void TRS::updateEstimate() {
