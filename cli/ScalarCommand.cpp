@@ -25,6 +25,7 @@ constexpr int exitNoApparatus = 2;
 constexpr int exitLinkLost = 3;
 // How long an aborted count may take to report its end after Ctrl+C.
 constexpr Millis abortGrace = 10000;
+constexpr Millis tubeCurrentWait = 3000;
 
 struct ScalarSettings {
     std::optional<int> countTime; // hundredths of a second
@@ -218,6 +219,8 @@ int scalarCommand(const std::vector<std::string>& words) {
     }
     if (!applySettings(session, *settings))
         return trs.connected ? exitFailure : exitLinkLost;
+    // Each row carries the tube current; give its first report a moment to arrive.
+    session.runUntil([&] { return !trs.currentText.empty(); }, tubeCurrentWait);
 
     ScalarTable table;
     bool gotRow = false;
@@ -232,6 +235,8 @@ int scalarCommand(const std::vector<std::string>& words) {
         if (last == Count::Failed)
             std::fprintf(stderr, "kavro-cli scalar: the apparatus reported count %d as failed\n",
                          i + 1);
+        if (last == Count::Interrupted)
+            std::fprintf(stderr, "kavro-cli scalar: measurements stopped\n");
         if (last == Count::Interrupted || last == Count::LinkLost)
             break;
     }

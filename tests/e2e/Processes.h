@@ -66,7 +66,7 @@ inline CliRun runCli(std::vector<std::string> args, const std::filesystem::path&
 // kavro-sim on a pseudo-terminal for the life of the object.
 class SimProcess {
 public:
-    SimProcess() {
+    explicit SimProcess(std::vector<std::string> options = {}) {
         int out[2];
         if (::pipe(out) != 0)
             return;
@@ -74,8 +74,12 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        char* argv[] = {const_cast<char*>(KAVRO_SIM), nullptr};
-        if (posix_spawn(&pid_, KAVRO_SIM, &actions, nullptr, argv, environ) != 0)
+        options.insert(options.begin(), KAVRO_SIM);
+        std::vector<char*> argv;
+        for (auto& o : options)
+            argv.push_back(o.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, KAVRO_SIM, &actions, nullptr, argv.data(), environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);

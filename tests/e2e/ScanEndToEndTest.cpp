@@ -51,6 +51,21 @@ TEST_F(EndToEnd, ScanOverThePortFindsTheFirstOrderCopperKAlphaPeakOfNaCl) {
     EXPECT_TRUE(std::filesystem::exists(path("s.txt")));
 }
 
+TEST_F(EndToEnd, LinkLostDuringTheScanKeepsTheReadingsAndExitsWithThree) {
+    SimProcess sim({"--fault", "drop-link=600"});
+    const std::string tty = sim.ttyPath();
+    ASSERT_FALSE(tty.empty()) << "kavro-sim printed no tty";
+    const auto run = runCli({"scan", "--port", tty, "--settings", path("rtg.ini"), "--roi",
+                             "45.5:50", "--dwell", "0.1", "--out", path("s.rtg")},
+                            dir);
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(run.err.find("lost during the scan"), std::string::npos) << run.err;
+    const auto read = readScanFile(path("s.rtg"));
+    ASSERT_TRUE(read.record) << read.error;
+    EXPECT_TRUE(read.record->isMeasured(910));
+    EXPECT_FALSE(read.record->isMeasured(1000));
+}
+
 TEST_F(EndToEnd, BadRegionsAreRefusedBeforeAnythingIsSent) {
     struct Case {
         std::vector<std::string> rois;
