@@ -161,6 +161,8 @@ private:
     void writeInstrumentSettings();
     // the working pass and its parts
     void workingPass();
+    // The byte just read: watchdog and poll countdown, then its reply.
+    void dispatchByte();
     void dispatchReply(std::uint8_t code);
     void completeAcknowledged();
     void serveRequest(int bit);

@@ -57,23 +57,20 @@ void TRS::workingPass() {
     if (pollCountdown > 0)
         --pollCountdown;
 
-    if (bytesWaiting() && unit_.readDevice(1) == 1) {
+    if (bytesWaiting()) {
+        const auto got = unit_.readDevice(1);
         if (unit_.lastStatus != FT_OK)
             throw LinkLost{};
-        const std::uint8_t replyCode = unit_.receiveBuffer[0];
-        --pollCountdown;
-        watchdog = (scanState == 1 || scanState == 4) ? liveRecord->dwellTime / 10 + 10 : 20;
-        dispatchReply(replyCode);
-        if (replyCode == reply::Reading && commandQueue.empty())
-            bytesWaiting();
+        if (got == 1)
+            dispatchByte();
     }
 
-    if (settingsLoaded) {
+    // Taken before the windows rebuild, so a rebuild asked for meanwhile is not lost.
+    if (settingsLoaded.exchange(false)) {
         procs_.rebuildLiveRecord(*this);
         procs_.showLiveEntry(*this);
         procs_.refreshEnablement(*this);
         runStateProcedure();
-        settingsLoaded = false;
     }
 
     if (adjusting)
@@ -108,6 +105,15 @@ void TRS::workingPass() {
                 throw LinkLost{};
         }
     }
+}
+
+void TRS::dispatchByte() {
+    const std::uint8_t replyCode = unit_.receiveBuffer[0];
+    --pollCountdown;
+    watchdog = (scanState == 1 || scanState == 4) ? liveRecord->dwellTime / 10 + 10 : 20;
+    dispatchReply(replyCode);
+    if (replyCode == reply::Reading && commandQueue.empty())
+        bytesWaiting();
 }
 
 void TRS::dispatchReply(std::uint8_t replyCode) {
