@@ -6,6 +6,10 @@
 
 namespace kavro::cli {
 
+namespace {
+constexpr Millis settingUpTime = 20000;
+}
+
 HeadlessSession::HeadlessSession(const DeviceOptions& options, WindowProcs& procs)
     : timeout_(options.timeout),
       unit_(std::make_unique<D2XXUnit>(makeLinkBackend(options.link, clock_))),
@@ -40,12 +44,16 @@ bool HeadlessSession::quiet() const {
 }
 
 bool HeadlessSession::waitForApparatus() {
+    // The timeout bounds the wait for an answer; reading the image (and correcting an
+    // invalid one, which reconnects) then takes a few seconds more.
+    if (!runUntil([&] { return bool(trs_->online); }, timeout_))
+        return false;
     return runUntil(
         [&] {
             const auto& marker = trs_->settingsImage.marker;
             return trs_->online && marker[0] == 'W' && marker[1] == 'W' && quiet();
         },
-        timeout_);
+        settingUpTime);
 }
 
 bool HeadlessSession::postAndWait(int bit) {

@@ -213,8 +213,10 @@ int scanCommand(const std::vector<std::string>& words) {
     HeadlessSession session(*device, procs);
     TRS& trs = session.trs();
     if (!session.waitForApparatus()) {
-        if (interrupted())
+        if (interrupted()) {
+            reportError(name, "interrupted while waiting for the apparatus");
             return exitFailure;
+        }
         reportError(name, "no apparatus answered on " + deviceName(*device) + " within " +
                               toFileText(device->timeout / 1000.0) + " s");
         return exitNoApparatus;

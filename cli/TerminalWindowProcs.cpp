@@ -62,8 +62,10 @@ void TerminalWindowProcs::refreshStatus(TRS& trs) {
 }
 
 void TerminalWindowProcs::refreshEnablement(TRS& trs) {
-    if (wasConnected_ && !trs.connected)
+    if (wasConnected_ && !trs.connected && !correcting_)
         notice("link to the apparatus lost");
+    if (trs.connected)
+        correcting_ = false; // the correction closes the link on purpose, then reconnects
     wasConnected_ = trs.connected;
 }
 
@@ -91,6 +93,7 @@ void TerminalWindowProcs::showInitializing(TRS&) {
 }
 
 void TerminalWindowProcs::showCorrecting(TRS&) {
+    correcting_ = true;
     notice("Correcting EEPROM data ...");
 }
 

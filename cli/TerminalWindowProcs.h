@@ -53,6 +53,7 @@ private:
     double fraction_ = 0;
     bool lineOpen_ = false;
     bool wasConnected_ = false;
+    bool correcting_ = false;
     std::string lastState_;
     std::int32_t lastCounted_ = -1;
 };
