@@ -1,8 +1,8 @@
-#include <cstdio>
-#include <exception>
-
 #include "cli/Command.h"
 #include "core/NumberText.h"
+
+#include <cstdio>
+#include <exception>
 
 namespace kavro::cli {
 
@@ -13,9 +13,13 @@ std::vector<Command>& registry() {
 }
 } // namespace
 
-const std::vector<Command>& commands() { return registry(); }
+const std::vector<Command>& commands() {
+    return registry();
+}
 
-CommandRegistration::CommandRegistration(Command command) { registry().push_back(command); }
+CommandRegistration::CommandRegistration(Command command) {
+    registry().push_back(command);
+}
 
 } // namespace kavro::cli
 
