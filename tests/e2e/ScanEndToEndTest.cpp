@@ -1,6 +1,7 @@
 #include "Processes.h"
 #include "scan/ScanFile.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kavro::test {
@@ -64,6 +65,28 @@ TEST_F(EndToEnd, LinkLostDuringTheScanKeepsTheReadingsAndExitsWithThree) {
     ASSERT_TRUE(read.record) << read.error;
     EXPECT_TRUE(read.record->isMeasured(910));
     EXPECT_FALSE(read.record->isMeasured(1000));
+}
+
+TEST_F(EndToEnd, ScalarRowsArePrintedAndSavedAndAFailedCountAddsNone) {
+    const auto run = runCli({"scalar", "--simulate", "--settings", path("rtg.ini"), "--count-time",
+                             "0.2", "--radiator", "cu", "--repeat", "2", "--out", path("t.txt")},
+                            dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = readText(dir / "t.txt");
+    EXPECT_EQ(text.rfind("No.\tDHV\tRRS\tFS\tDP\tFT\tXRTC\tIntensity\r\n1\t380\tCu\tnone\t", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("\r\n2\t380\tCu\t"), std::string::npos) << text;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
+
+    SimProcess sim({"--fault", "scalar-fails"});
+    const std::string tty = sim.ttyPath();
+    ASSERT_FALSE(tty.empty());
+    const auto failed = runCli({"scalar", "--port", tty, "--settings", path("rtg.ini"),
+                                "--count-time", "0.2", "--out", path("f.txt")},
+                               dir);
+    EXPECT_EQ(failed.status, 0) << failed.err;
+    EXPECT_NE(failed.err.find("reported count 1 as failed"), std::string::npos) << failed.err;
+    EXPECT_EQ(readText(dir / "f.txt"), "No.\tDHV\tRRS\tFS\tDP\tFT\tXRTC\tIntensity\r\n");
 }
 
 TEST_F(EndToEnd, BadRegionsAreRefusedBeforeAnythingIsSent) {
