@@ -19,6 +19,7 @@ TRS::TRS(Clock& clock, D2XXUnit& unit, std::string settingsPath, std::string saf
 }
 
 TRS::~TRS() {
+    terminate();
     join();
     if (linkOpen)
         unit_.closeDevice();

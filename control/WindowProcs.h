@@ -13,8 +13,9 @@ public:
     virtual ~WindowProcs() = default;
 
     // Status texts, colours and the HV and speaker toggles; runs only while
-    // `statusDirty`. Afterwards the thread clears `statusDirty`; a window that redraws
-    // the newly counted positions calls TRS::takeCountedSpan().
+    // `statusDirty`, which the thread clears afterwards. A window showing the live record
+    // calls TRS::raiseAutoScale() (re-ranging the plot when it returns true), then redraws
+    // TRS::takeCountedSpan().
     virtual void refreshStatus(TRS& trs) = 0;
     // Apply enablementFor(...) of ControlTables.h.
     virtual void refreshEnablement(TRS& trs) = 0;
@@ -25,6 +26,7 @@ public:
     virtual void rebuildLiveRecord(TRS& trs) = 0;
     // Entry 0 of the scan list: trs.liveEntryText().
     virtual void showLiveEntry(TRS& trs) = 0;
+    // The image's settings into the controls; the thread clears its status texts after.
     virtual void showStoredSettings(TRS& trs) = 0;
     virtual void showSettingChange(TRS& trs) = 0;
     // A scalar result arrived in `scalarRate`: one result row, the waiting window "OK".
