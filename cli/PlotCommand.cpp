@@ -99,11 +99,12 @@ void drawPlot(const trecdata& record, QImage& image, char separator) {
     }
     painter.drawText(QRectF(area.left(), area.bottom() + 30, area.width(), 20), Qt::AlignHCenter,
                      "angle (deg)");
+    painter.drawText(QRectF(0, 10, area.left() - 10, 24), Qt::AlignRight, "cps");
     painter.drawText(QRectF(area.left(), 10, area.width(), 24), Qt::AlignLeft,
                      QString::fromStdString(record.comment));
     painter.drawText(
         QRectF(area.left(), 10, area.width(), 24), Qt::AlignRight,
-        QString::fromStdString("cps, step " + formatFixed(record.angularStep / 20.0, 2, separator) +
+        QString::fromStdString("step " + formatFixed(record.angularStep / 20.0, 2, separator) +
                                " deg, dwell " + formatFixed(record.dwellTime / 10.0, 1, separator) +
                                " s"));
 

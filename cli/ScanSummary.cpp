@@ -5,6 +5,7 @@
 #include "scan/ScanExport.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kavro::cli {
 
@@ -99,6 +100,34 @@ void addSamples(Lines& out, const trecdata& r) {
     out.add("Export rows", std::to_string(exportedRows(r).size()));
 }
 
+// Local maxima that stand well clear of the background (the median rate): the Bragg lines
+// a student looks for first.
+void addPeaks(Lines& out, const trecdata& r) {
+    const std::vector<ExportRow> rows = exportedRows(r);
+    if (rows.size() < 3)
+        return;
+    std::vector<double> rates;
+    for (const ExportRow& row : rows)
+        rates.push_back(row.rate);
+    std::nth_element(rates.begin(), rates.begin() + rates.size() / 2, rates.end());
+    const double background = rates[rates.size() / 2];
+    const double threshold = std::max(3 * background, background + 50);
+    constexpr double halfWindowDeg = 0.5;
+    std::string peaks;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].rate < threshold)
+            continue;
+        bool highest = true;
+        for (std::size_t j = 0; j < rows.size() && highest; ++j)
+            highest = j == i || std::abs(rows[j].angle - rows[i].angle) > halfWindowDeg ||
+                      rows[j].rate < rows[i].rate || (rows[j].rate == rows[i].rate && j > i);
+        if (highest)
+            peaks += (peaks.empty() ? "" : ", ") + out.fixed(rows[i].angle, 2) + " deg (" +
+                     out.fixed(rows[i].rate, 2) + " cps)";
+    }
+    out.add("Peaks", peaks.empty() ? "none above " + out.fixed(threshold, 2) + " cps" : peaks);
+}
+
 } // namespace
 
 std::string scanSummary(const trecdata& r, char decimalSeparator) {
@@ -112,6 +141,7 @@ std::string scanSummary(const trecdata& r, char decimalSeparator) {
         comment.insert(at + 1, 16, ' ');
     out.add("Comment", comment);
     addSamples(out, r);
+    addPeaks(out, r);
     return out.text();
 }
 
