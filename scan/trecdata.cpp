@@ -260,7 +260,8 @@ std::int32_t trecdata::zoomLimitX() const {
 void trecdata::setRangeChoice(std::uint8_t choice) {
     rangeChoice = choice;
     if (choice > 0) {
-        scaleIndex = choice - 1;
+        // A choice beyond the list (a stray settings-image byte) must still index the table.
+        scaleIndex = std::min<std::uint8_t>(choice - 1, maxRangeChoice - 1);
         return;
     }
     // Only the sampled part of the view can hold readings.

@@ -268,6 +268,10 @@ TEST(Record, AutomaticRangeLooksAtTheCurrentViewOnly) {
     r.setRangeChoice(3);
     EXPECT_EQ(r.rangeChoice, 3);
     EXPECT_EQ(r.scaleIndex, 2);
+    // The live record takes the choice from the apparatus's settings, any byte at all.
+    r.setRangeChoice(200);
+    EXPECT_EQ(r.rangeChoice, 200);
+    EXPECT_EQ(r.scaleIndex, 9);
 }
 
 TEST(Record, AutomaticRangeCopesWithAHugeSpan) {
