@@ -58,6 +58,14 @@ TEST(ScanText, RatesAreTheWindowMeans) {
                                 "-1.50\t1.50\r\n");
 }
 
+TEST(ScanText, AStepOfZeroExportsEveryMeasuredPosition) {
+    trecdata r(0, 200, 2600, 0, 10);
+    r.storeReading(1, rate(5));
+    r.storeReading(2, rate(6));
+    EXPECT_EQ(scanText(r, '.'), "angle [deg]\tcounting rate [cps]\r\n10.05\t5.00\r\n"
+                                "10.10\t6.00\r\n");
+}
+
 TEST(ScanText, EmptyRecordGivesTheTitleLineOnly) {
     trecdata r(1, 200, 2600, 0, 10);
     EXPECT_EQ(scanText(r, '.'), "angle [deg]\tcounting rate [cps]\r\n");
