@@ -180,15 +180,13 @@ int ProfileFile::readInt(std::string_view section, std::string_view key, int def
     const auto value = readString(section, key);
     if (!value || value->empty())
         return defaultValue;
-    std::size_t pos = 0;
-    const bool negative = (*value)[0] == '-';
-    if (negative)
-        ++pos;
-    // Wraps like the 32-bit arithmetic of the original functions instead of overflowing.
+    // A value that does not start with a digit, a minus sign included, reads as 0. Wraps
+    // like the 32-bit arithmetic of the original functions instead of overflowing.
     std::uint32_t n = 0;
-    for (; pos < value->size() && (*value)[pos] >= '0' && (*value)[pos] <= '9'; ++pos)
+    for (std::size_t pos = 0; pos < value->size() && (*value)[pos] >= '0' && (*value)[pos] <= '9';
+         ++pos)
         n = n * 10 + static_cast<std::uint32_t>((*value)[pos] - '0');
-    return static_cast<int>(negative ? 0 - n : n);
+    return static_cast<int>(n);
 }
 
 bool ProfileFile::writeString(std::string_view section, std::string_view key,

@@ -19,8 +19,8 @@ public:
     // The value's text without surrounding blanks; nullopt when the file, the section or
     // the key is missing or the file cannot be read.
     std::optional<std::string> readString(std::string_view section, std::string_view key) const;
-    // The decimal number at the start of the value (an optional minus sign, then digits;
-    // anything else reads as 0); defaultValue when the value is missing or empty.
+    // The decimal number at the start of the value (a value that does not start with a
+    // digit reads as 0); defaultValue when the value is missing or empty.
     int readInt(std::string_view section, std::string_view key, int defaultValue) const;
 
     // Replaces the key's value where it stands, or adds the key (and its section, and the

@@ -31,17 +31,9 @@ TEST_F(ProfileFileTest, ReadsTheDecimalNumberAtTheStartOfTheValue) {
         int expected;
     };
     const Case cases[] = {
-        {"25", 25},
-        {"   25  ", 25},
-        {"-7", -7},
-        {"12abc", 12},
-        {"3 4", 3},
-        {"abc", 0},
-        {"+5", 0},
-        {"-", 0},
-        {"0x10", 0},
-        {"4294967297", 1},
-        {"2147483648", -2147483648},
+        {"25", 25},    {"   25  ", 25}, {"-7", 0}, // a minus sign is no digit
+        {"12abc", 12}, {"3 4", 3},      {"abc", 0},        {"+5", 0},
+        {"-", 0},      {"0x10", 0},     {"4294967297", 1}, {"2147483648", -2147483648},
         {"", 99}, // an empty value is as good as none
     };
     ProfileFile file(iniPath());

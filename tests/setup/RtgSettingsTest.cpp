@@ -44,7 +44,7 @@ TEST_F(RtgSettingsTest, SwitchesAreOnOnlyForOne) {
 
 TEST_F(RtgSettingsTest, InstrumentValuesAreNarrowedToTheirWidth) {
     writeText(folder / "rtg.ini", "[SN1]\nTRATE=70000\nARATE=-1\nRTGV=300\n");
-    EXPECT_EQ(readInstrumentSettings(*file, "sn1"), (InstrumentSettings{4464, 65535, 44}));
+    EXPECT_EQ(readInstrumentSettings(*file, "sn1"), (InstrumentSettings{4464, 0, 44}));
 }
 
 TEST_F(RtgSettingsTest, ValuesRoundTripAndInstrumentsKeepTheirOwn) {
