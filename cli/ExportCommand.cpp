@@ -16,7 +16,10 @@ constexpr std::string_view name = "export";
 bool endsWithIgnoringCase(const std::string& text, std::string_view suffix) {
     return text.size() >= suffix.size() &&
            std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(),
-                      [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+                      [](unsigned char a, unsigned char b) {
+                          // tolower of a negative char (a byte of a UTF-8 name) is undefined
+                          return std::tolower(a) == std::tolower(b);
+                      });
 }
 
 int runExport(const std::vector<std::string>& args) {
