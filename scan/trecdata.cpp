@@ -244,7 +244,9 @@ std::int32_t trecdata::viewOrigin() const {
 }
 
 std::int32_t trecdata::viewLead() const {
-    return currentView().start - viewOrigin();
+    // In 64 bits: near the lower end of int32 the floored origin no longer fits.
+    const std::int64_t start = currentView().start;
+    return static_cast<std::int32_t>(start - divFloor(start, stepsPerDegree) * stepsPerDegree);
 }
 
 std::int32_t trecdata::viewSpan() const {

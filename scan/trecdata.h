@@ -83,7 +83,10 @@ public:
 
     // Samples. Positions are arm positions, indices sample indices.
     std::int32_t sampleIndex(std::int32_t position) const;
-    std::int32_t positionOf(std::int32_t index) const { return index + startPos; }
+    // Wraps instead of overflowing for the absurd start positions a damaged file can hold.
+    std::int32_t positionOf(std::int32_t index) const {
+        return static_cast<std::int32_t>(std::int64_t(index) + startPos);
+    }
     bool isMeasured(std::int32_t position) const;
     // Mean rate of the step window around the position; -1.0 where nothing was measured.
     double averageAt(std::int32_t position) const;

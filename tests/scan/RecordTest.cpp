@@ -1,7 +1,9 @@
 #include "core/Real6.h"
+#include "scan/ScanExport.h"
 #include "scan/trecdata.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace kavro {
 namespace {
@@ -233,6 +235,19 @@ TEST(Record, ViewArithmeticFloorsAndCeilsToWholeDegrees) {
             EXPECT_EQ(r->zoomLimitX(), c.zoomLimit);
         }
     }
+}
+
+// Only a damaged file holds such positions; the arithmetic on them must stay defined.
+TEST(Record, PositionsAtTheEndsOfTheInt32RangeStayDefined) {
+    constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    trecdata high(1, highest - 5, highest, 0, 10);
+    high.storeReading(5, rate(3));
+    EXPECT_EQ(high.positionOf(5), highest);
+    EXPECT_EQ(high.averageAt(highest), 3);
+    EXPECT_EQ(exportedRows(high).size(), 1u);
+    trecdata low(1, lowest + 5, 0, 0, 10);
+    EXPECT_EQ(low.viewLead(), 17);
 }
 
 TEST(Record, SetRangeChoiceFindsTheFullScale) {
