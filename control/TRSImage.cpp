@@ -133,8 +133,13 @@ void TRS::safetyCheck() {
         return;
     if (liveRecord) {
         auto guard = liveRecord->lock();
-        if (liveRecord->modified)
+        if (liveRecord->modified) {
             writeRecordFile(*liveRecord, safetyPath_); // a failure waits for the next turn
+            // The copy guards against a crash; it is no save. Counting the readings as saved
+            // would drop the question before they are discarded (a new scan, Reset,
+            // closing) and let a reconnection rebuild the record over them.
+            liveRecord->modified = true;
+        }
     }
     safetyDue = clock_.now() + fifteenMinutes;
 }

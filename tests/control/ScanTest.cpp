@@ -1,5 +1,6 @@
 #include "ThreadFixture.h"
 #include "control/Codes.h"
+#include "scan/ScanFile.h"
 
 namespace kavro::test {
 namespace {
@@ -214,7 +215,7 @@ TEST_F(Scan, EndOfThreadDuringARunStopsItBeforeTheImageWriteBack) {
     EXPECT_EQ(sent.back(), '!');
 }
 
-TEST_F(Scan, SafetyCopyAfterFifteenMinutesClearsTheModifiedMark) {
+TEST_F(Scan, SafetyCopyAfterFifteenMinutesLeavesTheReadingsUnsaved) {
     prepare(10, {{400, 420}});
     start();
     ASSERT_TRUE(runUntilIdleAndQuiet());
@@ -222,9 +223,12 @@ TEST_F(Scan, SafetyCopyAfterFifteenMinutesClearsTheModifiedMark) {
     EXPECT_FALSE(std::filesystem::exists(safetyPath()));
     const Millis due = trs->safetyDue;
     ASSERT_TRUE(runUntil([&] { return clock.now() > due + 3000; }, 200000));
-    EXPECT_TRUE(std::filesystem::exists(safetyPath()));
-    EXPECT_FALSE(trs->liveModified());
-    EXPECT_EQ(trs->controlStates().scanStateText, "Idle");
+    const auto copy = readScanFile(safetyPath());
+    ASSERT_TRUE(copy.record) << copy.error;
+    EXPECT_TRUE(copy.record->isMeasured(410));
+    // still unsaved: a new scan or Reset must ask before discarding the readings
+    EXPECT_TRUE(trs->liveModified());
+    EXPECT_EQ(trs->controlStates().scanStateText, "Idle (press reset to enable changes)");
 }
 
 TEST_F(Scan, NoSafetyCopyWithoutNewReadings) {
