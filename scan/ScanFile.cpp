@@ -13,6 +13,9 @@ namespace kavro {
 namespace {
 
 constexpr std::array<std::uint8_t, 4> magic{'K', 'V', 'R', 'O'};
+// Far beyond any record with a typed comment; stops the reading of an endless source
+// (a device, a pipe) before it takes all memory.
+constexpr std::size_t largestScanFile = 16 << 20;
 
 ScanReadResult wrongFormat() {
     return {nullptr, wrongFileFormat};
@@ -51,6 +54,10 @@ ScanReadResult readScanFile(const std::string& path) {
             return {nullptr, "Cannot read " + path + ": " + std::strerror(error)};
         }
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
+        if (bytes.size() > largestScanFile) {
+            ::close(fd);
+            return wrongFormat();
+        }
     }
     ::close(fd);
     ScanReadResult result = parseScanFile(bytes);

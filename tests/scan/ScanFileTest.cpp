@@ -239,6 +239,7 @@ TEST_F(ScanFileOnDisk, MissingAndForeignFilesAreRefused) {
     for (const char* name : {"short.rtg", "text.rtg"})
         EXPECT_EQ(readScanFile(path(name)).error, "Wrong file format") << name;
     EXPECT_FALSE(readScanFile(dir.string()).record);
+    EXPECT_EQ(readScanFile("/dev/zero").error, "Wrong file format") << "an endless source";
 }
 
 TEST_F(ScanFileOnDisk, FailedSaveNamesTheFileAndKeepsTheRecordModified) {
