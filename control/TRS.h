@@ -200,6 +200,11 @@ private:
     void showStoredSettings();
     void correctImage();
     void safetyCheck();
+    // The high voltage goes off after this long without operator activity.
+    static constexpr Millis hvIdleTime = 30 * 60 * 1000;
+    static constexpr Millis safetyInterval = 15 * 60 * 1000;
+    void postponeHvOff() { hvOffDue = clock_.now() + hvIdleTime; }
+    void scheduleSafetyCopy() { safetyDue = clock_.now() + safetyInterval; }
     std::unique_ptr<trecdata> buildLiveRecordFromImage() const;
 
     Clock& clock_;

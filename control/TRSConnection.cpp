@@ -11,8 +11,6 @@ namespace kavro {
 
 namespace {
 constexpr const char* converterDescription = "MQ417";
-constexpr Millis thirtyMinutes = 30 * 60 * 1000;
-constexpr Millis fifteenMinutes = 15 * 60 * 1000;
 
 std::string nodeDescription(const FT_DEVICE_LIST_INFO_NODE& node) {
     return std::string(node.Description.data(),
@@ -130,9 +128,9 @@ void TRS::helloPass() {
         auto guard = liveRecord->lock();
         liveRecord->offsetEnabled = false;
     }
-    safetyDue = clock_.now() + fifteenMinutes;
+    scheduleSafetyCopy();
     online = true;
-    hvOffDue = clock_.now() + thirtyMinutes;
+    postponeHvOff();
 }
 
 void TRS::disconnect() {

@@ -11,8 +11,6 @@
 namespace kavro {
 
 namespace {
-constexpr Millis fifteenMinutes = 15 * 60 * 1000;
-
 const char* resolutionText(std::int32_t angularStep) {
     switch (angularStep) {
     case 2:
@@ -141,7 +139,7 @@ void TRS::safetyCheck() {
             liveRecord->modified = true;
         }
     }
-    safetyDue = clock_.now() + fifteenMinutes;
+    scheduleSafetyCopy();
 }
 
 } // namespace kavro

@@ -7,8 +7,6 @@
 namespace kavro {
 
 namespace {
-constexpr Millis thirtyMinutes = 30 * 60 * 1000;
-
 std::string minutesText(std::int32_t minutes) {
     return minutes >= 1 ? std::to_string(minutes) + " min." : "<1 min.";
 }
@@ -178,7 +176,7 @@ void TRS::storeReading(double rate) {
     countRate = rate;
     intensityText = formatFixed(countRate, 2, decimalSeparator) + " cps ";
     if (scanState == 1 || scanState == 4) {
-        hvOffDue = clock_.now() + thirtyMinutes;
+        postponeHvOff();
         const std::int32_t i = armPosition - lowerLimitPosition();
         if (i >= 0 && i <= settingsImage.armMaxStored - settingsImage.armMinStored) {
             bool wasModified;

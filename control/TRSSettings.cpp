@@ -6,10 +6,6 @@
 
 namespace kavro {
 
-namespace {
-constexpr Millis thirtyMinutes = 30 * 60 * 1000;
-}
-
 void TRS::applySetting(std::uint8_t command) {
     auto& image = settingsImage;
     {
@@ -72,7 +68,7 @@ void TRS::scalarResult(const std::uint8_t* digits) {
     }
     scalarRate = *rate;
     procs_.appendResultRow(*this);
-    hvOffDue = clock_.now() + thirtyMinutes;
+    postponeHvOff();
 }
 
 void TRS::tubeCurrentReply(std::int32_t microamperes) {

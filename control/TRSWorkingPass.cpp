@@ -8,10 +8,6 @@
 
 namespace kavro {
 
-namespace {
-constexpr Millis thirtyMinutes = 30 * 60 * 1000;
-} // namespace
-
 bool TRS::bytesWaiting() {
     if (unit_.getQueueStatus() != FT_OK)
         throw LinkLost{};
@@ -42,7 +38,7 @@ void TRS::workingPass() {
     if (pollCountdown == 7) {
         if (clock_.now() > hvOffDue && hvOn) {
             requests.add(code::HvOff);
-            hvOffDue = clock_.now() + thirtyMinutes;
+            postponeHvOff();
         }
         safetyCheck();
     }
@@ -82,7 +78,7 @@ void TRS::workingPass() {
         RequestSet operatorRequests = requests;
         operatorRequests.remove(code::StatusPoll);
         if (!operatorRequests.empty())
-            hvOffDue = clock_.now() + thirtyMinutes;
+            postponeHvOff();
         serveRequest(requests.lowest());
     }
 
