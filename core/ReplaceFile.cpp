@@ -1,10 +1,12 @@
-#include "scan/ReplaceFile.h"
+#include "core/ReplaceFile.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kavro {
@@ -27,50 +29,77 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-std::string temporaryPathBeside(const std::string& path) {
-    static std::atomic<unsigned> serial{0};
-    return path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+// A file kept elsewhere through a symbolic link stays there; a dangling link is replaced.
+std::string resolvedTarget(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path target = fs::canonical(path, ec);
+        if (!ec)
+            return target.string();
+    }
+    return path;
 }
 
-int openNew(const std::string& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+std::string temporaryPathBeside(const std::string& target) {
+    static std::atomic<unsigned> serial{0};
+    return target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+}
+
+// The temporary file, open for writing, with the mode of the file it will replace (a new
+// file gets the umask's).
+int openTemporary(TemporaryFile& file, const std::string& path) {
+    file.shownPath = path;
+    file.target = resolvedTarget(path);
+    file.path = temporaryPathBeside(file.target);
+    const int fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        file.outcome.error = failure("Cannot write", path, errno);
+        return fd;
+    }
+    struct stat old {};
+    if (::stat(file.target.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        file.outcome.error = failure("Cannot write", path, errno);
+        ::close(fd);
+        std::remove(file.path.c_str());
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
 
 TemporaryFile createTemporaryBeside(const std::string& path) {
-    TemporaryFile file{temporaryPathBeside(path), {}};
-    const int fd = openNew(file.path);
-    if (fd < 0)
-        file.outcome.error = failure("Cannot write", path, errno);
-    else
+    TemporaryFile file;
+    const int fd = openTemporary(file, path);
+    if (fd >= 0)
         ::close(fd);
     return file;
 }
 
-FileOutcome renameOver(const std::string& temporaryPath, const std::string& path) {
-    if (std::rename(temporaryPath.c_str(), path.c_str()) == 0)
+FileOutcome renameOver(const TemporaryFile& temporary) {
+    if (std::rename(temporary.path.c_str(), temporary.target.c_str()) == 0)
         return {};
     const int error = errno;
-    std::remove(temporaryPath.c_str());
-    return {failure("Cannot replace", path, error)};
+    std::remove(temporary.path.c_str());
+    return {failure("Cannot replace", temporary.shownPath, error)};
 }
 
 FileOutcome replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const std::string temporaryPath = temporaryPathBeside(path);
-    const int fd = openNew(temporaryPath);
+    TemporaryFile temporary;
+    const int fd = openTemporary(temporary, path);
     if (fd < 0)
-        return {failure("Cannot write", path, errno)};
+        return temporary.outcome;
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
     int error = errno;
     const bool closed = ::close(fd) == 0;
     if (written && !closed)
         error = errno;
     if (!written || !closed) {
-        std::remove(temporaryPath.c_str());
+        std::remove(temporary.path.c_str());
         return {failure("Cannot write", path, error)};
     }
-    return renameOver(temporaryPath, path);
+    return renameOver(temporary);
 }
 
 } // namespace kavro

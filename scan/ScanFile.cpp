@@ -1,6 +1,6 @@
 #include "scan/ScanFile.h"
 
-#include "scan/ReplaceFile.h"
+#include "core/ReplaceFile.h"
 
 #include <algorithm>
 #include <cerrno>

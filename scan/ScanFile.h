@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan/FileOutcome.h"
+#include "core/FileOutcome.h"
 #include "scan/trecdata.h"
 
 #include <cstdint>

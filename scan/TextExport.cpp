@@ -1,5 +1,5 @@
 #include "core/NumberText.h"
-#include "scan/ReplaceFile.h"
+#include "core/ReplaceFile.h"
 #include "scan/ScanExport.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "scan/ReplaceFile.h"
+#include "core/ReplaceFile.h"
 #include "scan/ScanExport.h"
 
 #include <cstdio>
@@ -47,7 +47,7 @@ FileOutcome exportToExcel(const trecdata& record, const std::string& path) {
         std::remove(temporaryPath.c_str());
         return {"Error while saveing data. " + path + ": " + lxw_strerror(error)};
     }
-    return renameOver(temporaryPath, path);
+    return renameOver(temporary);
 }
 
 } // namespace kavro

@@ -1,14 +1,12 @@
 #include "setup/ProfileFile.h"
 
+#include "core/ReplaceFile.h"
 #include "setup/SettingsPaths.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
 #include <fstream>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <span>
 #include <vector>
 
 namespace kavro {
@@ -116,48 +114,6 @@ bool fitsInALine(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-bool writeAll(int fd, const std::string& data) {
-    for (std::size_t done = 0; done < data.size();) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes a finished copy beside the file and renames it over the file.
-bool replaceFile(const fs::path& target, const std::string& contents) {
-    if (!ensureFolderFor(target))
-        return false;
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temporary = (folder / (target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    struct stat old {};
-    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = writeAll(fd, contents) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
-}
-
-// A settings file kept elsewhere through a symbolic link stays there.
-fs::path resolvedTarget(const fs::path& path) {
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(path, ec))) {
-        const fs::path target = fs::canonical(path, ec);
-        if (!ec)
-            return target;
-    }
-    return path;
-}
-
 } // namespace
 
 std::optional<std::string> ProfileFile::readString(std::string_view section,
@@ -201,8 +157,7 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key,
     // reads the file afresh, so they must not interleave.
     static std::mutex writing;
     const std::lock_guard lock(writing);
-    const fs::path target = resolvedTarget(path_);
-    auto file = readLines(target);
+    auto file = readLines(path_);
     if (!file)
         return false;
     auto& lines = file->lines;
@@ -240,7 +195,12 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key,
     std::string contents;
     for (const auto& line : lines)
         contents += line + "\n";
-    return replaceFile(target, contents);
+    if (!ensureFolderFor(path_))
+        return false;
+    return replaceFile(
+               path_.string(),
+               std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()))
+        .ok();
 }
 
 bool ProfileFile::writeInt(std::string_view section, std::string_view key, int value) {

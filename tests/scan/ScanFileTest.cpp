@@ -297,6 +297,22 @@ TEST_F(ScanFileOnDisk, SaveReplacesTheOldFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
 
+TEST_F(ScanFileOnDisk, SaveThroughASymbolicLinkReplacesTheFileItNames) {
+    std::filesystem::create_directory(dir / "kept");
+    const std::string real = path("kept/scan.rtg");
+    trecdata r(1, 200, 2600, 0, 10);
+    ASSERT_TRUE(writeScanFile(r, real));
+    std::filesystem::permissions(real, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink(real, path("link.rtg"));
+    r.setComment("second");
+    ASSERT_TRUE(writeScanFile(r, path("link.rtg")));
+    EXPECT_TRUE(std::filesystem::is_symlink(path("link.rtg")));
+    EXPECT_EQ(readBytes(real), encodeScanFile(r));
+    EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(ScanFileOnDisk, SafetyWriteLeavesTheFileNameAlone) {
     trecdata r(1, 200, 2600, 0, 10);
     r.fileName = "/somewhere/else.rtg";

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace kavro;
 namespace fs = std::filesystem;
@@ -101,9 +102,10 @@ TEST_F(ProfileFileTest, WritingCreatesTheFileAndItsFolders) {
     ASSERT_TRUE(file.writeInt("scan", "time", 25));
     ASSERT_TRUE(file.writeInt("scan", "res", -1));
     EXPECT_EQ(readText(path), "[scan]\ntime=25\nres=-1\n");
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                  fs::perms::others_read);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0666 & ~mask))
+        << "a new file is made as any other, under the umask";
 }
 
 TEST_F(ProfileFileTest, RefusesNamesAndValuesThatWouldBreakTheFile) {
