@@ -11,7 +11,7 @@ constexpr Millis settingUpTime = 20000;
 }
 
 HeadlessSession::HeadlessSession(const DeviceOptions& options, WindowProcs& procs)
-    : timeout_(options.timeout),
+    : timeout_(options.timeout), deviceName_(deviceName(options)),
       unit_(std::make_unique<D2XXUnit>(makeLinkBackend(options.link, clock_))),
       trs_(std::make_unique<TRS>(clock_, *unit_, options.settingsPath.string(),
                                  options.safetyPath.string(), procs)) {
@@ -54,6 +54,27 @@ bool HeadlessSession::waitForApparatus() {
             return trs_->online && marker[0] == 'W' && marker[1] == 'W' && quiet();
         },
         settingUpTime);
+}
+
+std::optional<int> HeadlessSession::connectOrReport(std::string_view command) {
+    if (waitForApparatus())
+        return std::nullopt;
+    if (interrupted()) {
+        reportError(command, "interrupted while waiting for the apparatus");
+        return exitFailure;
+    }
+    reportError(command, "no apparatus answered on " + deviceName_ + " within " +
+                             toFileText(timeout_ / 1000.0) + " s");
+    return exitNoApparatus;
+}
+
+bool HeadlessSession::hvWithinLimit(std::string_view command, int volts) {
+    const auto& image = trs_->settingsImage;
+    if (!image.hvLimitOn || volts <= image.hvLimit * 4)
+        return true;
+    reportError(command, "--hv " + std::to_string(volts) + ": above the apparatus's HV limit of " +
+                             std::to_string(image.hvLimit * 4) + " V");
+    return false;
 }
 
 bool HeadlessSession::postAndWait(int bit) {

@@ -7,8 +7,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace kavro::cli {
+
+// Exit statuses of the commands that drive the apparatus.
+inline constexpr int exitNoApparatus = 2;
+inline constexpr int exitLinkLost = 3;
 
 // The control thread without windows: its passes run on the calling thread, between
 // which a command posts requests exactly as the windows do.
@@ -26,6 +31,10 @@ public:
                   bool stopOnInterrupt = true);
     // Online, the settings image read and everything after the hello acknowledged.
     bool waitForApparatus();
+    // waitForApparatus, saying why it failed: nullopt when online, else the exit status.
+    std::optional<int> connectOrReport(std::string_view command);
+    // False after reporting volts above the apparatus's HV limit, while that limit applies.
+    bool hvWithinLimit(std::string_view command, int volts);
     // Nothing queued, awaiting acknowledgement or requested (the idle poll aside).
     bool quiet() const;
     // Posts the bit and runs until it has been served; false on Ctrl+C or a lost link.
@@ -36,6 +45,7 @@ public:
 private:
     SystemClock clock_;
     Millis timeout_;
+    std::string deviceName_;
     std::unique_ptr<D2XXUnit> unit_;
     std::unique_ptr<TRS> trs_;
     bool ended_ = false;

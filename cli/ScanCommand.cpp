@@ -19,8 +19,6 @@ namespace kavro::cli {
 namespace {
 
 constexpr std::string_view name = "scan";
-constexpr int exitNoApparatus = 2;
-constexpr int exitLinkLost = 3;
 // The whole arm range the apparatus can have (180 degrees).
 constexpr std::int32_t widestArm = 3600;
 // How long a stopped run may take to report its end after Ctrl+C.
@@ -110,12 +108,8 @@ bool prepareScan(HeadlessSession& session, const ScanSettings& s, const std::vec
             return false;
     }
     if (s.hvVolts) {
-        if (trs.settingsImage.hvLimitOn && *s.hvVolts > trs.settingsImage.hvLimit * 4) {
-            reportError(name, "--hv " + std::to_string(*s.hvVolts) +
-                                  ": above the apparatus's HV limit of " +
-                                  std::to_string(trs.settingsImage.hvLimit * 4) + " V");
+        if (!session.hvWithinLimit(name, *s.hvVolts))
             return false;
-        }
         trs.hvParam = std::uint8_t(*s.hvVolts / 4);
         if (!session.postAndWait(code::SetHv))
             return false;
@@ -212,15 +206,8 @@ int scanCommand(const std::vector<std::string>& words) {
     TerminalWindowProcs procs;
     HeadlessSession session(*device, procs);
     TRS& trs = session.trs();
-    if (!session.waitForApparatus()) {
-        if (interrupted()) {
-            reportError(name, "interrupted while waiting for the apparatus");
-            return exitFailure;
-        }
-        reportError(name, "no apparatus answered on " + deviceName(*device) + " within " +
-                              toFileText(device->timeout / 1000.0) + " s");
-        return exitNoApparatus;
-    }
+    if (const auto failed = session.connectOrReport(name))
+        return *failed;
     std::string error;
     const auto regions = checkRois(settings->rois, trs.armMin, trs.armMax, error);
     if (!regions) {
