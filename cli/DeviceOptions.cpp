@@ -3,6 +3,7 @@
 #include "core/NumberText.h"
 #include "setup/SettingsPaths.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavro::cli {
@@ -50,7 +51,9 @@ std::optional<DeviceOptions> deviceOptionsFrom(std::string_view command, const C
             reportError(command, "--timeout must be above 0 seconds");
             return std::nullopt;
         }
-        options.timeout = Millis(*seconds * 1000);
+        // Beyond about 31 years the wait is as good as endless; the cap keeps the
+        // conversion to milliseconds defined for any number typed.
+        options.timeout = Millis(std::min(*seconds, 1e9) * 1000);
     }
     return options;
 }

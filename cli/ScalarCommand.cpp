@@ -15,14 +15,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace kavro::cli {
 
 namespace {
 
 constexpr std::string_view name = "scalar";
-constexpr int exitNoApparatus = 2;
-constexpr int exitLinkLost = 3;
 // How long an aborted count may take to report its end after Ctrl+C.
 constexpr Millis abortGrace = 10000;
 constexpr Millis tubeCurrentWait = 3000;
@@ -71,6 +70,18 @@ std::optional<double> rangedOption(const CommandArgs& args, const std::string& o
     return v;
 }
 
+// A whole-number option within lo..hi; nullopt after reporting.
+std::optional<int> countOption(const CommandArgs& args, const std::string& option, int lo, int hi) {
+    const auto v = rangedOption(args, option, lo, hi, "");
+    if (!v)
+        return std::nullopt;
+    if (*v != std::floor(*v)) {
+        reportError(name, option + " " + args.values.at(option) + ": not a whole number");
+        return std::nullopt;
+    }
+    return int(*v);
+}
+
 std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
     ScalarSettings s;
     const auto has = [&](const char* o) { return args.values.contains(o); };
@@ -93,10 +104,10 @@ std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
         !(s.filter = elementIndex(filterNames, "--filter", args.values.at("--filter"))))
         return std::nullopt;
     if (has("--detector-pos")) {
-        const auto v = rangedOption(args, "--detector-pos", firstDetectorPos, lastDetectorPos, "");
+        const auto v = countOption(args, "--detector-pos", firstDetectorPos, lastDetectorPos);
         if (!v)
             return std::nullopt;
-        s.detectorPos = std::uint8_t(int(*v) - firstDetectorPos);
+        s.detectorPos = std::uint8_t(*v - firstDetectorPos);
     }
     if (has("--thickness")) {
         if (!(s.thickness = numberOption(name, args, "--thickness")))
@@ -104,10 +115,10 @@ std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
         s.thicknessText = args.values.at("--thickness");
     }
     if (has("--repeat")) {
-        const auto v = rangedOption(args, "--repeat", 1, 100000, "");
+        const auto v = countOption(args, "--repeat", 1, 100000);
         if (!v)
             return std::nullopt;
-        s.repeat = int(*v);
+        s.repeat = *v;
     }
     if (has("--out"))
         s.out = args.values.at("--out");
@@ -123,12 +134,8 @@ bool applySettings(HeadlessSession& session, const ScalarSettings& s) {
         field = *value;
         return session.postAndWait(bit);
     };
-    if (s.hvVolts && trs.settingsImage.hvLimitOn && *s.hvVolts > trs.settingsImage.hvLimit * 4) {
-        reportError(name, "--hv " + std::to_string(*s.hvVolts) +
-                              ": above the apparatus's HV limit of " +
-                              std::to_string(trs.settingsImage.hvLimit * 4) + " V");
+    if (s.hvVolts && !session.hvWithinLimit(name, *s.hvVolts))
         return false;
-    }
     const std::optional<std::uint8_t> hv =
         s.hvVolts ? std::optional<std::uint8_t>(std::uint8_t(*s.hvVolts / 4)) : std::nullopt;
     return post(trs.countTimeParam, s.countTime, code::CountTime) &&
@@ -210,15 +217,8 @@ int scalarCommand(const std::vector<std::string>& words) {
     TerminalWindowProcs procs;
     HeadlessSession session(*device, procs);
     TRS& trs = session.trs();
-    if (!session.waitForApparatus()) {
-        if (interrupted()) {
-            reportError(name, "interrupted while waiting for the apparatus");
-            return exitFailure;
-        }
-        reportError(name, "no apparatus answered on " + deviceName(*device) + " within " +
-                              toFileText(device->timeout / 1000.0) + " s");
-        return exitNoApparatus;
-    }
+    if (const auto failed = session.connectOrReport(name))
+        return *failed;
     if (!applySettings(session, *settings))
         return trs.connected ? exitFailure : exitLinkLost;
     // Each row carries the tube current; give its first report a moment to arrive.

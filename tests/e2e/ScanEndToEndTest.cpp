@@ -118,6 +118,28 @@ TEST_F(EndToEnd, BadRegionsAreRefusedBeforeAnythingIsSent) {
     EXPECT_FALSE(std::filesystem::exists(path("s.rtg")));
 }
 
+TEST_F(EndToEnd, BadScalarOptionsAreRefusedBeforeAnythingIsSent) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--detector-pos", "13.5"}, "not a whole number"},
+        {{"--detector-pos", "31"}, "must lie between 13 and 30"},
+        {{"--repeat", "2.5"}, "not a whole number"},
+        {{"--radiator", "Au"}, "expected one of N/A, V, Cr"},
+        {{"--count-time", "0"}, "must lie between 0.1 and 300 s"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"scalar", "--port", path("no-such-tty"), "--timeout", "0.1"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto run = runCli(args, dir);
+        EXPECT_EQ(run.status, 2) << c.options.front();
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("no apparatus"), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(EndToEnd, NoApparatusWithinTheTimeoutExitsWithTwo) {
     const auto run = runCli({"scan", "--port", path("no-such-tty"), "--timeout", "1", "--roi",
                              "30:31", "--out", path("s.rtg")},
