@@ -5,7 +5,9 @@
 #include "cli/ScanSummary.h"
 #include "core/NumberText.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace kavro::cli {
 
@@ -24,7 +26,11 @@ int runShow(const std::vector<std::string>& args) {
                                  ? scanJson(*record) + "\n"
                                  : scanSummary(*record, localeDecimalSeparator());
     std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : exitFailure;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        reportError(name, std::string("cannot write the output: ") + std::strerror(errno));
+        return exitFailure;
+    }
+    return 0;
 }
 
 const CommandRegistration registration{

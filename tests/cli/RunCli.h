@@ -23,9 +23,11 @@ inline std::string readText(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs kavro-cli in the "C" locale with its output going to files in `dir`.
-inline CliRun runCli(const std::vector<std::string>& args, const std::filesystem::path& dir) {
-    const std::string outFile = (dir / "stdout").string();
+// Runs kavro-cli in the "C" locale with its output going to files in `dir`, or standard
+// output to `stdoutTo` when given.
+inline CliRun runCli(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                     const std::string& stdoutTo = {}) {
+    const std::string outFile = stdoutTo.empty() ? (dir / "stdout").string() : stdoutTo;
     const std::string errFile = (dir / "stderr").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -52,7 +54,7 @@ inline CliRun runCli(const std::vector<std::string>& args, const std::filesystem
     waitpid(pid, &status, 0);
     run.exited = WIFEXITED(status);
     run.status = run.exited ? WEXITSTATUS(status) : -1;
-    run.out = readText(outFile);
+    run.out = stdoutTo.empty() ? readText(outFile) : "";
     run.err = readText(errFile);
     return run;
 }

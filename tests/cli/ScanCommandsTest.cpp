@@ -157,6 +157,10 @@ TEST_F(ScanCommands, BadInputGivesOneLineAndAFailureStatus) {
         EXPECT_EQ(r.out, "");
     }
     EXPECT_FALSE(std::filesystem::exists(path("a.txt")));
+
+    const auto full = runCli({"show", threeRegions}, dir, "/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "kavro-cli show: cannot write the output: No space left on device\n");
 }
 
 } // namespace
