@@ -24,6 +24,15 @@ std::optional<double> numberOption(std::string_view command, const CommandArgs& 
     return value;
 }
 
+bool outputFolderExists(std::string_view command, const std::string& file) {
+    const auto folder = std::filesystem::absolute(file).parent_path();
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error))
+        return true;
+    reportError(command, file + ": no such folder " + folder.string());
+    return false;
+}
+
 std::optional<DeviceOptions> deviceOptionsFrom(std::string_view command, const CommandArgs& args) {
     DeviceOptions options;
     const bool simulate = args.flags.contains("--simulate");

@@ -26,6 +26,10 @@ std::optional<DeviceOptions> deviceOptionsFrom(std::string_view command, const C
 // "the simulator", "/dev/pts/3", "a converter described \"MQ417\"", for messages.
 std::string deviceName(const DeviceOptions& options);
 
+// False after reporting that the folder an output file goes into is missing, so a long
+// measurement is not run only to fail at its save.
+bool outputFolderExists(std::string_view command, const std::string& file);
+
 // Reads an option's number ('.' as decimal point); nullopt after reporting it.
 std::optional<double> numberOption(std::string_view command, const CommandArgs& args,
                                    const std::string& name);

@@ -120,8 +120,11 @@ std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
             return std::nullopt;
         s.repeat = *v;
     }
-    if (has("--out"))
+    if (has("--out")) {
         s.out = args.values.at("--out");
+        if (!outputFolderExists(name, s.out))
+            return std::nullopt;
+    }
     return s;
 }
 

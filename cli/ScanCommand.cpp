@@ -90,6 +90,9 @@ std::optional<ScanSettings> scanSettingsFrom(const CommandArgs& args, std::vecto
         s.txt = args.values.at("--txt");
     if (args.values.contains("--xlsx"))
         s.xlsx = args.values.at("--xlsx");
+    for (const std::string* file : {&s.out, &s.txt, &s.xlsx})
+        if (!file->empty() && !outputFolderExists(name, *file))
+            return std::nullopt;
     return s;
 }
 

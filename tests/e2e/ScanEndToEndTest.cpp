@@ -118,6 +118,15 @@ TEST_F(EndToEnd, BadRegionsAreRefusedBeforeAnythingIsSent) {
     EXPECT_FALSE(std::filesystem::exists(path("s.rtg")));
 }
 
+TEST_F(EndToEnd, AnExportIntoAMissingFolderIsRefusedBeforeTheScan) {
+    const auto run = runCli({"scan", "--port", path("no-such-tty"), "--timeout", "0.1", "--out",
+                             path("s.rtg"), "--txt", path("no-such-folder/s.txt")},
+                            dir);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("no such folder"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("no apparatus"), std::string::npos) << run.err;
+}
+
 TEST_F(EndToEnd, BadScalarOptionsAreRefusedBeforeAnythingIsSent) {
     struct Case {
         std::vector<std::string> options;
@@ -129,6 +138,7 @@ TEST_F(EndToEnd, BadScalarOptionsAreRefusedBeforeAnythingIsSent) {
         {{"--repeat", "2.5"}, "not a whole number"},
         {{"--radiator", "Au"}, "expected one of N/A, V, Cr"},
         {{"--count-time", "0"}, "must lie between 0.1 and 300 s"},
+        {{"--out", "no-such-folder/t.txt"}, "no such folder"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"scalar", "--port", path("no-such-tty"), "--timeout", "0.1"};
