@@ -143,7 +143,9 @@ void trecdata::deleteCurrentRoi() {
 }
 
 void trecdata::selectRoi(std::int32_t i) {
-    currentRoi = i < roiCount ? i : roiCount - 1;
+    // Below -1 there is no region either: a currentRoi under -1 would make a file that the
+    // reader refuses.
+    currentRoi = i < roiCount ? std::max(i, -1) : roiCount - 1;
 }
 
 std::optional<PositionSpan> trecdata::roiBounds(std::int32_t i) const {

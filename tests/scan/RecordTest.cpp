@@ -66,7 +66,8 @@ TEST(Record, AddRoiStopsAtFive) {
 TEST(Record, SelectRoiClampsToTheLastRegion) {
     struct Case {
         int regions, select, expected;
-    } cases[] = {{2, 3, 1}, {2, 1, 1}, {2, 0, 0}, {2, -1, -1}, {0, 0, -1}, {0, 4, -1}, {0, -1, -1}};
+    } cases[] = {{2, 3, 1},  {2, 1, 1},  {2, 0, 0},   {2, -1, -1}, {2, -5, -1},
+                 {0, 0, -1}, {0, 4, -1}, {0, -1, -1}, {0, -2, -1}};
     for (const auto& c : cases) {
         trecdata r(1, 0, 2599, 0, 10);
         for (int i = 0; i < c.regions; ++i)
