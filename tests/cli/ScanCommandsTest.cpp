@@ -91,6 +91,24 @@ TEST_F(ScanCommands, ShowJsonEscapesTheCommentAndKeepsEveryDigit) {
     EXPECT_NE(r.out.find("]]}"), std::string::npos);
 }
 
+TEST_F(ScanCommands, AnOlderFileWithoutTheOffsetByteShowsAndExports) {
+    const std::string older = std::string(KAVRO_TEST_DATA) + "/no_offset_byte.rtg";
+    const auto json = run({"show", "--json", older});
+    ASSERT_EQ(json.status, 0) << json.err;
+    for (const char* part : {
+             R"({"roiCount":0,"currentRoi":-1,"rois":[],"startPos":-40,"endPos":2559,)"
+             R"("angularStep":10,"dwellTime":5,)",
+             R"("rangeChoice":2,"scaleIndex":1,)",
+             R"("comment":"","offsetEnabled":true,"samples":[[36,12.5,1,0],)",
+         })
+        EXPECT_NE(json.out.find(part), std::string::npos) << part << " in\n" << json.out;
+    const auto text = run({"export", older, path("older.txt")});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(readText(path("older.txt")),
+              "angle [deg]\tcounting rate [cps]\r\n0.00\t12.50\r\n0.50\t40.00\r\n"
+              "1.00\t7.25\r\n");
+}
+
 TEST_F(ScanCommands, ExportWritesTextWithTheChosenSeparator) {
     struct Case {
         std::vector<std::string> options;

@@ -4,6 +4,7 @@
 three_regions.rtg: step 0.2 degree over 200..2600, three regions (the second selected),
 two readings at indices 200 and 204, a reading-free sample with a stale rate, nonzero spare
 bytes, a Windows-1252 comment with non-ASCII characters, offsetEnabled 0.
+no_offset_byte.rtg: an older file that ends right after the comment.
 """
 import struct
 import sys
@@ -65,9 +66,31 @@ def three_regions():
     return data
 
 
+def no_offset_byte():
+    """An older file: step 0.5 degree over -40..2559, no regions, an empty comment, and no
+    offsetEnabled byte after the comment."""
+    samples = [sample(0, 0)] * 2600
+    for k, rate in ((40, 12.5), (50, 40.0), (60, 7.25)):  # positions 0, 10, 20
+        for i in range(k - 4, k + 5):
+            samples[i] = sample(rate, 1)
+    body = bytes([0])
+    body += struct.pack("<5i", -40, 2559, 10, 5, 0)
+    body += real6(300.0) + real6(0.0)
+    body += bytes([0])
+    body += struct.pack("<i", -1)
+    body += b"".join(samples)
+    body += bytes([2, 0, 0, 0])  # rangeChoice 100 cps
+    body += real6(0.0)
+    body += struct.pack("<i", 1) + b"\0"
+    data = b"KVRO" + body
+    assert len(data) == 20857
+    return data
+
+
 def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).parent)
     (out / "three_regions.rtg").write_bytes(three_regions())
+    (out / "no_offset_byte.rtg").write_bytes(no_offset_byte())
 
 
 if __name__ == "__main__":
