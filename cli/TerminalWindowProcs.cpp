@@ -58,6 +58,7 @@ void TerminalWindowProcs::refreshStatus(TRS& trs) {
     } else if (trs.lastCountedPos != lastCounted_ && (state == 1 || state == 4)) {
         lastCounted_ = trs.lastCountedPos;
         std::fprintf(out_, "%s\n", readout.c_str());
+        std::fflush(out_); // a pipe is block-buffered: the reader would see kilobytes late
     }
 }
 
