@@ -26,16 +26,9 @@ struct CliRun {
     std::string out, err;
 };
 
-// Runs kavro-cli in the "C" locale with its user folders inside dir.
-inline CliRun runCli(std::vector<std::string> args, const std::filesystem::path& dir) {
-    const auto outFile = (dir / "stdout").string();
-    const auto errFile = (dir / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+// Starts kavro-cli in the "C" locale with its user folders inside dir; -1 on failure.
+inline pid_t spawnCli(std::vector<std::string> args, const std::filesystem::path& dir,
+                      const posix_spawn_file_actions_t* actions) {
     args.insert(args.begin(), KAVRO_CLI);
     std::vector<char*> argv;
     for (auto& a : args)
@@ -48,20 +41,109 @@ inline CliRun runCli(std::vector<std::string> args, const std::filesystem::path&
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-
-    CliRun run;
     pid_t pid;
-    const int spawned = posix_spawn(&pid, KAVRO_CLI, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
+    if (posix_spawn(&pid, KAVRO_CLI, actions, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    return pid;
+}
+
+inline int exitStatusOf(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs kavro-cli to its end.
+inline CliRun runCli(std::vector<std::string> args, const std::filesystem::path& dir) {
+    const auto outFile = (dir / "stdout").string();
+    const auto errFile = (dir / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    const pid_t pid = spawnCli(std::move(args), dir, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    CliRun run;
+    if (pid < 0)
+        return run;
+    run.status = exitStatusOf(pid);
     run.out = readText(outFile);
     run.err = readText(errFile);
     return run;
 }
+
+// kavro-cli in the background, its standard output read as it comes, so a test can act
+// (press Ctrl+C) once a given line has appeared.
+class CliProcess {
+public:
+    CliProcess(std::vector<std::string> args, const std::filesystem::path& dir)
+        : errFile_((dir / "stderr").string()) {
+        int out[2];
+        if (::pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile_.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_ = spawnCli(std::move(args), dir, &actions);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        out_ = out[0];
+    }
+    ~CliProcess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0)
+            ::close(out_);
+    }
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+
+    // Reads output until a line holding text has come; false at its end or after 30 s
+    // without output.
+    bool waitForLine(const std::string& text) {
+        std::string line;
+        char c;
+        pollfd p{out_, POLLIN, 0};
+        while (::poll(&p, 1, 30000) == 1 && ::read(out_, &c, 1) == 1) {
+            outText_ += c;
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            if (line.find(text) != std::string::npos)
+                return true;
+            line.clear();
+        }
+        return false;
+    }
+    void interrupt() { ::kill(pid_, SIGINT); }
+    // Reads the rest of the output and waits for the end.
+    CliRun finish() {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(out_, buffer, sizeof buffer)) > 0)
+            outText_.append(buffer, std::size_t(n));
+        CliRun run;
+        run.status = exitStatusOf(pid_);
+        pid_ = -1;
+        run.out = outText_;
+        run.err = readText(errFile_);
+        return run;
+    }
+
+private:
+    std::string errFile_;
+    std::string outText_;
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
 
 // kavro-sim on a pseudo-terminal for the life of the object.
 class SimProcess {

@@ -67,6 +67,22 @@ TEST_F(EndToEnd, LinkLostDuringTheScanKeepsTheReadingsAndExitsWithThree) {
     EXPECT_FALSE(read.record->isMeasured(1000));
 }
 
+TEST_F(EndToEnd, CtrlCStopsTheScanAndSavesWhatWasMeasured) {
+    CliProcess cli({"scan", "--simulate", "--settings", path("rtg.ini"), "--roi", "45:60",
+                    "--dwell", "0.1", "--out", path("s.rtg")},
+                   dir);
+    ASSERT_TRUE(cli.waitForLine("Scanning 45.00 deg to 60.00 deg"));
+    ASSERT_TRUE(cli.waitForLine(" cps")); // a reading has come
+    cli.interrupt();
+    const auto run = cli.finish();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("scan stopped"), std::string::npos) << run.err;
+    const auto read = readScanFile(path("s.rtg"));
+    ASSERT_TRUE(read.record) << read.error;
+    EXPECT_TRUE(read.record->isMeasured(900));
+    EXPECT_FALSE(read.record->isMeasured(1200));
+}
+
 TEST_F(EndToEnd, ScalarRowsArePrintedAndSavedAndAFailedCountAddsNone) {
     const auto run = runCli({"scalar", "--simulate", "--settings", path("rtg.ini"), "--count-time",
                              "0.2", "--radiator", "cu", "--repeat", "2", "--out", path("t.txt")},
