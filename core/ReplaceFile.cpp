@@ -46,25 +46,33 @@ std::string temporaryPathBeside(const std::string& target) {
     return target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
 }
 
-// The temporary file, open for writing, with the mode of the file it will replace (a new
-// file gets the umask's).
+// The temporary file, open for writing.
 int openTemporary(TemporaryFile& file, const std::string& path) {
     file.shownPath = path;
     file.target = resolvedTarget(path);
     file.path = temporaryPathBeside(file.target);
     const int fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    if (fd < 0)
         file.outcome.error = failure("Cannot write", path, errno);
-        return fd;
-    }
-    struct stat old {};
-    if (::stat(file.target.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) {
-        file.outcome.error = failure("Cannot write", path, errno);
-        ::close(fd);
-        std::remove(file.path.c_str());
-        return -1;
-    }
     return fd;
+}
+
+// Only at the end, so a writer that reopens the file is not stopped by a read-only mode.
+bool takeOverMode(const TemporaryFile& file) {
+    struct stat old {};
+    if (::stat(file.target.c_str(), &old) != 0)
+        return errno == ENOENT; // a new file keeps the umask's mode
+    return ::chmod(file.path.c_str(), old.st_mode & 07777) == 0;
+}
+
+// On disk before the rename, whoever wrote it: a crash right after must not leave an empty
+// file in place of the old one.
+bool flushToDisk(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
 }
 
 } // namespace
@@ -78,7 +86,8 @@ TemporaryFile createTemporaryBeside(const std::string& path) {
 }
 
 FileOutcome renameOver(const TemporaryFile& temporary) {
-    if (std::rename(temporary.path.c_str(), temporary.target.c_str()) == 0)
+    if (flushToDisk(temporary.path) && takeOverMode(temporary) &&
+        std::rename(temporary.path.c_str(), temporary.target.c_str()) == 0)
         return {};
     const int error = errno;
     std::remove(temporary.path.c_str());
@@ -90,7 +99,7 @@ FileOutcome replaceFile(const std::string& path, std::span<const std::uint8_t> b
     const int fd = openTemporary(temporary, path);
     if (fd < 0)
         return temporary.outcome;
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool written = writeAll(fd, bytes);
     int error = errno;
     const bool closed = ::close(fd) == 0;
     if (written && !closed)

@@ -142,6 +142,25 @@ TEST_F(ExportFiles, WorkbookHoldsTitlesAndNumbers) {
     EXPECT_LT(angle, rate);
 }
 
+// The workbook's writer opens the temporary file itself; the old file's mode comes last.
+TEST_F(ExportFiles, AReadOnlyOldFileIsReplacedAndStaysReadOnly) {
+    const auto readOnly = std::filesystem::perms::owner_read;
+    for (const char* name : {"old.txt", "old.xlsx"}) {
+        const std::string file = path(name);
+        test::writeBytes(file, {'x'});
+        std::filesystem::permissions(file, readOnly);
+        const auto r = threeReadings();
+        const FileOutcome outcome = std::string(name).ends_with(".txt")
+                                        ? exportToText(*r, file, '.')
+                                        : exportToExcel(*r, file);
+        ASSERT_TRUE(outcome) << outcome.error;
+        EXPECT_GT(readBytes(file).size(), 1u) << name;
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                  readOnly)
+            << name;
+    }
+}
+
 TEST_F(ExportFiles, EmptyRecordGivesAWorkbookWithTitlesOnly) {
     const std::string file = path("empty.xlsx");
     trecdata r(1, 200, 2600, 0, 10);
