@@ -68,6 +68,16 @@ std::optional<int> HeadlessSession::connectOrReport(std::string_view command) {
     return exitNoApparatus;
 }
 
+int HeadlessSession::settingUpFailed(std::string_view command) {
+    if (!trs_->connected) {
+        reportError(command, "the link to the apparatus was lost before the measurement");
+        return exitLinkLost;
+    }
+    if (interrupted())
+        reportError(command, "interrupted before the measurement");
+    return exitFailure;
+}
+
 bool HeadlessSession::hvWithinLimit(std::string_view command, int volts) {
     const auto& image = trs_->settingsImage;
     if (!image.hvLimitOn || volts <= image.hvLimit * 4)

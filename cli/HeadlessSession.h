@@ -33,6 +33,9 @@ public:
     bool waitForApparatus();
     // waitForApparatus, saying why it failed: nullopt when online, else the exit status.
     std::optional<int> connectOrReport(std::string_view command);
+    // The exit status after the settings before a measurement failed, saying why unless it
+    // was reported already (a refused option).
+    int settingUpFailed(std::string_view command);
     // False after reporting volts above the apparatus's HV limit, while that limit applies.
     bool hvWithinLimit(std::string_view command, int volts);
     // Nothing queued, awaiting acknowledgement or requested (the idle poll aside).

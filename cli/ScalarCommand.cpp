@@ -223,7 +223,7 @@ int scalarCommand(const std::vector<std::string>& words) {
     if (const auto failed = session.connectOrReport(name))
         return *failed;
     if (!applySettings(session, *settings))
-        return trs.connected ? exitFailure : exitLinkLost;
+        return session.settingUpFailed(name);
     // Each row carries the tube current; give its first report a moment to arrive.
     session.runUntil([&] { return !trs.currentText.empty(); }, tubeCurrentWait);
 

@@ -217,11 +217,8 @@ int scanCommand(const std::vector<std::string>& words) {
         reportError(name, error);
         return exitUsage;
     }
-    if (!prepareScan(session, *settings, *regions)) {
-        if (!trs.connected)
-            reportError(name, "the link to the apparatus was lost before the scan");
-        return trs.connected ? exitFailure : exitLinkLost;
-    }
+    if (!prepareScan(session, *settings, *regions))
+        return session.settingUpFailed(name);
     procs.showScanProgress(trs.estimateMillis());
     runScan(session);
     procs.finishLine();
