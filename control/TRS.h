@@ -205,7 +205,7 @@ private:
     static constexpr Millis safetyInterval = 15 * 60 * 1000;
     void postponeHvOff() { hvOffDue = clock_.now() + hvIdleTime; }
     void scheduleSafetyCopy() { safetyDue = clock_.now() + safetyInterval; }
-    std::unique_ptr<trecdata> buildLiveRecordFromImage() const;
+    std::unique_ptr<trecdata> buildLiveRecordFromImage();
 
     Clock& clock_;
     D2XXUnit& unit_;

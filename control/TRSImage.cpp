@@ -75,8 +75,11 @@ void TRS::showStoredSettings() {
     voltageText.clear();
 }
 
-std::unique_ptr<trecdata> TRS::buildLiveRecordFromImage() const {
-    const auto& image = settingsImage;
+std::unique_ptr<trecdata> TRS::buildLiveRecordFromImage() {
+    auto& image = settingsImage;
+    // An apparatus's image may claim more regions than it has room for; the count is
+    // mended here so it is also written back mended.
+    image.roiCount = std::uint8_t(std::min<std::size_t>(image.roiCount, SettingsImage::maxRois));
     auto record = std::make_unique<trecdata>(image.angularStep, armMin, armMax, image.angleOffset,
                                              image.dwell);
     record->offsetEnabled = image.offsetEnabled != 0;
@@ -86,8 +89,7 @@ std::unique_ptr<trecdata> TRS::buildLiveRecordFromImage() const {
     record->filter = image.filter;
     record->detectorPos = image.detectorPos;
     record->filterThickness = image.filterThickness;
-    const auto count = std::min<std::size_t>(image.roiCount, SettingsImage::maxRois);
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < image.roiCount; ++i)
         record->addRoi(image.rois[i].start, image.rois[i].end);
     return record;
 }

@@ -148,6 +148,19 @@ TEST_F(Settings, HighVoltageIsSwitchedOffAfterThirtyIdleMinutes) {
 namespace kavro::test {
 namespace {
 
+TEST_F(Settings, RebuildTakesAtMostFiveRegionsAndMendsTheImagesCount) {
+    for (std::int16_t i = 0; i < 5; ++i)
+        trs->settingsImage.rois[std::size_t(i)] = {std::int16_t(400 + 100 * i),
+                                                   std::int16_t(450 + 100 * i)};
+    trs->settingsImage.roiCount = 9;
+    trs->rebuildLiveRecord();
+    EXPECT_EQ(trs->settingsImage.roiCount, 5);
+    EXPECT_EQ(trs->settingsImage.toMemory()[15], 5); // as it is written back
+    auto guard = trs->liveRecord->lock();
+    EXPECT_EQ(trs->liveRecord->roiCount, 5);
+    EXPECT_EQ(trs->liveRecord->rois[4].end, 850);
+}
+
 TEST_F(Settings, AutomaticFullScaleRisesWithNewReadingsAndNeverFalls) {
     {
         auto guard = trs->liveRecord->lock();
