@@ -1,7 +1,7 @@
-#include "RunCli.h"
 #include "core/Real6.h"
 #include "scan/ScanFile.h"
-#include "scan/TempDir.h"
+#include "support/Processes.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <cmath>

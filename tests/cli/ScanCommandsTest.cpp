@@ -1,6 +1,6 @@
-#include "RunCli.h"
 #include "core/Real6.h"
 #include "scan/ScanFile.h"
+#include "support/Processes.h"
 
 #include <charconv>
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "Processes.h"
 #include "scan/ScanFile.h"
+#include "support/Processes.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

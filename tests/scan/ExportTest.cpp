@@ -1,6 +1,6 @@
-#include "TempDir.h"
 #include "core/Real6.h"
 #include "scan/ScanExport.h"
+#include "support/TempDir.h"
 
 #include <array>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "scan/ScanFile.h"
 
-#include "TempDir.h"
 #include "core/Real6.h"
+#include "support/TempDir.h"
 
 #include <csignal>
 #include <cstring>

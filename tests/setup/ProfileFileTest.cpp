@@ -1,19 +1,20 @@
 #include "setup/ProfileFile.h"
 
-#include "TempFolder.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using namespace kavro;
+using namespace kavro::test;
 namespace fs = std::filesystem;
 
 namespace {
 
-class ProfileFileTest : public TempFolderTest {
+class ProfileFileTest : public TempDirTest {
 protected:
-    fs::path iniPath() const { return folder / "rtg.ini"; }
+    fs::path iniPath() const { return dir / "rtg.ini"; }
 };
 
 TEST_F(ProfileFileTest, MissingFileSectionOrKeyGivesTheDefault) {
@@ -97,7 +98,7 @@ TEST_F(ProfileFileTest, WritingKeepsTheFilesLineEndings) {
 }
 
 TEST_F(ProfileFileTest, WritingCreatesTheFileAndItsFolders) {
-    const fs::path path = folder / "a" / "b" / "rtg.ini";
+    const fs::path path = dir / "a" / "b" / "rtg.ini";
     ProfileFile file(path);
     ASSERT_TRUE(file.writeInt("scan", "time", 25));
     ASSERT_TRUE(file.writeInt("scan", "res", -1));
@@ -138,19 +139,19 @@ TEST_F(ProfileFileTest, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
     EXPECT_FALSE(blocked.writeInt("scan", "time", 25));
     EXPECT_EQ(blocked.readInt("scan", "time", 1), 1);
     // A file where the folder should be.
-    writeText(folder / "plain", "x");
-    ProfileFile noFolder(folder / "plain" / "rtg.ini");
+    writeText(dir / "plain", "x");
+    ProfileFile noFolder(dir / "plain" / "rtg.ini");
     EXPECT_FALSE(noFolder.writeInt("scan", "time", 25));
     std::vector<fs::path> left;
-    for (const auto& entry : fs::directory_iterator(folder))
+    for (const auto& entry : fs::directory_iterator(dir))
         left.push_back(entry.path().filename());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<fs::path>{"plain", "rtg.ini"}));
 }
 
 TEST_F(ProfileFileTest, ReplacingKeepsPermissionsAndSymbolicLinks) {
-    fs::create_directory(folder / "dotfiles");
-    const fs::path real = folder / "dotfiles" / "rtg.ini";
+    fs::create_directory(dir / "dotfiles");
+    const fs::path real = dir / "dotfiles" / "rtg.ini";
     writeText(real, "[scan]\ntime=1\n");
     fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
     fs::create_symlink(real, iniPath());

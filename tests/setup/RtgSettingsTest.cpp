@@ -1,18 +1,19 @@
 #include "setup/RtgSettings.h"
 
-#include "TempFolder.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 using namespace kavro;
+using namespace kavro::test;
 
 namespace {
 
-class RtgSettingsTest : public TempFolderTest {
+class RtgSettingsTest : public TempDirTest {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
-        file.emplace(folder / "rtg.ini");
+        TempDirTest::SetUp();
+        file.emplace(dir / "rtg.ini");
     }
     std::optional<ProfileFile> file;
 };
@@ -32,18 +33,18 @@ TEST_F(RtgSettingsTest, SwitchesAreOnOnlyForOne) {
     };
     for (const auto& c : {Case{"1", true}, Case{"0", false}, Case{"2", false}, Case{"x", false},
                           Case{"01", true}}) {
-        writeText(folder / "rtg.ini",
+        writeText(dir / "rtg.ini",
                   std::string("[Hints]\nshow=") + c.value + "\n[Warns]\nshow=" + c.value + "\n");
         EXPECT_EQ(readShowHints(*file), c.on) << c.value;
         EXPECT_EQ(readShowWarns(*file), c.on) << c.value;
     }
     ASSERT_TRUE(writeShowHints(*file, false));
     ASSERT_TRUE(writeShowWarns(*file, true));
-    EXPECT_EQ(readText(folder / "rtg.ini"), "[Hints]\nshow=0\n[Warns]\nshow=1\n");
+    EXPECT_EQ(readText(dir / "rtg.ini"), "[Hints]\nshow=0\n[Warns]\nshow=1\n");
 }
 
 TEST_F(RtgSettingsTest, InstrumentValuesAreNarrowedToTheirWidth) {
-    writeText(folder / "rtg.ini", "[SN1]\nTRATE=70000\nARATE=-1\nRTGV=300\n");
+    writeText(dir / "rtg.ini", "[SN1]\nTRATE=70000\nARATE=-1\nRTGV=300\n");
     EXPECT_EQ(readInstrumentSettings(*file, "sn1"), (InstrumentSettings{4464, 0, 44}));
 }
 

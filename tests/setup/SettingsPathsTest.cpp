@@ -1,6 +1,6 @@
 #include "setup/SettingsPaths.h"
 
-#include "TempFolder.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 using namespace kavro;
+using namespace kavro::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,14 +59,14 @@ TEST(SettingsPaths, FollowTheXdgVariablesElseTheHomeFolder) {
     }
 }
 
-class EnsureFolderTest : public TempFolderTest {};
+class EnsureFolderTest : public TempDirTest {};
 
 TEST_F(EnsureFolderTest, MakesMissingFoldersAndReportsWhatCannotBeMade) {
-    EXPECT_TRUE(ensureFolderFor(folder / "x" / "y" / "safety.rtg"));
-    EXPECT_TRUE(fs::is_directory(folder / "x" / "y"));
-    EXPECT_TRUE(ensureFolderFor(folder / "x" / "y" / "again.rtg"));
-    writeText(folder / "file", "");
-    EXPECT_FALSE(ensureFolderFor(folder / "file" / "safety.rtg"));
+    EXPECT_TRUE(ensureFolderFor(dir / "x" / "y" / "safety.rtg"));
+    EXPECT_TRUE(fs::is_directory(dir / "x" / "y"));
+    EXPECT_TRUE(ensureFolderFor(dir / "x" / "y" / "again.rtg"));
+    writeText(dir / "file", "");
+    EXPECT_FALSE(ensureFolderFor(dir / "file" / "safety.rtg"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TempDir.h"
+
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -16,13 +18,9 @@ extern char** environ;
 
 namespace kavro::test {
 
-inline std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 struct CliRun {
-    int status = -1; // -1 when it did not exit normally
+    bool exited = false; // false when it died of a signal
+    int status = -1;     // -1 when it did not exit normally
     std::string out, err;
 };
 
@@ -53,9 +51,10 @@ inline int exitStatusOf(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs kavro-cli to its end.
-inline CliRun runCli(std::vector<std::string> args, const std::filesystem::path& dir) {
-    const auto outFile = (dir / "stdout").string();
+// Runs kavro-cli to its end, its standard output going to stdoutTo when given.
+inline CliRun runCli(std::vector<std::string> args, const std::filesystem::path& dir,
+                     const std::string& stdoutTo = {}) {
+    const auto outFile = stdoutTo.empty() ? (dir / "stdout").string() : stdoutTo;
     const auto errFile = (dir / "stderr").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -69,7 +68,8 @@ inline CliRun runCli(std::vector<std::string> args, const std::filesystem::path&
     if (pid < 0)
         return run;
     run.status = exitStatusOf(pid);
-    run.out = readText(outFile);
+    run.exited = run.status >= 0;
+    run.out = stdoutTo.empty() ? readText(outFile) : "";
     run.err = readText(errFile);
     return run;
 }
