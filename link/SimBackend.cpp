@@ -28,6 +28,7 @@ LinkStatus SimBackend::close() {
     if (!open_)
         return FT_INVALID_HANDLE;
     open_ = false;
+    apparatus_->hostDisconnected(clock_.now());
     return FT_OK;
 }
 

@@ -555,6 +555,12 @@ void Apparatus::hostConnected(Millis t) {
     s.imageBlock.reset();
 }
 
+void Apparatus::hostDisconnected(Millis t) {
+    advanceTo(t);
+    state_->note("-- host disconnected");
+    state_->line.disconnect();
+}
+
 const std::vector<std::uint8_t>& Apparatus::received() const {
     return state_->received;
 }

@@ -62,7 +62,10 @@ public:
     // The drop fault fired: the host's port fails until it is reopened.
     bool linkDropped() const;
     // The host opened the port (again): ends a dropped link, forgets half-read commands.
+    // Until the first opening, and from a closing to the next opening, the apparatus runs
+    // on but its replies go nowhere and the faults of the line wait for a host.
     void hostConnected(Millis t);
+    void hostDisconnected(Millis t);
 
     // Every byte the host has sent, in order (tests assert on it).
     const std::vector<std::uint8_t>& received() const;

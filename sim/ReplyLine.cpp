@@ -86,10 +86,16 @@ void ReplyLine::push(std::uint8_t b) {
 }
 
 void ReplyLine::reconnect() {
+    connected_ = true;
     dropped_ = false;
     silenced_ = false;
     output_.clear();
     bytesSinceArmed_ = 0;
+}
+
+void ReplyLine::disconnect() {
+    connected_ = false;
+    output_.clear();
 }
 
 std::size_t ReplyLine::take(std::uint8_t* buffer, std::size_t max) {

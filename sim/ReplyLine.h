@@ -29,9 +29,11 @@ public:
 
     // Nothing the apparatus sends reaches the host any more.
     bool dropped() const { return dropped_; }
-    bool silent() const { return dropped_ || silenced_; }
+    bool silent() const { return !connected_ || dropped_ || silenced_; }
     // A new connection: a clean line and empty buffers.
     void reconnect();
+    // No host: replies go nowhere and the line's faults wait for the next one.
+    void disconnect();
 
     std::size_t pending() const { return output_.size(); }
     std::size_t take(std::uint8_t* buffer, std::size_t max);
@@ -45,6 +47,7 @@ private:
     std::mt19937_64 noise_; // which stray bytes, how many
     const Trace& trace_;
     std::deque<std::uint8_t> output_;
+    bool connected_ = false;
     bool dropped_ = false;
     bool silenced_ = false;
     long dropArmedAt_ = -1;

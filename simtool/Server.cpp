@@ -24,7 +24,6 @@ public:
     bool open() const { return open_; }
 
     void lookForClient() {
-        discardOutput();
         if (!pty_.clientPresent())
             return;
         open_ = true;
@@ -42,7 +41,7 @@ public:
             const ssize_t n = ::write(pty_.master(), unsent_.data(), unsent_.size());
             if (n <= 0) {
                 if (n < 0 && errno == EIO)
-                    open_ = false;
+                    clientGone();
                 return;
             }
             unsent_.erase(unsent_.begin(), unsent_.begin() + n);
@@ -61,20 +60,17 @@ public:
             }
             if (n < 0 && (errno == EAGAIN || errno == EINTR))
                 return;
-            open_ = false; // EIO: the client closed its end
+            clientGone(); // EIO: the client closed its end
             return;
         }
     }
 
-    void clientGone() { open_ = false; }
-
-private:
-    void discardOutput() {
-        std::uint8_t buffer[512];
-        while (apparatus_.takeOutput(buffer, sizeof buffer) > 0) {
-        }
+    void clientGone() {
+        open_ = false;
+        apparatus_.hostDisconnected(clock_.now());
     }
 
+private:
     Apparatus& apparatus_;
     Pty& pty_;
     Clock& clock_;

@@ -39,6 +39,36 @@ TEST(ApparatusFaults, DroppedLinkFailsUntilTheHostReopens) {
     EXPECT_EQ(codesOf(bench.replies()), "6x");
 }
 
+std::vector<std::uint8_t> takeAll(Apparatus& apparatus) {
+    std::vector<std::uint8_t> out(apparatus.pendingOutput());
+    out.resize(apparatus.takeOutput(out.data(), out.size()));
+    return out;
+}
+
+// kavro-sim runs before anyone opens its tty and between two openings: its idle reports
+// then go nowhere and must not spend a fault meant for the host.
+TEST(ApparatusFaults, LineFaultsWaitForAHost) {
+    ApparatusOptions options;
+    options.faults.cutPayload = true;
+    Apparatus apparatus(options);
+    apparatus.advanceTo(0);
+    apparatus.advanceTo(5000);
+    EXPECT_EQ(apparatus.pendingOutput(), 0u);
+    EXPECT_TRUE(apparatus.faults().cutPayload);
+    apparatus.hostConnected(5000);
+    apparatus.advanceTo(6000);
+    EXPECT_EQ(takeAll(apparatus), (std::vector<std::uint8_t>{'c', '0', '0', '0'}));
+
+    apparatus.hostDisconnected(6000);
+    apparatus.faults().dropLinkAfterBytes = 2;
+    apparatus.advanceTo(10000);
+    EXPECT_FALSE(apparatus.linkDropped());
+    apparatus.hostConnected(10000);
+    apparatus.advanceTo(11000);
+    EXPECT_EQ(takeAll(apparatus), (std::vector<std::uint8_t>{'c', '0'}));
+    EXPECT_TRUE(apparatus.linkDropped());
+}
+
 TEST(ApparatusFaults, GarbageBetweenRepliesLeavesTheRepliesWhole) {
     ApparatusOptions options;
     options.faults.garbageBetweenReplies = true;
