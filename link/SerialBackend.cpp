@@ -162,24 +162,31 @@ LinkStatus SerialBackend::openPath(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT || errno == ENODEV ? FT_DEVICE_NOT_FOUND : FT_DEVICE_NOT_OPENED;
-    termios tio{};
     // TIOCEXCL: a second program opening the port gets EBUSY instead of half our bytes.
-    if (::ioctl(fd, TIOCEXCL) != 0 || ::tcgetattr(fd, &tio) != 0) {
-        ::close(fd);
-        return FT_DEVICE_NOT_OPENED;
-    }
-    makeRawLine(tio);
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+    if (::ioctl(fd, TIOCEXCL) != 0) {
         ::close(fd);
         return FT_DEVICE_NOT_OPENED;
     }
     fd_ = fd;
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) {
+        close();
+        return FT_DEVICE_NOT_OPENED;
+    }
+    makeRawLine(tio);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        close();
+        return FT_DEVICE_NOT_OPENED;
+    }
     return FT_OK;
 }
 
 LinkStatus SerialBackend::close() {
     if (!isOpen())
         return FT_INVALID_HANDLE;
+    // A pty keeps the exclusive mark after our close for as long as its simulator runs:
+    // left set, it would refuse our own next open (for anyone but root) with EBUSY.
+    ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;
     return FT_OK;

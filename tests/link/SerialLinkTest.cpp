@@ -4,10 +4,12 @@
 #include "link/SerialBackend.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 
 using namespace kavro;
 namespace fs = std::filesystem;
@@ -241,6 +243,25 @@ TEST_F(PortLink, HangUpOfTheFarEndIsAnIoErrorNotAWait) {
     EXPECT_EQ(unit_.lastStatus, FT_IO_ERROR);
     EXPECT_FALSE(unit_.waitForData(60000));
     EXPECT_EQ(unit_.closeDevice(), FT_OK);
+}
+
+// The mark is what refuses a second program; a pty keeps it after the close unless it is
+// taken off, and then refuses the next open of everybody but root.
+TEST_F(PortLink, ExclusiveWhileOpenAndNoLongerAfterTheClose) {
+    // Root opens the port all the same and reads the mark; anybody else is refused by it.
+    const auto exclusive = [&] {
+        const int fd = ::open(pty_.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            return errno == EBUSY ? 1 : -1;
+        int mark = -1;
+        EXPECT_EQ(::ioctl(fd, TIOCGEXCL, &mark), 0);
+        ::close(fd);
+        return mark;
+    };
+    open();
+    EXPECT_EQ(exclusive(), 1);
+    ASSERT_EQ(unit_.closeDevice(), FT_OK);
+    EXPECT_EQ(exclusive(), 0);
 }
 
 TEST_F(PortLink, OperationsOnAClosedLinkFailWithInvalidHandle) {
