@@ -65,6 +65,19 @@ public:
         return line;
     }
 
+    // Standard error up to the first line that holds this text (the trace); empty if it
+    // never came.
+    std::string errorUpTo(const std::string& text) {
+        std::string seen;
+        char c;
+        while (seen.find(text) == std::string::npos) {
+            if (!pollIn(err_) || ::read(err_, &c, 1) != 1)
+                return {};
+            seen += c;
+        }
+        return seen;
+    }
+
     std::string errorOutput() {
         std::string text;
         char buffer[256];
@@ -111,30 +124,35 @@ public:
         EXPECT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
 
-    // Reads until a reply with this code has come whole; returns it. Replies before it are
-    // consumed, bytes after it are kept for the next call.
-    Reply readUntil(std::uint8_t code) {
+    // Reads until a reply with this code has come whole; returns the replies up to it, the
+    // idle reports (c, I) left out. Bytes after it are kept for the next call.
+    std::vector<Reply> readThrough(std::uint8_t code) {
         for (;;) {
             std::size_t used = 0;
+            std::vector<Reply> replies;
             for (const Reply& r : splitReplies(pending_)) {
                 const bool whole = r.payload.size() == payloadLength(r.code);
                 if (!whole)
                     break;
                 used += 1 + r.payload.size();
+                if (r.code != 'c' && r.code != 'I')
+                    replies.push_back(r);
                 if (r.code == code) {
                     pending_.erase(pending_.begin(), pending_.begin() + used);
-                    return r;
+                    return replies;
                 }
             }
             std::uint8_t buffer[256];
             const ssize_t n = SimProcess::pollIn(fd_) ? ::read(fd_, buffer, sizeof buffer) : 0;
             if (n <= 0) {
                 ADD_FAILURE() << "no reply " << code;
-                return {};
+                return {Reply{}};
             }
             pending_.insert(pending_.end(), buffer, buffer + n);
         }
     }
+
+    Reply readUntil(std::uint8_t code) { return readThrough(code).back(); }
 
 private:
     int fd_;
@@ -183,6 +201,57 @@ TEST(SimTool, ServesAHostOnAPtyAgainAfterItReopensAndEndsCleanly) {
     sim.signal(SIGTERM);
     EXPECT_EQ(sim.wait(), 0);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+}
+
+TEST(SimTool, RunsStopsCountsAndAbortsInRealTime) {
+    SimProcess sim({"--seed", "5"});
+    Port port(sim.firstLine());
+    hello(port);
+    // Gate 0.02 s, target two positions on, single steps.
+    port.write({'T', 0x00, 0x02, 0x1B, 0x03, 0x86, 'S', 0x00});
+    const auto run = port.readThrough(3);
+    EXPECT_EQ(codesOf(run), "666WSWSWS3");
+    EXPECT_EQ(run[3].payload, "0384");
+    EXPECT_EQ(run[7].payload, "0386");
+
+    // Towards 100 degrees in steps of 10: minutes of travel, unless the stop ends it.
+    port.write({0x1B, 0x07, 0xD0, 'S', 0x09});
+    port.readUntil('S');
+    port.write({'P'});
+    EXPECT_EQ(port.readThrough(3).back().code, 3);
+
+    port.write({'H', 'C', 0x00, 0x0A});
+    EXPECT_NE(port.readUntil('C').payload, "FFFFFF");
+    port.write({'C', 0x27, 0x10, 'e'}); // 100 s, ended at once
+    EXPECT_EQ(port.readUntil('C').payload, "FFFFFF");
+}
+
+// Each --fault name reaches its own fault: the trace shows it at work.
+TEST(SimTool, EachFaultOptionShowsItsFault) {
+    struct Case {
+        const char* fault;
+        std::vector<std::uint8_t> sent;
+        const char* traced;
+    };
+    const Case cases[] = {
+        {"silent-hello", {'T', 0x00, 0x32, 'x'}, "(image)"},
+        {"drop-link=3", {'x'}, "-- link dropped"},
+        {"garbage", {'T', 0x00, 0x32}, "(garbage)"},
+        {"cut-payload", {'C', 0x00, 0x01}, "cut short"},
+        {"invalid-image", {'x'}, "0FA0"}, // upper limit 4000, high byte first
+        {"scalar-fails", {'C', 0x00, 0x01}, "C FFFFFF (count)"},
+        {"stop-after=0", {0x1B, 0x03, 0x88, 'S', 0x00}, "(stopped by the apparatus)"},
+    };
+    for (const Case& c : cases) {
+        SimProcess sim({"--trace", "--fault", c.fault});
+        Port port(sim.firstLine());
+        port.write(c.sent);
+        const std::string trace = sim.errorUpTo(c.traced);
+        EXPECT_FALSE(trace.empty()) << c.fault;
+        if (c.fault == std::string("silent-hello")) {
+            EXPECT_EQ(trace.find("(ack)"), std::string::npos) << trace;
+        }
+    }
 }
 
 TEST(SimTool, RefusesBadOptionsWithOneLine) {
