@@ -121,12 +121,7 @@ bool prepareScan(HeadlessSession& session, const ScanSettings& s, const std::vec
         return false;
     {
         auto guard = trs.liveRecord->lock();
-        trecdata& live = *trs.liveRecord;
-        live.selectRoi(0);
-        while (live.currentRoi != -1)
-            live.deleteCurrentRoi();
-        for (const Roi& r : regions)
-            live.addRoi(r.start, r.end);
+        trs.liveRecord->replaceRois(regions);
     }
     trs.storeRoisInImage();
     trs.requestRebuild(); // the scan runs on a fresh live record

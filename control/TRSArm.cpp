@@ -53,11 +53,7 @@ bool TRS::applyLimits() {
             if (r.start >= minStored && r.end >= minStored)
                 keep.push_back(r);
         }
-        liveRecord->selectRoi(0);
-        while (liveRecord->currentRoi != -1)
-            liveRecord->deleteCurrentRoi();
-        for (const Roi& r : keep)
-            liveRecord->addRoi(r.start, r.end);
+        liveRecord->replaceRois(keep);
         return false;
     }
     settingsLoaded = true;

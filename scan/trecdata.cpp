@@ -142,6 +142,14 @@ void trecdata::deleteCurrentRoi() {
         --currentRoi;
 }
 
+void trecdata::replaceRois(const std::vector<Roi>& regions) {
+    selectRoi(0);
+    while (currentRoi != -1)
+        deleteCurrentRoi();
+    for (const Roi& r : regions)
+        addRoi(r.start, r.end);
+}
+
 void trecdata::selectRoi(std::int32_t i) {
     // Below -1 there is no region either: a currentRoi under -1 would make a file that the
     // reader refuses.

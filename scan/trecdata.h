@@ -74,6 +74,8 @@ public:
     void clearSamples();
     void addRoi(std::int16_t start, std::int16_t end);
     void deleteCurrentRoi();
+    // Deletes every region one by one from the first, then adds these in order.
+    void replaceRois(const std::vector<Roi>& regions);
     void selectRoi(std::int32_t i);
     // i = -1: the whole record; 0 <= i < roiCount: that region; otherwise nothing.
     std::optional<PositionSpan> roiBounds(std::int32_t i) const;
