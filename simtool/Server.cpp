@@ -80,7 +80,7 @@ private:
 
 } // namespace
 
-void serve(Apparatus& apparatus, Pty& pty, Clock& clock, int stopFd) {
+ServeEnd serve(Apparatus& apparatus, Pty& pty, Clock& clock, int stopFd) {
     Connection connection(apparatus, pty, clock);
     for (;;) {
         const Millis now = clock.now();
@@ -89,6 +89,10 @@ void serve(Apparatus& apparatus, Pty& pty, Clock& clock, int stopFd) {
             connection.lookForClient();
         if (connection.open())
             connection.flush();
+        if (connection.open() && apparatus.linkDropped()) {
+            connection.clientGone();
+            return ServeEnd::LinkDropped;
+        }
 
         Millis wait = noClientPoll;
         if (connection.open()) {
@@ -99,9 +103,9 @@ void serve(Apparatus& apparatus, Pty& pty, Clock& clock, int stopFd) {
         if (connection.open())
             fds[1].events = static_cast<short>(POLLIN | (connection.wantsToWrite() ? POLLOUT : 0));
         if (::poll(fds, connection.open() ? 2 : 1, static_cast<int>(wait)) < 0 && errno != EINTR)
-            return;
+            return ServeEnd::Stopped;
         if (fds[0].revents & POLLIN)
-            return;
+            return ServeEnd::Stopped;
         if (!connection.open())
             continue;
         if (fds[1].revents & POLLIN)

@@ -6,9 +6,13 @@
 
 namespace kavro {
 
-// Runs the apparatus in real time behind the pty until a byte arrives on stopFd (the
-// signal descriptor). While no client has the tty open the apparatus runs on and its
-// replies go nowhere; each new open is a new connection.
-void serve(Apparatus& apparatus, Pty& pty, Clock& clock, int stopFd);
+enum class ServeEnd {
+    Stopped,     // a byte arrived on stopFd (the signal descriptor)
+    LinkDropped, // the drop fault fired: the caller hangs the tty up by closing it
+};
+
+// Runs the apparatus in real time behind the pty. While no client has the tty open the
+// apparatus runs on and its replies go nowhere; each new open is a new connection.
+ServeEnd serve(Apparatus& apparatus, Pty& pty, Clock& clock, int stopFd);
 
 } // namespace kavro

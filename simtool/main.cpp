@@ -68,14 +68,18 @@ int main(int argc, char** argv) {
         const int stopFd = stopSignals();
         if (stopFd < 0)
             throw std::system_error(errno, std::generic_category(), "signalfd");
-        Pty pty;
-        std::unique_ptr<StableLink> link;
-        if (!options.linkPath.empty())
-            link = std::make_unique<StableLink>(options.linkPath, pty.path());
-        std::printf("%s\n", pty.path().c_str());
-        std::fflush(stdout);
         SystemClock clock;
-        serve(*apparatus, pty, clock, stopFd);
+        // A dropped link is an unplugged converter: the host's tty hangs up for good and
+        // the apparatus comes back on a new one (its path on a new line, --link follows).
+        for (ServeEnd end = ServeEnd::LinkDropped; end == ServeEnd::LinkDropped;) {
+            Pty pty;
+            std::unique_ptr<StableLink> link;
+            if (!options.linkPath.empty())
+                link = std::make_unique<StableLink>(options.linkPath, pty.path());
+            std::printf("%s\n", pty.path().c_str());
+            std::fflush(stdout);
+            end = serve(*apparatus, pty, clock, stopFd);
+        }
         ::close(stopFd);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kavro-sim: %s\n", e.what());

@@ -56,8 +56,8 @@ public:
         ::close(err_);
     }
 
-    // The first line of standard output.
-    std::string firstLine() {
+    // The next line of standard output.
+    std::string nextLine() {
         std::string line;
         char c;
         while (pollIn(out_) && ::read(out_, &c, 1) == 1 && c != '\n')
@@ -154,6 +154,15 @@ public:
 
     Reply readUntil(std::uint8_t code) { return readThrough(code).back(); }
 
+    // Reads until the tty fails as an unplugged converter's does (EIO or end of file).
+    bool hungUp() {
+        std::uint8_t buffer[256];
+        while (SimProcess::pollIn(fd_))
+            if (::read(fd_, buffer, sizeof buffer) <= 0)
+                return true;
+        return false;
+    }
+
 private:
     int fd_;
     std::vector<std::uint8_t> pending_;
@@ -169,7 +178,7 @@ TEST(SimTool, ServesAHostOnAPtyAgainAfterItReopensAndEndsCleanly) {
         std::filesystem::temp_directory_path() / ("kavro-sim-link-" + std::to_string(::getpid()));
     std::filesystem::create_symlink("/nonexistent", link); // stale, from an earlier run
     SimProcess sim({"--link", link.string(), "--seed", "3"});
-    const std::string path = sim.firstLine();
+    const std::string path = sim.nextLine();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(std::filesystem::read_symlink(link), path);
     {
@@ -203,9 +212,28 @@ TEST(SimTool, ServesAHostOnAPtyAgainAfterItReopensAndEndsCleanly) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
 }
 
+TEST(SimTool, DroppedLinkHangsUpTheTtyAndTheApparatusComesBackOnANewOne) {
+    const auto link =
+        std::filesystem::temp_directory_path() / ("kavro-sim-drop-" + std::to_string(::getpid()));
+    SimProcess sim({"--link", link.string(), "--fault", "drop-link=3"});
+    ASSERT_FALSE(sim.nextLine().empty());
+    {
+        Port port(link.string());
+        port.write({'x'});
+        EXPECT_TRUE(port.hungUp());
+    }
+    const std::string second = sim.nextLine();
+    ASSERT_FALSE(second.empty()); // the new tty, perhaps under the old number
+    EXPECT_EQ(std::filesystem::read_symlink(link), second);
+    Port again(link.string());
+    hello(again);
+    again.write({'x'});
+    EXPECT_EQ(again.readUntil('x').payload.size(), 64u);
+}
+
 TEST(SimTool, RunsStopsCountsAndAbortsInRealTime) {
     SimProcess sim({"--seed", "5"});
-    Port port(sim.firstLine());
+    Port port(sim.nextLine());
     hello(port);
     // Gate 0.02 s, target two positions on, single steps.
     port.write({'T', 0x00, 0x02, 0x1B, 0x03, 0x86, 'S', 0x00});
@@ -244,7 +272,7 @@ TEST(SimTool, EachFaultOptionShowsItsFault) {
     };
     for (const Case& c : cases) {
         SimProcess sim({"--trace", "--fault", c.fault});
-        Port port(sim.firstLine());
+        Port port(sim.nextLine());
         port.write(c.sent);
         const std::string trace = sim.errorUpTo(c.traced);
         EXPECT_FALSE(trace.empty()) << c.fault;
