@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <libftdi1/ftdi.h>
 #include <libusb.h>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace kavro {
 
@@ -19,11 +17,6 @@ constexpr unsigned char latencyMs = 1;
 // Above the latency, so a read of an idle chip returns its empty packet, not a time-out.
 constexpr int usbReadTimeoutMs = 50;
 constexpr std::size_t chunk = 512;
-
-Millis monotonicMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Every device of the FTDI vendor, whatever its product id. ftdi_usb_find_all matches
 // product 0 literally (only 0 and 0 together mean "the usual FTDI chips"), which would
@@ -205,7 +198,7 @@ bool FtdiBackend::fetchUntil(std::size_t want, Millis deadlineMs) {
     do {
         if (!fetch())
             return false;
-    } while (received_.size() < want && monotonicMs() < deadlineMs);
+    } while (received_.size() < want && clock_.now() < deadlineMs);
     return true;
 }
 
@@ -213,7 +206,7 @@ LinkStatus FtdiBackend::read(std::uint8_t* buffer, std::uint32_t count, std::uin
     received = 0;
     if (!open_)
         return FT_INVALID_HANDLE;
-    if (received_.size() < count && !fetchUntil(count, monotonicMs() + readTimeout_))
+    if (received_.size() < count && !fetchUntil(count, clock_.now() + readTimeout_))
         return FT_IO_ERROR;
     received = static_cast<std::uint32_t>(std::min<std::size_t>(count, received_.size()));
     std::copy_n(received_.begin(), received, buffer);
@@ -259,10 +252,10 @@ LinkStatus FtdiBackend::purge(std::uint32_t mask) {
 
 bool FtdiBackend::waitForData(Millis ms) {
     if (!open_) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        clock_.sleepFor(ms);
         return false;
     }
-    return fetchUntil(1, monotonicMs() + ms) && !received_.empty();
+    return fetchUntil(1, clock_.now() + ms) && !received_.empty();
 }
 
 } // namespace kavro

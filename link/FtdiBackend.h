@@ -49,6 +49,7 @@ private:
     bool open_ = false;
     std::deque<std::uint8_t> received_;
     Millis readTimeout_ = 100;
+    SystemClock clock_; // deadlines of reads and writes, waits while closed
 };
 
 } // namespace kavro

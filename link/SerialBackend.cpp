@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +12,6 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -25,11 +23,6 @@ namespace {
 
 constexpr const char* apparatusDescription = "MQ417";
 constexpr std::size_t serialNumberLength = 16;
-
-Millis monotonicMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 std::string firstLine(const fs::path& file) {
     std::ifstream in(file);
@@ -253,7 +246,7 @@ LinkStatus SerialBackend::read(std::uint8_t* buffer, std::uint32_t count, std::u
     received = 0;
     if (!isOpen())
         return FT_INVALID_HANDLE;
-    const Millis deadline = monotonicMs() + readTimeout_;
+    const Millis deadline = clock_.now() + readTimeout_;
     while (received < count) {
         ssize_t n = ::read(fd_, buffer + received, count - received);
         if (n > 0) {
@@ -264,7 +257,7 @@ LinkStatus SerialBackend::read(std::uint8_t* buffer, std::uint32_t count, std::u
         // tells the two apart.
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             return FT_IO_ERROR;
-        Millis left = deadline - monotonicMs();
+        Millis left = deadline - clock_.now();
         if (left <= 0)
             break;
         pollfd p{fd_, POLLIN, 0};
@@ -284,7 +277,7 @@ LinkStatus SerialBackend::write(const std::uint8_t* buffer, std::uint32_t count,
     written = 0;
     if (!isOpen())
         return FT_INVALID_HANDLE;
-    const Millis deadline = monotonicMs() + writeTimeout_;
+    const Millis deadline = clock_.now() + writeTimeout_;
     while (written < count) {
         ssize_t n = ::write(fd_, buffer + written, count - written);
         if (n > 0) {
@@ -293,7 +286,7 @@ LinkStatus SerialBackend::write(const std::uint8_t* buffer, std::uint32_t count,
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             return FT_IO_ERROR;
-        Millis left = deadline - monotonicMs();
+        Millis left = deadline - clock_.now();
         if (left <= 0)
             break;
         pollfd p{fd_, POLLOUT, 0};
@@ -330,7 +323,7 @@ LinkStatus SerialBackend::purge(std::uint32_t mask) {
 
 bool SerialBackend::waitForData(Millis ms) {
     if (!isOpen()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        clock_.sleepFor(ms);
         return false;
     }
     if (bytesWaiting().value_or(0) > 0)

@@ -64,6 +64,7 @@ private:
     int fd_ = -1;
     Millis readTimeout_ = 100;
     Millis writeTimeout_ = 100;
+    SystemClock clock_; // deadlines of reads and writes, waits while closed
 };
 
 } // namespace kavro
