@@ -127,6 +127,11 @@ LinkStatus SimBackend::purge(std::uint32_t mask) {
 }
 
 bool SimBackend::waitForData(Millis ms) {
+    // Closed, it waits its time as the other backends do, so a caller's loop moves on.
+    if (!open_) {
+        clock_.sleepFor(ms);
+        return false;
+    }
     if (usable() != FT_OK)
         return false;
     waitUntilOutputOr(clock_.now() + ms);

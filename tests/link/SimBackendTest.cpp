@@ -179,6 +179,10 @@ TEST_F(SimulatedLink, DroppedLinkFailsEveryCallUntilReopened) {
     EXPECT_FALSE(unit_->waitForData(100));
 
     ASSERT_EQ(unit_->closeDevice(), FT_OK);
+    // Closed, a wait takes its whole time (on virtual time a loop over it would not move).
+    const Millis closedAt = clock_.now();
+    EXPECT_FALSE(unit_->waitForData(500));
+    EXPECT_EQ(clock_.now(), closedAt + 500);
     ASSERT_EQ(unit_->Open_USB_Device_By_Device_Description("MQ417"), FT_OK);
     EXPECT_EQ(unit_->getQueueStatus(), FT_OK);
     send(helloCommand());
