@@ -1,6 +1,7 @@
 // The control thread over kavro-sim's pty, in real time: how long the connection takes,
 // how soon a scan brings its first reading, and how a short scan's wall time compares
 // with the time the apparatus itself needs for it.
+#include "SimProcess.h"
 #include "control/Codes.h"
 #include "control/TRS.h"
 #include "control/WindowProcs.h"
@@ -19,45 +20,7 @@ namespace {
 
 using namespace kavro;
 
-// kavro-sim as a child process; it prints its tty path on its first line.
-class SimProcess {
-public:
-    SimProcess() {
-        int out[2];
-        if (::pipe(out) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl(KAVRO_SIM, KAVRO_SIM, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        out_ = ::fdopen(out[0], "r");
-        char line[256];
-        if (out_ && std::fgets(line, sizeof line, out_)) {
-            path_ = line;
-            while (!path_->empty() && (path_->back() == '\n' || path_->back() == '\r'))
-                path_->pop_back();
-        }
-    }
-    ~SimProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (out_)
-            std::fclose(out_);
-    }
-    const std::optional<std::string>& path() const { return path_; }
-
-private:
-    pid_t pid_ = -1;
-    std::FILE* out_ = nullptr;
-    std::optional<std::string> path_;
-};
+using bench::SimProcess;
 
 class QuietProcs final : public WindowProcs {
 public:

@@ -1,5 +1,6 @@
 // The link: one acknowledged command there and back, in-process and through kavro-sim on
 // a pty, and how fast the reply decoder eats bytes next to what the line can deliver.
+#include "SimProcess.h"
 #include "link/Protocol.h"
 #include "link/SerialBackend.h"
 #include "link/SimBackend.h"
@@ -67,46 +68,7 @@ void BM_AckRoundTripInProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_AckRoundTripInProcess)->Unit(benchmark::kMicrosecond);
 
-// kavro-sim as a child process; it prints its tty path on its first line.
-class SimProcess {
-public:
-    SimProcess() {
-        int out[2];
-        if (::pipe(out) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl(KAVRO_SIM, KAVRO_SIM, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        if (FILE* in = ::fdopen(out[0], "r")) {
-            char line[256];
-            if (std::fgets(line, sizeof line, in)) {
-                path_ = line;
-                while (!path_->empty() && (path_->back() == '\n' || path_->back() == '\r'))
-                    path_->pop_back();
-            }
-            std::fclose(in);
-        } else {
-            ::close(out[0]);
-        }
-    }
-    ~SimProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::optional<std::string>& path() const { return path_; }
-
-private:
-    pid_t pid_ = -1;
-    std::optional<std::string> path_;
-};
+using bench::SimProcess;
 
 void BM_AckRoundTripKavroSim(benchmark::State& state) {
     SimProcess sim;
