@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/Protocol.h"
+
 #include <cstdint>
 
 namespace kavro {
@@ -51,6 +53,13 @@ inline constexpr std::uint8_t CountTime = 43;
 inline constexpr std::uint8_t Stop = 44;
 inline constexpr std::uint8_t AutoCoarse = 45;
 inline constexpr std::uint8_t None = 47;
+
+// The codes that send nothing: they only change the image and the live record, in queue
+// order (dwell, angular step, radiator, ...).
+inline bool changesSettingsOnly(std::uint8_t c) {
+    const auto spec = commandSpec(c);
+    return spec && !spec->sendsBytes();
+}
 } // namespace code
 
 } // namespace kavro

@@ -65,22 +65,13 @@ void TRS::serveRequest(int bit) {
     case code::SpeakerOff:
     case code::EndScalarWait:
     case code::SetHv:
-    case code::HvLimit:
-    case code::HvLimitOn:
-    case code::Dwell:
-    case code::AngularStep:
-    case code::RangeChoice:
-    case code::Radiator:
-    case code::Filter:
-    case code::DetectorPos:
-    case code::FilterThickness:
-    case code::CountTime:
-    case code::AutoCoarse:
         commandQueue.push(std::uint8_t(bit));
         requests.remove(bit);
         return;
     default:
-        // A bit nobody posts would otherwise hold back every higher one for ever.
+        if (code::changesSettingsOnly(std::uint8_t(bit)))
+            commandQueue.push(std::uint8_t(bit));
+        // A bit nobody posts is dropped too: it would hold back every higher one for ever.
         requests.remove(bit);
         return;
     }

@@ -269,23 +269,13 @@ void TRS::carryOut(std::uint8_t command) {
     case code::CorrectImage:
         correctImage();
         break;
-    case code::HvLimit:
-    case code::HvLimitOn:
-    case code::Dwell:
-    case code::AngularStep:
-    case code::RangeChoice:
-    case code::Radiator:
-    case code::Filter:
-    case code::DetectorPos:
-    case code::FilterThickness:
-    case code::CountTime:
-    case code::AutoCoarse:
-        applySetting(command);
-        break;
     case code::None:
         break;
     default:
-        sendCommand(command, 0);
+        if (code::changesSettingsOnly(command))
+            applySetting(command);
+        else
+            sendCommand(command, 0);
         break;
     }
 }
