@@ -10,11 +10,12 @@ namespace {
 constexpr Millis settingUpTime = 20000;
 }
 
-HeadlessSession::HeadlessSession(const DeviceOptions& options, WindowProcs& procs)
+HeadlessSession::HeadlessSession(const DeviceOptions& options)
     : timeout_(options.timeout), deviceName_(deviceName(options)),
       unit_(std::make_unique<D2XXUnit>(makeLinkBackend(options.link, clock_))),
       trs_(std::make_unique<TRS>(clock_, *unit_, options.settingsPath.string(),
-                                 options.safetyPath.string(), procs)) {
+                                 options.safetyPath.string(), procs_)) {
+    installInterruptHandler();
     trs_->decimalSeparator = localeDecimalSeparator();
     trs_->requestRebuild(); // as the main window does when it is created
     trs_->beginRun();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/DeviceOptions.h"
+#include "cli/TerminalWindowProcs.h"
 #include "control/TRS.h"
 #include "core/Clock.h"
 
@@ -16,13 +17,15 @@ inline constexpr int exitNoApparatus = 2;
 inline constexpr int exitLinkLost = 3;
 
 // The control thread without windows: its passes run on the calling thread, between
-// which a command posts requests exactly as the windows do.
+// which a command posts requests exactly as the windows do. Ctrl+C is caught from its
+// creation on.
 class HeadlessSession {
 public:
-    HeadlessSession(const DeviceOptions& options, WindowProcs& procs);
+    explicit HeadlessSession(const DeviceOptions& options);
     ~HeadlessSession();
 
     TRS& trs() { return *trs_; }
+    TerminalWindowProcs& procs() { return procs_; }
     Clock& clock() { return clock_; }
 
     // Runs passes until done() holds (true), or the time runs out or, unless done()
@@ -47,6 +50,7 @@ public:
 
 private:
     SystemClock clock_;
+    TerminalWindowProcs procs_;
     Millis timeout_;
     std::string deviceName_;
     std::unique_ptr<D2XXUnit> unit_;

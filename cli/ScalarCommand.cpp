@@ -216,9 +216,8 @@ int scalarCommand(const std::vector<std::string>& words) {
     if (!settings || !device)
         return exitUsage;
 
-    installInterruptHandler();
-    TerminalWindowProcs procs;
-    HeadlessSession session(*device, procs);
+    HeadlessSession session(*device);
+    TerminalWindowProcs& procs = session.procs();
     TRS& trs = session.trs();
     if (const auto failed = session.connectOrReport(name))
         return *failed;
