@@ -1,9 +1,9 @@
 // The link: one acknowledged command there and back, in-process and through kavro-sim on
 // a pty, and how fast the reply decoder eats bytes next to what the line can deliver.
 #include "SimProcess.h"
+#include "device/SimBackend.h"
 #include "link/Protocol.h"
 #include "link/SerialBackend.h"
-#include "link/SimBackend.h"
 
 #include <benchmark/benchmark.h>
 #include <csignal>

@@ -2,7 +2,7 @@
 
 #include "cli/CommandArgs.h"
 #include "core/Clock.h"
-#include "link/LinkChoice.h"
+#include "device/LinkChoice.h"
 
 #include <filesystem>
 #include <optional>

@@ -7,11 +7,11 @@
 #include "cli/Interrupt.h"
 #include "cli/TerminalWindowProcs.h"
 #include "control/Codes.h"
-#include "control/ScalarTable.h"
 #include "core/Elements.h"
 #include "core/NumberText.h"
 #include "core/Real6.h"
 #include "core/Rounding.h"
+#include "scalar/ScalarTable.h"
 
 #include <algorithm>
 #include <cctype>

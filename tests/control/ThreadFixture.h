@@ -3,8 +3,8 @@
 #include "control/TRS.h"
 #include "control/WindowProcs.h"
 #include "core/Clock.h"
+#include "device/SimBackend.h"
 #include "link/D2XXUnit.h"
-#include "link/SimBackend.h"
 #include "sim/Apparatus.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "control/ScalarTable.h"
+#include "scalar/ScalarTable.h"
 
 #include "core/Codepage.h"
 #include "core/NumberText.h"

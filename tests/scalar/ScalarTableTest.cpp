@@ -1,4 +1,4 @@
-#include "control/ScalarTable.h"
+#include "scalar/ScalarTable.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "link/SimBackend.h"
+#include "device/SimBackend.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "link/LinkChoice.h"
+#include "device/LinkChoice.h"
 
+#include "device/SimBackend.h"
 #include "link/AutoBackend.h"
 #include "link/SerialBackend.h"
-#include "link/SimBackend.h"
 
 namespace kavro {
 

@@ -1,10 +1,10 @@
-#include "link/SimBackend.h"
+#include "device/SimBackend.h"
 
-#include "PtyPair.h"
+#include "device/LinkChoice.h"
 #include "link/AutoBackend.h"
 #include "link/D2XXUnit.h"
-#include "link/LinkChoice.h"
 #include "link/Protocol.h"
+#include "link/PtyPair.h"
 #include "link/SettingsImage.h"
 
 #include <gtest/gtest.h>
