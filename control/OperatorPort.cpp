@@ -1,0 +1,160 @@
+#include "control/OperatorPort.h"
+
+#include "control/TRS.h"
+
+namespace kavro {
+
+ThreadView OperatorPort::view() const {
+    ThreadView v;
+    v.running = trs_.liveRecord != nullptr;
+    v.connected = trs_.connected;
+    v.online = trs_.online;
+    v.scanState = trs_.scanState;
+    v.armPosition = trs_.armPosition;
+    v.effectiveOffset = trs_.effectiveOffset();
+    v.lowerLimitPosition = trs_.lowerLimitPosition();
+    v.upperLimitPosition = trs_.upperLimitPosition();
+    v.armMinStored = trs_.settingsImage.armMinStored;
+    v.armMaxStored = trs_.settingsImage.armMaxStored;
+    v.hvLimit = trs_.settingsImage.hvLimit;
+    v.hvLimitOn = trs_.settingsImage.hvLimitOn != 0;
+    v.autoCoarse = trs_.settingsImage.autoCoarse != 0;
+    return v;
+}
+
+void OperatorPort::post(int bit) {
+    trs_.postRequest(bit);
+}
+
+void OperatorPort::postDwell(std::int32_t tenths) {
+    trs_.dwellParam = tenths;
+    post(code::Dwell);
+}
+
+void OperatorPort::postAngularStep(std::int32_t step) {
+    trs_.stepParam = step;
+    post(code::AngularStep);
+}
+
+void OperatorPort::postRangeChoice(std::uint8_t choice) {
+    trs_.rangeChoiceParam = choice;
+    post(code::RangeChoice);
+}
+
+void OperatorPort::postHv(std::uint8_t units) {
+    trs_.hvParam = units;
+    post(code::SetHv);
+}
+
+void OperatorPort::postHvLimit(std::uint8_t units) {
+    trs_.hvLimitParam = units;
+    post(code::HvLimit);
+}
+
+void OperatorPort::postHvLimitOn(bool on) {
+    trs_.hvLimitOnParam = on ? 1 : 0;
+    post(code::HvLimitOn);
+}
+
+void OperatorPort::postRadiator(std::uint8_t index) {
+    trs_.radiatorParam = index;
+    post(code::Radiator);
+}
+
+void OperatorPort::postFilter(std::uint8_t index) {
+    trs_.filterParam = index;
+    post(code::Filter);
+}
+
+void OperatorPort::postDetectorPos(std::uint8_t index) {
+    trs_.detectorPosParam = index;
+    post(code::DetectorPos);
+}
+
+void OperatorPort::postFilterThickness(double millimetres) {
+    trs_.filterThicknessParam = millimetres;
+    post(code::FilterThickness);
+}
+
+void OperatorPort::postCountTime(std::int32_t hundredths) {
+    trs_.countTimeParam = hundredths;
+    post(code::CountTime);
+}
+
+void OperatorPort::postAutoCoarse(bool on) {
+    trs_.autoCoarseParam = on ? 1 : 0;
+    trs_.rescanAfterCalibration = false;
+    post(code::AutoCoarse);
+}
+
+void OperatorPort::postDeclarePosition(std::int32_t position) {
+    trs_.setPositionParam = position;
+    post(code::DeclarePosition);
+}
+
+void OperatorPort::postArmRange(std::int32_t min, std::int32_t max) {
+    trs_.armMinParam = min;
+    trs_.armMaxParam = max;
+    post(code::SetArmMin);
+    post(code::SetArmMax);
+}
+
+void OperatorPort::postMove(std::int32_t target) {
+    trs_.targetPosition = target;
+    post(code::Move);
+}
+
+void OperatorPort::postCoarseCalibration() {
+    post(code::CoarseCalibration);
+}
+
+void OperatorPort::postHvSwitch(bool on) {
+    post(on ? code::HvOn : code::HvOff);
+}
+
+void OperatorPort::postSpeaker(bool on) {
+    post(on ? code::SpeakerOn : code::SpeakerOff);
+}
+
+void OperatorPort::postStartScan() {
+    if (view().autoCoarse) {
+        post(code::StartAfterCalibration);
+        return;
+    }
+    trs_.rescanAfterCalibration = false;
+    post(code::StartScan);
+}
+
+void OperatorPort::postPause(bool paused) {
+    post(paused ? code::Pause : code::Resume);
+}
+
+void OperatorPort::postStop() {
+    post(code::Stop);
+}
+
+void OperatorPort::postScalarCount() {
+    post(code::ScalarCount);
+}
+
+void OperatorPort::postEndScalarWait() {
+    post(code::EndScalarWait);
+}
+
+void OperatorPort::postClosing() {
+    post(code::Closing);
+}
+
+bool OperatorPort::closingPending() const {
+    return trs_.requestPending(code::Closing);
+}
+
+void OperatorPort::requestRebuild() {
+    trs_.requestRebuild();
+}
+
+void OperatorPort::storeRoisInImage() {
+    trs_.storeRoisInImage();
+}
+
+} // namespace kavro
