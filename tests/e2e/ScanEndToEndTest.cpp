@@ -172,6 +172,10 @@ TEST_F(EndToEnd, NoApparatusWithinTheTimeoutExitsWithTwo) {
                             dir);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("no apparatus answered"), std::string::npos) << run.err;
+    // The cause, not only the symptom.
+    EXPECT_NE(run.err.find(path("no-such-tty") + ": not found (No such file or directory)"),
+              std::string::npos)
+        << run.err;
     EXPECT_FALSE(std::filesystem::exists(path("s.rtg")));
 }
 
