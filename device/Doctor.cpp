@@ -2,13 +2,13 @@
 
 #include "device/HelloProbe.h"
 #include "link/FtdiBackend.h"
+#include "link/SysfsFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 namespace kavro {
@@ -17,24 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* apparatusDescription = "MQ417";
 constexpr const char* ftdiVendor = "0403";
-constexpr int wantedLatencyMs = 1;
-
-std::string firstLine(const fs::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
-std::optional<int> numberIn(const fs::path& file) {
-    try {
-        return std::stoi(firstLine(file));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
+constexpr unsigned wantedLatencyMs = 1;
 
 std::string usbNode(const std::string& devRoot, std::uint32_t locationId) {
     char name[32];
@@ -63,7 +47,7 @@ void readInterface(const fs::path& interface, const DoctorRoots& roots, Converte
         if (!name.starts_with("ttyUSB") || !found.tty.empty())
             continue;
         found.tty = roots.serial.dev + "/" + name;
-        found.latencyMs = numberIn(entry.path() / "latency_timer");
+        found.latencyMs = sysfsNumber(entry.path() / "latency_timer");
     }
 }
 
@@ -73,16 +57,16 @@ std::vector<ConverterFinding> sysfsConverters(const DoctorRoots& roots) {
     for (const auto& entry : fs::directory_iterator(roots.usbDevices, ec)) {
         const fs::path device = entry.path();
         const std::string name = device.filename().string();
-        if (name.find(':') != std::string::npos || firstLine(device / "idVendor") != ftdiVendor)
+        if (name.find(':') != std::string::npos || sysfsText(device / "idVendor") != ftdiVendor)
             continue;
         ConverterFinding converter;
-        converter.description = firstLine(device / "product");
-        converter.serial = firstLine(device / "serial");
+        converter.description = sysfsText(device / "product");
+        converter.serial = sysfsText(device / "serial");
         converter.usbName = name;
         converter.inSysfs = true;
-        const auto bus = numberIn(device / "busnum"), address = numberIn(device / "devnum");
+        const auto bus = sysfsNumber(device / "busnum"), address = sysfsNumber(device / "devnum");
         if (bus && address)
-            converter.locationId = std::uint32_t(*bus) << 8 | std::uint32_t(*address);
+            converter.locationId = *bus << 8 | *address;
         for (const fs::path& interface : interfacesOf(device, name))
             readInterface(interface, roots, converter);
         found.push_back(std::move(converter));
@@ -133,9 +117,15 @@ void checkAccess(ConverterFinding& converter, const DoctorRoots& roots) {
             ::close(fd);
         else
             converter.access = errnoLinkError(errno, converter.tty);
-        for (const ProcessInfo& holder : processesHolding(converter.tty, roots.serial.proc))
-            if (holder.pid != ::getpid())
+        for (const ProcessInfo& holder : processesHolding(converter.tty, roots.serial.proc)) {
+            if (holder.pid == ::getpid())
+                converter.inUseHere = true;
+            else
                 converter.holders.push_back(holder.label());
+        }
+        // Our own link refuses a second open: that is the converter working, not a fault.
+        if (converter.inUseHere)
+            converter.access = {};
         if (converter.access.kind == LinkError::Kind::Busy && !converter.holders.empty())
             converter.access.holder = converter.holders.front();
         return;
@@ -260,7 +250,8 @@ DoctorReport examineConnection(const DoctorRoots& roots, const DoctorOptions& op
             continue;
         checkAccess(converter, roots);
         const bool direct = converter.tty.empty();
-        if (!options.tryHello || converter.access || (direct && greetedDirect))
+        if (!options.tryHello || converter.access || converter.inUseHere ||
+            (direct && greetedDirect))
             continue;
         greetedDirect = greetedDirect || direct;
         greet(converter, roots, clock);
@@ -310,6 +301,8 @@ std::string renderReport(const DoctorReport& report) {
             continue;
         out += "    you may open it: " +
                (c.access ? "no, " + describeLinkError(c.access) : std::string("yes")) + "\n";
+        if (c.inUseHere)
+            out += "    in use by this program\n";
         if (c.latencyMs)
             out += "    latency timer: " + std::to_string(*c.latencyMs) + " ms\n";
         if (c.helloTried)

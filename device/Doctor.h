@@ -32,9 +32,10 @@ struct ConverterFinding {
     std::string tty;              // "/dev/ttyUSB0" when ftdi_sio serves it
     bool inSysfs = false;
     bool inLibftdi = false;
-    LinkError access;                 // why the user may not open it; empty when they may
-    std::vector<std::string> holders; // programs holding its tty
-    std::optional<int> latencyMs;     // the ftdi_sio latency timer
+    LinkError access;                  // why the user may not open it; empty when they may
+    std::vector<std::string> holders;  // other programs holding its tty
+    bool inUseHere = false;            // this program's own link has it open: not greeted
+    std::optional<unsigned> latencyMs; // the ftdi_sio latency timer
     bool helloTried = false;
     bool answered = false;
     std::string marker; // the settings image's marker, as it came

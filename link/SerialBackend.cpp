@@ -2,12 +2,12 @@
 
 #include "link/Processes.h"
 #include "link/SerialLineSettings.h"
+#include "link/SysfsFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -22,15 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* apparatusDescription = "MQ417";
 constexpr std::size_t serialNumberLength = 16;
-
-std::string firstLine(const fs::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
 
 // The USB device of a tty: the first directory above the tty's device that carries the
 // USB descriptor strings (the interface's parent).
@@ -58,14 +50,9 @@ std::optional<fs::path> usbDeviceOfPort(const std::string& path, const std::stri
 }
 
 std::uint32_t locationOf(const fs::path& usbDevice) {
-    std::uint32_t bus = 0, address = 0;
-    try {
-        bus = static_cast<std::uint32_t>(std::stoul(firstLine(usbDevice / "busnum")));
-        address = static_cast<std::uint32_t>(std::stoul(firstLine(usbDevice / "devnum")));
-    } catch (const std::exception&) {
-        return 0;
-    }
-    return (bus << 8) | address;
+    const auto bus = sysfsNumber(usbDevice / "busnum");
+    const auto address = sysfsNumber(usbDevice / "devnum");
+    return bus && address ? (*bus << 8) | *address : 0;
 }
 
 // A name for a tty that is not a USB device: the path below /dev, '/' made '-'; of a
@@ -114,7 +101,7 @@ LinkStatus SerialBackend::listDevices(std::vector<LinkDevice>& out) {
         }
         LinkDevice device{apparatusDescription, serialFromPath(*port_, roots_.dev), *port_, 0};
         if (auto usb = usbDeviceOfPort(*port_, roots_.sysClassTty)) {
-            std::string serial = firstLine(*usb / "serial");
+            std::string serial = sysfsText(*usb / "serial");
             if (!serial.empty())
                 device.serialNumber = serial;
             device.locationId = locationOf(*usb);
@@ -136,7 +123,7 @@ LinkStatus SerialBackend::listDevices(std::vector<LinkDevice>& out) {
         auto usb = usbDeviceOf(fs::path(roots_.sysClassTty) / name);
         if (!usb)
             continue;
-        out.push_back({firstLine(*usb / "product"), firstLine(*usb / "serial"),
+        out.push_back({sysfsText(*usb / "product"), sysfsText(*usb / "serial"),
                        roots_.dev + "/" + name, locationOf(*usb)});
     }
     addStableLink(out);
@@ -165,7 +152,7 @@ void SerialBackend::addStableLink(std::vector<LinkDevice>& ports) const {
     // sight (a container) and the link still there.
     LinkDevice device{apparatusDescription, "", link, 0};
     if (auto usb = usbDeviceOf(fs::path(roots_.sysClassTty) / target.filename())) {
-        device.serialNumber = firstLine(*usb / "serial");
+        device.serialNumber = sysfsText(*usb / "serial");
         device.locationId = locationOf(*usb);
     }
     ports.push_back(std::move(device));

@@ -17,6 +17,8 @@ struct SerialPortRoots {
     std::string proc = "/proc";
 };
 
+// The USB product string of the apparatus's converter.
+inline constexpr const char* apparatusDescription = "MQ417";
 // The link the udev rule gives the apparatus's converter, below SerialPortRoots::dev.
 inline constexpr const char* stableDeviceName = "kavro";
 

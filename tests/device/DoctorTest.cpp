@@ -99,7 +99,7 @@ TEST_F(DoctorMachine, EverythingInTheWayIsFoundAndEachProblemSaysItsFix) {
     EXPECT_EQ(apparatus.serial, "FT5XQ2AB");
     EXPECT_EQ(apparatus.driver, "ftdi_sio");
     EXPECT_EQ(apparatus.tty, roots_.serial.dev + "/ttyUSB0");
-    EXPECT_EQ(apparatus.latencyMs, 16);
+    EXPECT_EQ(apparatus.latencyMs, 16u);
     EXPECT_FALSE(apparatus.access);
     EXPECT_TRUE(apparatus.answered);
     EXPECT_EQ(apparatus.marker, "WW");
@@ -141,6 +141,24 @@ TEST_F(DoctorMachine, AWellSetUpMachineHasNoProblems) {
     EXPECT_TRUE(report.apparatusAnswered());
     EXPECT_EQ(report.udevRule, roots_.udevRuleDirs[1] + "/60-kavro.rules");
     EXPECT_TRUE(report.problems.empty()) << renderReport(report);
+}
+
+// The desktop program asks while connected: its own link is no other program's hold.
+TEST_F(DoctorMachine, TheProgramsOwnLinkIsNeitherAFaultNorGreetedAgain) {
+    addConverter("1-1", "MQ417", "FT5XQ2AB", 5, "ttyUSB0", 1);
+    plugInSimulator();
+    SerialBackend link = SerialBackend::forPort(roots_.serial.dev + "/ttyUSB0");
+    ASSERT_EQ(link.openByDescription("MQ417"), FT_OK);
+    roots_.serial.proc = "/proc"; // where this process's descriptors are
+
+    const DoctorReport report = examine();
+    ASSERT_EQ(report.converters.size(), 1u);
+    EXPECT_TRUE(report.converters[0].inUseHere);
+    EXPECT_FALSE(report.converters[0].access);
+    EXPECT_TRUE(report.converters[0].holders.empty());
+    EXPECT_FALSE(report.converters[0].helloTried);
+    EXPECT_FALSE(hasProblem(report, "held by"));
+    EXPECT_NE(renderReport(report).find("in use by this program"), std::string::npos);
 }
 
 TEST_F(DoctorMachine, AnApparatusThatDoesNotAnswerOrHasNoValidImage) {
