@@ -123,6 +123,9 @@ TEST_F(FakeSerialPorts, AutomaticSelectionOpensThroughTheKernelPort) {
     EXPECT_EQ(backend.close(), FT_OK);
     EXPECT_FALSE(backend.isOpen());
     EXPECT_EQ(backend.openByDescription("MQ417"), FT_DEVICE_NOT_FOUND);
+    // Neither the kernel's ports nor libusb have it: said as the kernel's side saw it.
+    EXPECT_EQ(describeLinkError(backend.lastError()),
+              "a converter described \"MQ417\": not found (none attached)");
 }
 
 TEST_F(FakeSerialPorts, StableLinkIsListedWhereItLeadsToNoListedPort) {
