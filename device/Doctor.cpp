@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace kavro {
@@ -62,6 +64,7 @@ std::vector<ConverterFinding> sysfsConverters(const DoctorRoots& roots) {
         ConverterFinding converter;
         converter.description = sysfsText(device / "product");
         converter.serial = sysfsText(device / "serial");
+        converter.productId = sysfsText(device / "idProduct");
         converter.usbName = name;
         converter.inSysfs = true;
         const auto bus = sysfsNumber(device / "busnum"), address = sysfsNumber(device / "devnum");
@@ -175,6 +178,33 @@ std::string where(const ConverterFinding& converter) {
            std::to_string(converter.locationId & 0xff);
 }
 
+// brltty's rules start it for the USB ids of braille displays, FTDI's common ones among
+// them ("ENV{PRODUCT}==\"403/6001/*\""): it then takes the converter from ftdi_sio.
+std::string brlttyRules(const DoctorRoots& roots) {
+    std::string rules;
+    for (const std::string& dir : roots.udevRuleDirs) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            if (entry.path().filename().string().find("brltty") == std::string::npos)
+                continue;
+            std::ifstream in(entry.path());
+            rules.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    return rules;
+}
+
+bool brlttyRulesClaim(const std::string& rules, const std::string& productId) {
+    const std::size_t digits = productId.find_first_not_of('0');
+    if (digits == std::string::npos)
+        return false;
+    return rules.find("\"403/" + productId.substr(digits) + "/") != std::string::npos;
+}
+
+const char* const brlttyFix =
+    "Where no braille display is used: 'sudo systemctl mask brltty-udev.service "
+    "brltty.service' or 'sudo apt remove brltty', then plug the converter in again.";
+
 const char* const ruleFix =
     "Install the kavro package, which puts the rule in /usr/lib/udev/rules.d, or copy "
     "packaging/60-kavro.rules from kavro's sources to /etc/udev/rules.d/; then 'sudo udevadm "
@@ -187,6 +217,11 @@ void converterProblems(const ConverterFinding& c, std::vector<DoctorProblem>& pr
     for (const std::string& holder : c.holders)
         problems.push_back({c.tty + " is held by " + holder,
                             remedyFor({LinkError::Kind::Busy, c.tty, "", holder})});
+    if (c.brlttyClaims)
+        problems.push_back({"brltty's udev rules claim the converter (" + std::string(ftdiVendor) +
+                                ":" + c.productId +
+                                ") as a braille display and take it from ftdi_sio",
+                            brlttyFix});
     if (c.latencyMs && *c.latencyMs > wantedLatencyMs) {
         const std::string port = fs::path(c.tty).filename().string();
         problems.push_back(
@@ -244,10 +279,12 @@ DoctorReport examineConnection(const DoctorRoots& roots, const DoctorOptions& op
     report.modemManager = processesNamed({"ModemManager"}, roots.serial.proc);
     report.udevRule = firstInstalledRule(roots);
 
+    const std::string brltty = brlttyRules(roots);
     bool greetedDirect = false; // libftdi1 opens "the first MQ417": greet that one once
     for (ConverterFinding& converter : report.converters) {
         if (!converter.isApparatus())
             continue;
+        converter.brlttyClaims = brlttyRulesClaim(brltty, converter.productId);
         checkAccess(converter, roots);
         const bool direct = converter.tty.empty();
         if (!options.tryHello || converter.access || converter.inUseHere ||
@@ -266,12 +303,12 @@ DoctorReport examineConnection(const DoctorRoots& roots, const DoctorOptions& op
     for (const ConverterFinding& converter : report.converters)
         if (converter.isApparatus())
             converterProblems(converter, problems);
-    if (!report.brltty.empty())
+    const bool claimed = std::any_of(report.converters.begin(), report.converters.end(),
+                                     [](const auto& c) { return c.brlttyClaims; });
+    if (!report.brltty.empty() && !claimed)
         problems.push_back({"brltty is running (" + pids(report.brltty) +
-                                ") and claims FTDI converters, taking them from ftdi_sio",
-                            "Where no braille display is used: 'sudo systemctl mask "
-                            "brltty-udev.service brltty.service' or 'sudo apt remove brltty', "
-                            "then plug the converter in again."});
+                                ") and may claim FTDI converters, taking them from ftdi_sio",
+                            brlttyFix});
     if (!report.modemManager.empty() && report.udevRule.empty())
         problems.push_back(
             {"ModemManager is running (" + pids(report.modemManager) +
@@ -288,8 +325,9 @@ std::string renderReport(const DoctorReport& report) {
     if (report.converters.empty())
         out += "  none\n";
     for (const ConverterFinding& c : report.converters) {
-        out += "  \"" + c.description + "\" serial " + (c.serial.empty() ? "-" : c.serial) +
-               " at " + where(c) + "\n";
+        out += "  \"" + c.description + "\"" +
+               (c.productId.empty() ? "" : " " + std::string(ftdiVendor) + ":" + c.productId) +
+               " serial " + (c.serial.empty() ? "-" : c.serial) + " at " + where(c) + "\n";
         std::string seen = c.inSysfs ? "sysfs" : "";
         if (c.inLibftdi)
             seen += seen.empty() ? "libftdi1" : ", libftdi1";

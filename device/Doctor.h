@@ -26,6 +26,7 @@ inline constexpr const char* udevRuleName = "60-kavro.rules";
 struct ConverterFinding {
     std::string description; // USB product string
     std::string serial;
+    std::string productId;        // USB product id as sysfs gives it ("6001")
     std::string usbName;          // sysfs name ("1-1.2"); empty when only libftdi1 saw it
     std::uint32_t locationId = 0; // bus << 8 | device address
     std::string driver;           // the driver of its interface, "" when none is bound
@@ -35,6 +36,7 @@ struct ConverterFinding {
     LinkError access;                  // why the user may not open it; empty when they may
     std::vector<std::string> holders;  // other programs holding its tty
     bool inUseHere = false;            // this program's own link has it open: not greeted
+    bool brlttyClaims = false;         // brltty's udev rules name its vendor and product
     std::optional<unsigned> latencyMs; // the ftdi_sio latency timer
     bool helloTried = false;
     bool answered = false;

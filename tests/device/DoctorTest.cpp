@@ -38,6 +38,7 @@ protected:
         const fs::path interface = device / (usb + ":1.0");
         fs::create_directories(interface);
         test::writeText(device / "idVendor", "0403\n");
+        test::writeText(device / "idProduct", "6001\n");
         test::writeText(device / "product", product + "\n");
         test::writeText(device / "serial", serial + "\n");
         test::writeText(device / "busnum", "1\n");
@@ -114,6 +115,7 @@ TEST_F(DoctorMachine, EverythingInTheWayIsFoundAndEachProblemSaysItsFix) {
                            "echo 1 | sudo tee /sys/bus/usb-serial/devices/ttyUSB0/latency_timer"));
     EXPECT_TRUE(hasProblem(report, "is held by brltty (pid 812)", "brltty"));
     EXPECT_TRUE(hasProblem(report, "brltty is running (pid 812)", "systemctl mask"));
+    EXPECT_FALSE(hasProblem(report, "brltty's udev rules")); // none installed here
     EXPECT_TRUE(hasProblem(report, "ModemManager is running (pid 900)", "udev rule"));
     EXPECT_TRUE(hasProblem(report, "60-kavro.rules) is not installed", "udevadm"));
     for (const DoctorProblem& problem : report.problems)
@@ -121,14 +123,31 @@ TEST_F(DoctorMachine, EverythingInTheWayIsFoundAndEachProblemSaysItsFix) {
 
     const std::string text = renderReport(report);
     for (const std::string& line :
-         {"\"MQ417\" serial FT5XQ2AB at " + apparatus.tty, std::string("driver: ftdi_sio"),
-          std::string("latency timer: 16 ms"),
+         {"\"MQ417\" 0403:6001 serial FT5XQ2AB at " + apparatus.tty,
+          std::string("driver: ftdi_sio"), std::string("latency timer: 16 ms"),
           std::string("hello: answered, settings image marker \"WW\""),
-          std::string("\"FT232R USB UART\" serial A1 at USB bus 1 device 7"),
+          std::string("\"FT232R USB UART\" 0403:6001 serial A1 at USB bus 1 device 7"),
           std::string("driver: none, tty: none"), std::string("brltty: running (pid 812)"),
           std::string("udev rule 60-kavro.rules: not installed"),
           std::string("An apparatus answered.")})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+// brltty need not run yet: its rules start it when a converter it names is plugged in.
+TEST_F(DoctorMachine, BrlttysRulesThatNameTheConverterAreAProblem) {
+    addConverter("1-1", "MQ417", "FT5XQ2AB", 5, "ttyUSB0", 1);
+    const fs::path rules = fs::path(roots_.udevRuleDirs[1]) / "90-brltty-device.rules";
+    test::writeText(rules, "ENV{PRODUCT}==\"403/6010/*\", ENV{BRLTTY_BRAILLE_DRIVER}=\"bm\"\n");
+    SystemClock clock;
+    DoctorOptions quick;
+    quick.tryHello = false;
+    EXPECT_FALSE(hasProblem(examineConnection(roots_, quick, clock), "brltty"));
+
+    test::writeText(rules, "# Device: 0403:6001\nENV{PRODUCT}==\"403/6001/*\", "
+                           "ENV{BRLTTY_BRAILLE_DRIVER}=\"at,ce,hm,ht,md\"\n");
+    EXPECT_TRUE(hasProblem(examineConnection(roots_, quick, clock),
+                           "brltty's udev rules claim the converter (0403:6001)",
+                           "brltty-udev.service"));
 }
 
 TEST_F(DoctorMachine, AWellSetUpMachineHasNoProblems) {
