@@ -61,6 +61,10 @@ TEST_F(EndToEnd, LinkLostDuringTheScanKeepsTheReadingsAndExitsWithThree) {
                             dir);
     EXPECT_EQ(run.status, 3) << run.err;
     EXPECT_NE(run.err.find("lost during the scan"), std::string::npos) << run.err;
+    // And why: the tty went away under the program, as an unplugged converter's does.
+    EXPECT_NE(run.err.find(tty + ": the converter went away during use (unplugged?)"),
+              std::string::npos)
+        << run.err;
     const auto read = readScanFile(path("s.rtg"));
     ASSERT_TRUE(read.record) << read.error;
     EXPECT_TRUE(read.record->isMeasured(910));
