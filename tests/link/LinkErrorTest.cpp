@@ -168,4 +168,22 @@ TEST(SerialBackendError, APortTheUserMayNotOpenIsPermissionDenied) {
     EXPECT_EQ(backend.lastError().kind, Kind::PermissionDenied);
 }
 
+// The exclusive mark of the program holding the port refuses everybody but root.
+TEST(SerialBackendError, APortAnotherProgramHoldsIsBusyAndItsHolderNamed) {
+    PtyPair pty;
+    ASSERT_EQ(::chmod(pty.slavePath().c_str(), 0666), 0);
+    SerialBackend holder = SerialBackend::forPort(pty.slavePath());
+    ASSERT_EQ(holder.openByDescription("MQ417"), FT_OK);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(openAsNobody(pty.slavePath()), Kind::Busy);
+        return;
+    }
+    SerialBackend second = SerialBackend::forPort(pty.slavePath());
+    EXPECT_EQ(second.openByDescription("MQ417"), FT_DEVICE_NOT_OPENED);
+    EXPECT_EQ(second.lastError().kind, Kind::Busy);
+    // Here the holder is this very process, which /proc shows us.
+    EXPECT_NE(second.lastError().holder.find("(pid " + std::to_string(::getpid()) + ")"),
+              std::string::npos);
+}
+
 } // namespace
