@@ -62,7 +62,7 @@ std::optional<int> HeadlessSession::connectOrReport(std::string_view command) {
         return std::nullopt;
     if (interrupted()) {
         reportError(command, "interrupted while waiting for the apparatus");
-        return exitFailure;
+        return exitDone;
     }
     reportError(command, "no apparatus answered on " + deviceName_ + " within " +
                              toFileText(timeout_ / 1000.0) + " s");
@@ -74,9 +74,10 @@ int HeadlessSession::settingUpFailed(std::string_view command) {
         reportError(command, "the link to the apparatus was lost before the measurement");
         return exitLinkLost;
     }
-    if (interrupted())
-        reportError(command, "interrupted before the measurement");
-    return exitFailure;
+    if (!interrupted())
+        return exitFailure; // a refused value, reported already
+    reportError(command, "interrupted before the measurement");
+    return exitDone;
 }
 
 bool HeadlessSession::hvWithinLimit(std::string_view command, int volts) {
