@@ -16,7 +16,7 @@ const std::string_view deviceOptionsHelp =
     "--port PATH         a serial tty: /dev/ttyUSB0, or the one kavro-sim prints\n"
     "--simulate          the simulator built in, no hardware\n"
     "--settings FILE     the settings file (default $XDG_CONFIG_HOME/kavro/rtg.ini)\n"
-    "--timeout S         how long to wait for the apparatus to answer (default 10 s)\n";
+    "--timeout S         how long to wait for the apparatus's answer (default 10 s)\n";
 
 void addDeviceOptions(OptionSpec& spec) {
     spec.flags.insert("--simulate");

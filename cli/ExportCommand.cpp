@@ -66,7 +66,7 @@ int runExport(const std::vector<std::string>& args) {
 const CommandRegistration registration{
     {name, "[--decimal-separator C] FILE.rtg OUT.txt|OUT.xlsx",
      "export a scan as tab-separated text (Windows-1252, CR LF) or as a workbook",
-     "--decimal-separator C   the text's decimal separator (default: the locale's)\n", runExport}};
+     "--decimal-separator C  the text's decimal separator (default the locale's)\n", runExport}};
 
 } // namespace
 

@@ -272,7 +272,7 @@ const CommandRegistration registration{
     {name,
      "[APPARATUS] [--count-time S] [--hv V] [--radiator EL] [--filter EL] [--detector-pos N] "
      "[--thickness MM] [--repeat N] [--out FILE.txt]",
-     "counting measurements with the arm standing still, one row each on standard output",
+     "counting measurements with the arm standing still, a row each on stdout",
      "--count-time S      counting time, 0.1 to 300 seconds\n"
      "--hv V              detector high voltage, 0 to 1020 V\n"
      "--radiator EL       N/A, V, Cr, Mn, Fe, Co, Ni, Cu or Zn\n"

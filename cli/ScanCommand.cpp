@@ -246,7 +246,7 @@ const CommandRegistration registration{
      "[APPARATUS] [--roi START:END]... [--res 0.05|0.1|0.2|0.5] [--dwell S] [--hv V] "
      "[--comment TEXT] --out FILE.rtg [--txt FILE] [--xlsx FILE]",
      "run an angle scan and save it; Ctrl+C stops it and saves what was measured",
-     "--roi START:END     a region in degrees, up to five (default: the whole arm range)\n"
+     "--roi START:END     a region in degrees, up to five (default: whole arm)\n"
      "--res D             angular resolution in degrees\n"
      "--dwell S           dwell time per step, 0.1 to 300 seconds\n"
      "--hv V              detector high voltage, 0 to 1020 V\n"

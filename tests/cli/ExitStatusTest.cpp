@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace kavro::test {
 namespace {
@@ -51,6 +52,9 @@ TEST_F(ExitStatus, HelpAndVersionGoToStandardOutput) {
         EXPECT_EQ(r.err, "");
         for (const auto& text : c.shown)
             EXPECT_NE(r.out.find(text), std::string::npos) << text << " in\n" << r.out;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(line.size(), 80u) << "fits a terminal and a manual page: " << line;
     }
     EXPECT_EQ(run({"--version"}).out, "kavro-cli " KAVRO_VERSION "\n") << "the version alone";
 }
