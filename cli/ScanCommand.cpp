@@ -238,7 +238,7 @@ int scanCommand(const std::vector<std::string>& words) {
     }
     if (interrupted())
         std::fprintf(stderr, "scan stopped%s\n", whereReadingsAre(trs, *settings, saved).c_str());
-    return saved ? 0 : exitFailure;
+    return saved ? exitDone : exitFailure;
 }
 
 const CommandRegistration registration{
