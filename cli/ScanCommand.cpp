@@ -155,7 +155,8 @@ void runScan(HeadlessSession& session) {
         std::nullopt, false);
 }
 
-// Saves the live record and its exports; false after reporting a failure.
+// Saves the live record and its exports; false after reporting a failure (whose message
+// names the file).
 bool saveScan(TRS& trs, const ScanSettings& s) {
     auto guard = trs.liveRecord->lock();
     trecdata& live = *trs.liveRecord;
@@ -163,18 +164,18 @@ bool saveScan(TRS& trs, const ScanSettings& s) {
         live.setComment(*s.comment);
     bool ok = true;
     if (const auto outcome = writeScanFile(live, s.out); !outcome) {
-        reportError(name, s.out + ": " + outcome.error);
+        reportError(name, outcome.error);
         ok = false;
     }
     if (!s.txt.empty()) {
         if (const auto outcome = exportToText(live, s.txt, trs.decimalSeparator); !outcome) {
-            reportError(name, s.txt + ": " + outcome.error);
+            reportError(name, outcome.error);
             ok = false;
         }
     }
     if (!s.xlsx.empty()) {
         if (const auto outcome = exportToExcel(live, s.xlsx); !outcome) {
-            reportError(name, s.xlsx + ": " + outcome.error);
+            reportError(name, outcome.error);
             ok = false;
         }
     }

@@ -94,6 +94,20 @@ TEST_F(EndToEnd, CtrlCBeforeTheFirstReadingSaysThereIsNone) {
     EXPECT_EQ(run.err, "Initializing ...\nscan stopped before the first reading\n");
 }
 
+TEST_F(EndToEnd, AScanWhoseSaveFailsExitsWithOneAndKeepsTheOldFile) {
+    writeText(dir / "s.rtg", "the scan from before");
+    // Below a scan file's 20858 bytes: the save fails as on a full disk.
+    const auto run = runProgram(KAVRO_CLI,
+                                {"scan", "--simulate", "--settings", path("rtg.ini"), "--roi",
+                                 "45:45.5", "--dwell", "0.1", "--out", path("s.rtg")},
+                                dir, {}, 16384);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("kavro-cli scan: Cannot write " + path("s.rtg") + ": File too large\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(readText(dir / "s.rtg"), "the scan from before");
+}
+
 TEST_F(EndToEnd, AnApparatusThatNeverAnswersIsReportedOnce) {
     SimProcess sim({"--fault", "silent-hello"});
     const std::string tty = sim.ttyPath();
