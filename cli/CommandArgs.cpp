@@ -43,6 +43,19 @@ std::optional<CommandArgs> parseCommandArgs(std::string_view command,
             return std::nullopt;
         }
     }
+    const auto given = [&](const std::string& option) {
+        return parsed.flags.contains(option) || parsed.values.contains(option);
+    };
+    for (const auto& [one, other] : spec.exclusive)
+        if (given(one) && given(other)) {
+            reportError(command, one + " and " + other + " exclude each other");
+            return std::nullopt;
+        }
+    for (const auto& option : spec.required)
+        if (!given(option)) {
+            reportError(command, option + " is required");
+            return std::nullopt;
+        }
     if (parsed.operands.size() < minOperands || parsed.operands.size() > maxOperands) {
         reportError(command, parsed.operands.size() < minOperands ? "missing file name"
                                                                   : "too many file names");

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "cli/ExitStatus.h"
+
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kavro::cli {
@@ -19,10 +22,12 @@ struct CommandArgs {
 struct OptionSpec {
     std::set<std::string> flags;
     std::set<std::string> valueOptions; // take the next word, or the text after '='
+    std::set<std::string> required;     // value options that must be given
+    std::vector<std::pair<std::string, std::string>> exclusive; // options not given together
 };
 
-// nullopt after printing "kavro-cli COMMAND: ..." for an unknown or incomplete option, or
-// for an operand count outside min..max.
+// nullopt after printing "kavro-cli COMMAND: ..." for an unknown, incomplete or missing
+// option, two options that exclude each other, or an operand count outside min..max.
 std::optional<CommandArgs> parseCommandArgs(std::string_view command,
                                             const std::vector<std::string>& args,
                                             const OptionSpec& spec, std::size_t minOperands,
@@ -30,9 +35,5 @@ std::optional<CommandArgs> parseCommandArgs(std::string_view command,
 
 // One line on standard error: "kavro-cli COMMAND: message".
 void reportError(std::string_view command, const std::string& message);
-
-// Exit statuses of the scan-file commands.
-inline constexpr int exitFailure = 1; // the input or the output failed
-inline constexpr int exitUsage = 2;   // the command line is wrong
 
 } // namespace kavro::cli

@@ -1,6 +1,8 @@
 #include "cli/DeviceOptions.h"
 
 #include "core/NumberText.h"
+#include "core/ReplaceFile.h"
+#include "setup/ProfileFile.h"
 #include "setup/SettingsPaths.h"
 
 #include <algorithm>
@@ -8,9 +10,18 @@
 
 namespace kavro::cli {
 
+const std::string_view deviceOptionsHelp =
+    "(none)              the converter described \"MQ417\": a kernel USB serial port\n"
+    "                    (/dev/ttyUSBn), else one that libftdi1 reaches directly\n"
+    "--port PATH         a serial tty: /dev/ttyUSB0, or the one kavro-sim prints\n"
+    "--simulate          the simulator built in, no hardware\n"
+    "--settings FILE     the settings file (default $XDG_CONFIG_HOME/kavro/rtg.ini)\n"
+    "--timeout S         how long to wait for the apparatus's answer (default 10 s)\n";
+
 void addDeviceOptions(OptionSpec& spec) {
     spec.flags.insert("--simulate");
     spec.valueOptions.insert({"--port", "--settings", "--timeout"});
+    spec.exclusive.emplace_back("--simulate", "--port");
 }
 
 std::optional<double> numberOption(std::string_view command, const CommandArgs& args,
@@ -24,13 +35,11 @@ std::optional<double> numberOption(std::string_view command, const CommandArgs& 
     return value;
 }
 
-bool outputFolderExists(std::string_view command, const std::string& file) {
-    const auto folder = std::filesystem::absolute(file).parent_path();
-    std::error_code error;
-    if (std::filesystem::is_directory(folder, error))
-        return true;
-    reportError(command, file + ": no such folder " + folder.string());
-    return false;
+bool outputWritable(std::string_view command, const std::string& option, const std::string& file) {
+    const FileOutcome outcome = checkReplaceable(file);
+    if (!outcome)
+        reportError(command, option + ": " + outcome.error);
+    return outcome.ok();
 }
 
 std::optional<DeviceOptions> deviceOptionsFrom(std::string_view command, const CommandArgs& args) {
@@ -46,14 +55,18 @@ std::optional<DeviceOptions> deviceOptionsFrom(std::string_view command, const C
     options.settingsPath = args.values.contains("--settings")
                                ? std::filesystem::path(args.values.at("--settings"))
                                : defaultSettingsPath();
+    if (const auto problem = ProfileFile(options.settingsPath).readProblem(); !problem.empty()) {
+        reportError(command, options.settingsPath.string() + ": " + problem);
+        return std::nullopt;
+    }
     options.safetyPath = safetyCopyPath();
     ensureFolderFor(options.safetyPath); // without the folder the safety copy is skipped
     if (args.values.contains("--timeout")) {
         const auto seconds = numberOption(command, args, "--timeout");
         if (!seconds)
             return std::nullopt;
-        if (*seconds <= 0) {
-            reportError(command, "--timeout must be above 0 seconds");
+        if (*seconds < 0.001) {
+            reportError(command, "--timeout must be at least 0.001 seconds");
             return std::nullopt;
         }
         // Beyond about 31 years the wait is as good as endless; the cap keeps the

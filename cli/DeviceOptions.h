@@ -21,14 +21,16 @@ struct DeviceOptions {
 };
 
 void addDeviceOptions(OptionSpec& spec);
-// nullopt after reporting a wrong option.
+// The options' lines for --help.
+extern const std::string_view deviceOptionsHelp;
+// nullopt after reporting a refused value (the timeout, an unreadable settings file).
 std::optional<DeviceOptions> deviceOptionsFrom(std::string_view command, const CommandArgs& args);
 // "the simulator", "/dev/pts/3", "a converter described \"MQ417\"", for messages.
 std::string deviceName(const DeviceOptions& options);
 
-// False after reporting that the folder an output file goes into is missing, so a long
-// measurement is not run only to fail at its save.
-bool outputFolderExists(std::string_view command, const std::string& file);
+// False after reporting that the output file given with the option could not be saved,
+// so a long measurement is not run only to fail at its save.
+bool outputWritable(std::string_view command, const std::string& option, const std::string& file);
 
 // Reads an option's number ('.' as decimal point); nullopt after reporting it.
 std::optional<double> numberOption(std::string_view command, const CommandArgs& args,

@@ -22,22 +22,32 @@ bool endsWithIgnoringCase(const std::string& text, std::string_view suffix) {
                       });
 }
 
+// A digit, a sign, a blank, a tab or a line break would make the numbers unreadable.
+bool usableSeparator(const std::string& text) {
+    return text.size() == 1 && std::ispunct(static_cast<unsigned char>(text[0])) &&
+           text[0] != '+' && text[0] != '-';
+}
+
 int runExport(const std::vector<std::string>& args) {
-    const auto parsed = parseCommandArgs(name, args, {{}, {"--decimal-separator"}}, 2, 2);
+    OptionSpec spec;
+    spec.valueOptions = {"--decimal-separator"};
+    const auto parsed = parseCommandArgs(name, args, spec, 2, 2);
     if (!parsed)
         return exitUsage;
     const std::string& out = parsed->operands[1];
     const bool text = endsWithIgnoringCase(out, ".txt");
     if (!text && !endsWithIgnoringCase(out, ".xlsx")) {
         reportError(name, out + ": the output must end in .txt or .xlsx");
-        return exitUsage;
+        return exitFailure;
     }
     char separator = localeDecimalSeparator();
     if (const auto given = parsed->values.find("--decimal-separator");
         given != parsed->values.end()) {
-        if (given->second.size() != 1) {
-            reportError(name, "the decimal separator must be one character");
-            return exitUsage;
+        if (!usableSeparator(given->second)) {
+            // Not echoed: it may be a line break.
+            reportError(name, "--decimal-separator must be one punctuation character other "
+                              "than + and -");
+            return exitFailure;
         }
         separator = given->second[0];
     }
@@ -54,8 +64,9 @@ int runExport(const std::vector<std::string>& args) {
 }
 
 const CommandRegistration registration{
-    {name, "[--decimal-separator C] FILE.rtg OUT.txt|OUT.xlsx    export a scan as text or workbook",
-     runExport}};
+    {name, "[--decimal-separator C] FILE.rtg OUT.txt|OUT.xlsx",
+     "export a scan as tab-separated text (Windows-1252, CR LF) or as a workbook",
+     "--decimal-separator C  the text's decimal separator (default the locale's)\n", runExport}};
 
 } // namespace
 

@@ -67,7 +67,7 @@ std::optional<int> HeadlessSession::connectOrReport(std::string_view command) {
         return std::nullopt;
     if (interrupted()) {
         reportError(command, "interrupted while waiting for the apparatus");
-        return exitFailure;
+        return exitDone;
     }
     const LinkError cause = unit_->backend().lastError();
     reportError(command, "no apparatus answered on " + deviceName_ + " within " +
@@ -83,9 +83,10 @@ int HeadlessSession::settingUpFailed(std::string_view command) {
         reportLinkCause(command);
         return exitLinkLost;
     }
-    if (interrupted())
-        reportError(command, "interrupted before the measurement");
-    return exitFailure;
+    if (!interrupted())
+        return exitFailure; // a refused value, reported already
+    reportError(command, "interrupted before the measurement");
+    return exitDone;
 }
 
 void HeadlessSession::reportLinkCause(std::string_view command) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/DeviceOptions.h"
+#include "cli/ExitStatus.h"
 #include "cli/TerminalWindowProcs.h"
 #include "control/TRS.h"
 #include "core/Clock.h"
@@ -11,10 +12,6 @@
 #include <string_view>
 
 namespace kavro::cli {
-
-// Exit statuses of the commands that drive the apparatus.
-inline constexpr int exitNoApparatus = 2;
-inline constexpr int exitLinkLost = 3;
 
 // The control thread without windows: its passes run on the calling thread, between
 // which a command posts requests exactly as the windows do. Ctrl+C is caught from its

@@ -3,7 +3,9 @@
 #include "cli/LoadScan.h"
 #include "core/Elements.h"
 #include "core/NumberText.h"
+#include "core/ReplaceFile.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -127,7 +129,7 @@ void drawPlot(const trecdata& record, QImage& image, char separator) {
 }
 
 int runPlot(const std::vector<std::string>& args) {
-    const auto parsed = parseCommandArgs(name, args, {{}, {}}, 2, 2);
+    const auto parsed = parseCommandArgs(name, args, {}, 2, 2);
     if (!parsed)
         return exitUsage;
     const auto record = loadScanOrReport(name, parsed->operands[0]);
@@ -148,16 +150,27 @@ int runPlot(const std::vector<std::string>& args) {
     pinNumericLocale();
     QImage image(1000, 600, QImage::Format_RGB32);
     drawPlot(*record, image, localeDecimalSeparator());
-    const QString out = QString::fromStdString(parsed->operands[1]);
-    if (!image.save(out, "PNG")) {
-        reportError(name, parsed->operands[1] + ": cannot write the picture");
+    // Saved like every other file, so a full disk leaves no cut picture behind.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        reportError(name, "cannot encode the picture");
         return exitFailure;
     }
-    return 0;
+    const FileOutcome outcome = replaceFile(
+        parsed->operands[1],
+        std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), std::size_t(png.size())));
+    if (!outcome) {
+        reportError(name, outcome.error);
+        return exitFailure;
+    }
+    return exitDone;
 }
 
-const CommandRegistration registration{
-    {name, "FILE.rtg OUT.png    draw a scan's counting rate against angle", runPlot}};
+const CommandRegistration registration{{name, "FILE.rtg OUT.png",
+                                        "draw a scan's counting rate against angle as a picture",
+                                        "", runPlot}};
 
 } // namespace
 

@@ -110,7 +110,9 @@ std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
         s.detectorPos = std::uint8_t(*v - firstDetectorPos);
     }
     if (has("--thickness")) {
-        if (!(s.thickness = numberOption(name, args, "--thickness")))
+        // The row shows the text as typed and the apparatus keeps a 6-byte real: a value
+        // beyond a filter's thickness would not read back as the row says.
+        if (!(s.thickness = rangedOption(args, "--thickness", 0, 100, " mm")))
             return std::nullopt;
         s.thicknessText = args.values.at("--thickness");
     }
@@ -122,7 +124,7 @@ std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
     }
     if (has("--out")) {
         s.out = args.values.at("--out");
-        if (!outputFolderExists(name, s.out))
+        if (!outputWritable(name, "--out", s.out))
             return std::nullopt;
     }
     return s;
@@ -204,17 +206,19 @@ Count measure(HeadlessSession& session, TerminalWindowProcs& procs, bool& gotRow
 }
 
 int scalarCommand(const std::vector<std::string>& words) {
-    OptionSpec spec{{},
-                    {"--count-time", "--hv", "--radiator", "--filter", "--detector-pos",
-                     "--thickness", "--repeat", "--out"}};
+    OptionSpec spec;
+    spec.valueOptions = {"--count-time",   "--hv",        "--radiator", "--filter",
+                         "--detector-pos", "--thickness", "--repeat",   "--out"};
     addDeviceOptions(spec);
     const auto parsed = parseCommandArgs(name, words, spec, 0, 0);
     if (!parsed)
         return exitUsage;
     const auto settings = scalarSettingsFrom(*parsed);
+    if (!settings)
+        return exitFailure;
     const auto device = deviceOptionsFrom(name, *parsed);
-    if (!settings || !device)
-        return exitUsage;
+    if (!device)
+        return exitFailure;
 
     HeadlessSession session(*device);
     TerminalWindowProcs& procs = session.procs();
@@ -234,8 +238,11 @@ int scalarCommand(const std::vector<std::string>& words) {
     };
     printRow(table.rows()[0]);
     Count last = Count::Row;
+    int rows = 0, failed = 0;
     for (int i = 0; i < settings->repeat; ++i) {
         last = measure(session, procs, gotRow);
+        rows += last == Count::Row;
+        failed += last == Count::Failed;
         if (last == Count::Failed)
             std::fprintf(stderr, "kavro-cli scalar: the apparatus reported count %d as failed\n",
                          i + 1);
@@ -245,7 +252,7 @@ int scalarCommand(const std::vector<std::string>& words) {
             break;
     }
     session.end();
-    int status = 0;
+    int status = exitDone;
     if (!settings->out.empty() && !table.exportTableToText(settings->out)) {
         reportError(name, settings->out + ": could not be written");
         status = exitFailure;
@@ -255,14 +262,26 @@ int scalarCommand(const std::vector<std::string>& words) {
         session.reportLinkCause(name);
         return exitLinkLost;
     }
+    if (rows == 0 && failed > 0 && last != Count::Interrupted) {
+        reportError(name, "the apparatus reported every count as failed");
+        return exitApparatusEnded;
+    }
     return status;
 }
 
 const CommandRegistration registration{
     {name,
-     "[--simulate|--port PATH] [--settings FILE] [--timeout S] [--count-time S] [--hv V] "
-     "[--radiator EL] [--filter EL] [--detector-pos N] [--thickness MM] [--repeat N] "
-     "[--out FILE.txt]    counting measurements with the arm standing still",
+     "[APPARATUS] [--count-time S] [--hv V] [--radiator EL] [--filter EL] [--detector-pos N] "
+     "[--thickness MM] [--repeat N] [--out FILE.txt]",
+     "counting measurements with the arm standing still, a row each on stdout",
+     "--count-time S      counting time, 0.1 to 300 seconds\n"
+     "--hv V              detector high voltage, 0 to 1020 V\n"
+     "--radiator EL       N/A, V, Cr, Mn, Fe, Co, Ni, Cu or Zn\n"
+     "--filter EL         none, V, Cr, Mn, Fe, Co, Ni, Cu or Zn\n"
+     "--detector-pos N    detector position 13 to 30\n"
+     "--thickness MM      filter thickness, 0 to 100 mm\n"
+     "--repeat N          number of measurements (default 1)\n"
+     "--out FILE.txt      also save the table as tab-separated text\n",
      scalarCommand}};
 
 } // namespace

@@ -49,10 +49,6 @@ std::optional<ScanSettings> scanSettingsFrom(const CommandArgs& args, std::vecto
         reportError(name, error);
         return std::nullopt;
     }
-    if (!args.values.contains("--out")) {
-        reportError(name, "--out FILE.rtg is required");
-        return std::nullopt;
-    }
     s.out = args.values.at("--out");
     if (args.values.contains("--res")) {
         const auto degrees = numberOption(name, args, "--res");
@@ -90,8 +86,8 @@ std::optional<ScanSettings> scanSettingsFrom(const CommandArgs& args, std::vecto
         s.txt = args.values.at("--txt");
     if (args.values.contains("--xlsx"))
         s.xlsx = args.values.at("--xlsx");
-    for (const std::string* file : {&s.out, &s.txt, &s.xlsx})
-        if (!file->empty() && !outputFolderExists(name, *file))
+    for (const char* option : {"--out", "--txt", "--xlsx"})
+        if (args.values.contains(option) && !outputWritable(name, option, args.values.at(option)))
             return std::nullopt;
     return s;
 }
@@ -159,7 +155,8 @@ void runScan(HeadlessSession& session) {
         std::nullopt, false);
 }
 
-// Saves the live record and its exports; false after reporting a failure.
+// Saves the live record and its exports; false after reporting a failure (whose message
+// names the file).
 bool saveScan(TRS& trs, const ScanSettings& s) {
     auto guard = trs.liveRecord->lock();
     trecdata& live = *trs.liveRecord;
@@ -167,38 +164,54 @@ bool saveScan(TRS& trs, const ScanSettings& s) {
         live.setComment(*s.comment);
     bool ok = true;
     if (const auto outcome = writeScanFile(live, s.out); !outcome) {
-        reportError(name, s.out + ": " + outcome.error);
+        reportError(name, outcome.error);
         ok = false;
     }
     if (!s.txt.empty()) {
         if (const auto outcome = exportToText(live, s.txt, trs.decimalSeparator); !outcome) {
-            reportError(name, s.txt + ": " + outcome.error);
+            reportError(name, outcome.error);
             ok = false;
         }
     }
     if (!s.xlsx.empty()) {
         if (const auto outcome = exportToExcel(live, s.xlsx); !outcome) {
-            reportError(name, s.xlsx + ": " + outcome.error);
+            reportError(name, outcome.error);
             ok = false;
         }
     }
     return ok;
 }
 
+// "; the readings taken so far are in s.rtg", or why there are none to look for.
+std::string whereReadingsAre(TRS& trs, const ScanSettings& s, bool saved) {
+    if (!saved)
+        return "";
+    auto guard = trs.liveRecord->lock();
+    const trecdata& live = *trs.liveRecord;
+    for (std::int32_t i = 0; i < sampleCount; ++i)
+        if (live.isMeasured(live.positionOf(i)))
+            return "; the readings taken so far are in " + s.out;
+    return " before the first reading";
+}
+
 int scanCommand(const std::vector<std::string>& words) {
     auto args = words;
     auto rois = takeRoiOptions(args);
     if (!rois)
-        return exitUsage;
-    OptionSpec spec{{}, {"--res", "--dwell", "--hv", "--comment", "--out", "--txt", "--xlsx"}};
+        return exitFailure;
+    OptionSpec spec;
+    spec.valueOptions = {"--res", "--dwell", "--hv", "--comment", "--out", "--txt", "--xlsx"};
+    spec.required = {"--out"};
     addDeviceOptions(spec);
     const auto parsed = parseCommandArgs(name, args, spec, 0, 0);
     if (!parsed)
         return exitUsage;
     const auto settings = scanSettingsFrom(*parsed, *rois);
+    if (!settings)
+        return exitFailure;
     const auto device = deviceOptionsFrom(name, *parsed);
-    if (!settings || !device)
-        return exitUsage;
+    if (!device)
+        return exitFailure;
 
     HeadlessSession session(*device);
     TerminalWindowProcs& procs = session.procs();
@@ -209,7 +222,7 @@ int scanCommand(const std::vector<std::string>& words) {
     const auto regions = checkRois(settings->rois, trs.armMin, trs.armMax, error);
     if (!regions) {
         reportError(name, error);
-        return exitUsage;
+        return exitFailure;
     }
     if (!prepareScan(session, *settings, *regions))
         return session.settingUpFailed(name);
@@ -220,23 +233,28 @@ int scanCommand(const std::vector<std::string>& words) {
     const bool saved = saveScan(trs, *settings);
     session.end();
     if (linkLost) {
-        reportError(name, "the link to the apparatus was lost during the scan; the readings "
-                          "taken so far are in " +
-                              settings->out);
+        reportError(name, "the link to the apparatus was lost during the scan" +
+                              whereReadingsAre(trs, *settings, saved));
         session.reportLinkCause(name);
         return exitLinkLost;
     }
     if (interrupted())
-        std::fprintf(stderr, "scan stopped; the readings taken so far are in %s\n",
-                     settings->out.c_str());
-    return saved ? 0 : exitFailure;
+        std::fprintf(stderr, "scan stopped%s\n", whereReadingsAre(trs, *settings, saved).c_str());
+    return saved ? exitDone : exitFailure;
 }
 
 const CommandRegistration registration{
     {name,
-     "[--simulate|--port PATH] [--settings FILE] [--timeout S] [--roi START:END]... "
-     "[--res 0.05|0.1|0.2|0.5] [--dwell S] [--hv V] [--comment TEXT] --out FILE.rtg "
-     "[--txt FILE] [--xlsx FILE]    run an angle scan and save it",
+     "[APPARATUS] [--roi START:END]... [--res 0.05|0.1|0.2|0.5] [--dwell S] [--hv V] "
+     "[--comment TEXT] --out FILE.rtg [--txt FILE] [--xlsx FILE]",
+     "run an angle scan and save it; Ctrl+C stops it and saves what was measured",
+     "--roi START:END     a region in degrees, up to five (default: whole arm)\n"
+     "--res D             angular resolution in degrees\n"
+     "--dwell S           dwell time per step, 0.1 to 300 seconds\n"
+     "--hv V              detector high voltage, 0 to 1020 V\n"
+     "--comment TEXT      the scan's comment\n"
+     "--out FILE.rtg      the scan file\n"
+     "--txt, --xlsx FILE  also export the scan as text or as a workbook\n",
      scanCommand}};
 
 } // namespace

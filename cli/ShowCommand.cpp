@@ -16,7 +16,9 @@ namespace {
 constexpr std::string_view name = "show";
 
 int runShow(const std::vector<std::string>& args) {
-    const auto parsed = parseCommandArgs(name, args, {{"--json"}, {}}, 1, 1);
+    OptionSpec spec;
+    spec.flags = {"--json"};
+    const auto parsed = parseCommandArgs(name, args, spec, 1, 1);
     if (!parsed)
         return exitUsage;
     const auto record = loadScanOrReport(name, parsed->operands[0]);
@@ -34,8 +36,9 @@ int runShow(const std::vector<std::string>& args) {
 }
 
 const CommandRegistration registration{
-    {name, "[--json] FILE.rtg    print a scan file's conditions, regions, comment and samples",
-     runShow}};
+    {name, "[--json] FILE.rtg",
+     "print a scan file's conditions, regions, comment and the peaks measured",
+     "--json   the whole record, every sample included, as one JSON object\n", runShow}};
 
 } // namespace
 

@@ -62,14 +62,6 @@ void TerminalWindowProcs::refreshStatus(TRS& trs) {
     }
 }
 
-void TerminalWindowProcs::refreshEnablement(TRS& trs) {
-    if (wasConnected_ && !trs.connected && !correcting_)
-        notice("link to the apparatus lost");
-    if (trs.connected)
-        correcting_ = false; // the correction closes the link on purpose, then reconnects
-    wasConnected_ = trs.connected;
-}
-
 void TerminalWindowProcs::refreshScanState(TRS& trs) {
     const std::string text = trs.controlStates().scanStateText;
     if (!progress_ || text == lastState_)
@@ -90,11 +82,15 @@ void TerminalWindowProcs::appendResultRow(TRS& trs) {
 }
 
 void TerminalWindowProcs::showInitializing(TRS&) {
+    // Every attempt to connect initialises; an apparatus that does not answer would
+    // repeat the line until the timeout.
+    if (initializingShown_)
+        return;
+    initializingShown_ = true;
     notice("Initializing ...");
 }
 
 void TerminalWindowProcs::showCorrecting(TRS&) {
-    correcting_ = true;
     notice("Correcting EEPROM data ...");
 }
 

@@ -10,7 +10,7 @@
 namespace kavro::cli {
 
 // The window procedures for a terminal: state changes and the scan's progress on stdout
-// (a bar on a terminal, plain lines otherwise), connection notices on stderr.
+// (a bar on a terminal, plain lines otherwise), the apparatus's set-up notices on stderr.
 class TerminalWindowProcs final : public WindowProcs {
 public:
     explicit TerminalWindowProcs(std::FILE* out = stdout, std::FILE* notices = stderr);
@@ -24,7 +24,8 @@ public:
     bool scalarAborted = false;
 
     void refreshStatus(TRS& trs) override;
-    void refreshEnablement(TRS& trs) override;
+    // A lost link ends the command, which says so once; the attempts to connect stay quiet.
+    void refreshEnablement(TRS&) override {}
     void refreshScanState(TRS& trs) override;
     void rebuildLiveRecord(TRS& trs) override;
     void showLiveEntry(TRS&) override {}
@@ -52,8 +53,7 @@ private:
     std::int64_t totalMillis_ = 1;
     double fraction_ = 0;
     bool lineOpen_ = false;
-    bool wasConnected_ = false;
-    bool correcting_ = false;
+    bool initializingShown_ = false;
     std::string lastState_;
     std::int32_t lastCounted_ = -1;
 };

@@ -1,8 +1,11 @@
 #include "cli/Command.h"
+#include "cli/ExitStatus.h"
+#include "cli/Usage.h"
 #include "core/NumberText.h"
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 namespace kavro::cli {
 
@@ -24,32 +27,42 @@ CommandRegistration::CommandRegistration(Command command) {
 } // namespace kavro::cli
 
 namespace {
-void printUsage() {
-    std::fprintf(stderr, "usage: kavro-cli COMMAND [ARGS]\ncommands:\n");
-    for (const auto& c : kavro::cli::commands())
-        std::fprintf(stderr, "  %.*s %.*s\n", int(c.name.size()), c.name.data(),
-                     int(c.usage.size()), c.usage.data());
+
+bool asksForHelp(std::string_view word) {
+    return word == "--help" || word == "-h";
 }
+
+int printed(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? kavro::cli::exitDone : kavro::cli::exitFailure;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    using namespace kavro::cli;
     kavro::localeDecimalSeparator(); // read the user's separator once, then keep "C" numbers
     if (argc < 2) {
-        printUsage();
-        return 2;
+        std::fputs(usageText().c_str(), stderr);
+        return exitUsage;
     }
     const std::string_view name = argv[1];
-    for (const auto& c : kavro::cli::commands()) {
+    if (asksForHelp(name))
+        return printed(usageText());
+    if (name == "--version")
+        return printed("kavro-cli " KAVRO_VERSION "\n");
+    for (const auto& c : commands()) {
         if (c.name != name)
             continue;
+        if (argc == 3 && asksForHelp(argv[2]))
+            return printed("Usage:\n" + commandUsage(c));
         try {
             return c.run(std::vector<std::string>(argv + 2, argv + argc));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "kavro-cli %s: %s\n", argv[1], e.what());
-            return 1;
+            return exitFailure;
         }
     }
-    std::fprintf(stderr, "kavro-cli: unknown command '%s'\n", argv[1]);
-    printUsage();
-    return 2;
+    std::fprintf(stderr, "kavro-cli: unknown command '%s' (see kavro-cli --help)\n", argv[1]);
+    return exitUsage;
 }

@@ -85,6 +85,19 @@ TemporaryFile createTemporaryBeside(const std::string& path) {
     return file;
 }
 
+FileOutcome checkReplaceable(const std::string& path) {
+    if (path.empty())
+        return {"No file name given"};
+    TemporaryFile probe = createTemporaryBeside(path);
+    if (!probe.outcome)
+        return probe.outcome;
+    std::remove(probe.path.c_str());
+    std::error_code ec;
+    if (std::filesystem::is_directory(probe.target, ec))
+        return {failure("Cannot write", path, EISDIR)};
+    return {};
+}
+
 FileOutcome renameOver(const TemporaryFile& temporary) {
     if (flushToDisk(temporary.path) && takeOverMode(temporary) &&
         std::rename(temporary.path.c_str(), temporary.target.c_str()) == 0)

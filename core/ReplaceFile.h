@@ -26,4 +26,9 @@ struct TemporaryFile {
 TemporaryFile createTemporaryBeside(const std::string& path);
 FileOutcome renameOver(const TemporaryFile& temporary);
 
+// Whether a file could be saved at `path` now, found by creating and removing a temporary
+// file beside it: an empty name, a folder in the file's place, a missing folder or one the
+// user cannot write fail here instead of after the work whose result was to be saved.
+FileOutcome checkReplaceable(const std::string& path);
+
 } // namespace kavro

@@ -20,7 +20,8 @@ std::string scanText(const trecdata& record, char decimalSeparator);
 FileOutcome exportToText(const trecdata& record, const std::string& path, char decimalSeparator);
 
 // The spreadsheet export as an .xlsx workbook. Numbers are written with LC_NUMERIC, which
-// the program keeps at "C".
+// the program keeps at "C". A sheet whose filling fails is still saved as far as it got,
+// and the outcome says "Error while transfering data to Excel.".
 FileOutcome exportToExcel(const trecdata& record, const std::string& path);
 
 } // namespace kavro

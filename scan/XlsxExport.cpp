@@ -42,12 +42,15 @@ FileOutcome exportToExcel(const trecdata& record, const std::string& path) {
     const lxw_error filled =
         sheet == nullptr ? LXW_ERROR_MEMORY_MALLOC_FAILED : fillSheet(sheet, exportedRows(record));
     const lxw_error closed = workbook_close(workbook); // frees the workbook in any case
-    const lxw_error error = filled != LXW_NO_ERROR ? filled : closed;
-    if (error != LXW_NO_ERROR) {
+    if (closed != LXW_NO_ERROR) {
         std::remove(temporaryPath.c_str());
-        return {"Error while saveing data. " + path + ": " + lxw_strerror(error)};
+        return {"Error while saveing data. " + path + ": " + lxw_strerror(closed)};
     }
-    return renameOver(temporary);
+    // A sheet whose filling failed is still saved with what it got.
+    const FileOutcome saved = renameOver(temporary);
+    if (saved && filled != LXW_NO_ERROR)
+        return {"Error while transfering data to Excel. " + path + ": " + lxw_strerror(filled)};
+    return saved;
 }
 
 } // namespace kavro

@@ -3,10 +3,15 @@
 #include "core/ReplaceFile.h"
 #include "setup/SettingsPaths.h"
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <span>
+#include <variant>
 #include <vector>
 
 namespace kavro {
@@ -24,6 +29,13 @@ std::string_view trimmed(std::string_view s) {
         s.remove_prefix(1);
     while (!s.empty() && (isBlank(s.back()) || s.back() == '\r'))
         s.remove_suffix(1);
+    return s;
+}
+
+// A value in matching quotes reads without them, as the profile functions read it.
+std::string_view unquoted(std::string_view s) {
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        return s.substr(1, s.size() - 2);
     return s;
 }
 
@@ -71,27 +83,39 @@ struct Lines {
     std::string ending = "\n";      // the file's own line ending, for lines we add
 };
 
-// nullopt when the file exists but cannot be read: writing then would lose its contents.
-std::optional<Lines> readLines(const fs::path& path) {
+// Far beyond any settings file; stops the reading of an endless source (a device, a pipe)
+// before it takes all memory.
+constexpr std::size_t largestProfile = 1 << 20;
+
+// The lines, or why the file exists but cannot be read: writing then would lose its contents.
+std::variant<Lines, std::string> readLines(const fs::path& path) {
     Lines result;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
+        const int error = errno;
         std::error_code ec;
         if (fs::exists(path, ec) || ec)
-            return std::nullopt;
+            return std::string(std::strerror(error));
         return result;
     }
-    std::string line;
-    while (std::getline(in, line))
-        result.lines.push_back(line);
+    std::string text;
+    std::array<char, 65536> chunk;
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        text.append(chunk.data(), std::size_t(in.gcount()));
+        if (text.size() > largestProfile)
+            return std::string("larger than 1 MiB, not a settings file");
+    }
     if (in.bad())
-        return std::nullopt;
+        return std::string(std::strerror(errno));
+    for (std::size_t start = 0; start < text.size();) {
+        const auto end = std::min(text.find('\n', start), text.size());
+        result.lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
     if (!result.lines.empty() && result.lines.front().ends_with('\r'))
         result.ending = "\r\n";
     // A last line without its ending gets the file's own when lines follow it.
-    in.clear();
-    in.seekg(-1, std::ios::end);
-    if (result.ending == "\r\n" && in.get() != '\n' && !result.lines.back().ends_with('\r'))
+    if (result.ending == "\r\n" && text.back() != '\n' && !result.lines.back().ends_with('\r'))
         result.lines.back() += '\r';
     return result;
 }
@@ -116,18 +140,25 @@ bool fitsInALine(std::string_view text) {
 
 } // namespace
 
+std::string ProfileFile::readProblem() const {
+    const auto file = readLines(path_);
+    const auto* problem = std::get_if<std::string>(&file);
+    return problem ? *problem : std::string();
+}
+
 std::optional<std::string> ProfileFile::readString(std::string_view section,
                                                    std::string_view key) const {
     const auto file = readLines(path_);
-    if (!file)
+    if (!std::holds_alternative<Lines>(file))
         return std::nullopt;
-    const auto& lines = file->lines;
+    const auto& lines = std::get<Lines>(file).lines;
     for (std::size_t i = findSection(lines, section) + 1; i < lines.size(); ++i) {
         const LineKind kind = classify(lines[i]);
         if (kind.kind == LineKind::section)
             break;
         if (kind.kind == LineKind::key && sameName(kind.name, key))
-            return std::string(trimmed(std::string_view(lines[i]).substr(kind.valueStart)));
+            return std::string(
+                unquoted(trimmed(std::string_view(lines[i]).substr(kind.valueStart))));
     }
     return std::nullopt;
 }
@@ -158,10 +189,10 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key,
     static std::mutex writing;
     const std::lock_guard lock(writing);
     auto file = readLines(path_);
-    if (!file)
+    if (!std::holds_alternative<Lines>(file))
         return false;
-    auto& lines = file->lines;
-    const std::string& ending = file->ending;
+    auto& lines = std::get<Lines>(file).lines;
+    const std::string& ending = std::get<Lines>(file).ending;
     const std::string carriage = ending == "\r\n" ? "\r" : "";
     const std::string keyLine = std::string(key) + "=" + std::string(value) + carriage;
 

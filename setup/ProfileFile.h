@@ -16,8 +16,11 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-    // The value's text without surrounding blanks; nullopt when the file, the section or
-    // the key is missing or the file cannot be read.
+    // Why the file exists but cannot be read (it is too large, a folder, not readable);
+    // empty when it can be read or is missing.
+    std::string readProblem() const;
+    // The value's text without surrounding blanks and matching quotes; nullopt when the file, the
+    // section or the key is missing or the file cannot be read.
     std::optional<std::string> readString(std::string_view section, std::string_view key) const;
     // The decimal number at the start of the value (a value that does not start with a
     // digit reads as 0); defaultValue when the value is missing or empty.

@@ -102,7 +102,10 @@ const char* usageText() {
            "  --detector-pos N     detector position 13 to 30\n"
            "  --tube-current UA    X-ray tube current in microamperes (default 85)\n"
            "  --trace              every command and reply decoded, one a line, on stderr\n"
-           "  --help               this text\n";
+           "  -h, --help           this text\n"
+           "  --version            the version\n"
+           "Exit status: 0 after SIGINT or SIGTERM, 1 when the pseudo-terminal failed,\n"
+           "2 for a wrong command line.\n";
 }
 
 SimToolOptions parseOptions(int argc, const char* const* argv) {
@@ -127,9 +130,12 @@ SimToolOptions parseOptions(int argc, const char* const* argv) {
             if (inlineValue)
                 throw UsageError(std::string(arg) + " takes no value");
         };
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             noValue();
             o.help = true;
+        } else if (arg == "--version") {
+            noValue();
+            o.version = true;
         } else if (arg == "--trace") {
             noValue();
             o.trace = true;

@@ -13,6 +13,7 @@ struct SimToolOptions {
     std::string linkPath; // empty: no symlink
     bool trace = false;
     bool help = false;
+    bool version = false;
     // The bench set-up, where given; otherwise the stored image's.
     std::optional<int> radiator;
     std::optional<int> filter;

@@ -50,9 +50,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<Apparatus> apparatus;
     try {
         options = parseOptions(argc, argv);
-        if (options.help) {
-            std::fputs(usageText(), stdout);
-            return 0;
+        if (options.help || options.version) {
+            std::fputs(options.help ? usageText() : "kavro-sim " KAVRO_VERSION "\n", stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
         }
         apparatus = std::make_unique<Apparatus>(options.apparatus);
     } catch (const std::exception& e) {

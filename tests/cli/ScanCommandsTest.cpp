@@ -158,10 +158,12 @@ TEST_F(ScanCommands, BadInputGivesOneLineAndAFailureStatus) {
         {{"export", path("cut.rtg"), path("a.txt")}, 1, "cut.rtg: Wrong file format"},
         {{"export", threeRegions, path("no/a.txt")}, 1, "no/a.txt: No such file or directory"},
         {{"export", threeRegions, path("no/a.xlsx")}, 1, "no/a.xlsx: No such file or directory"},
-        {{"export", threeRegions, path("a.csv")}, 2, "must end in .txt or .xlsx"},
+        {{"export", threeRegions, path("a.csv")}, 1, "must end in .txt or .xlsx"},
         {{"export", "-x", threeRegions, path("a.txt")}, 2, "unknown option '-x'"},
         {{"export", threeRegions, path("a.txt"), "--decimal-separator"}, 2, "needs a value"},
-        {{"export", "--decimal-separator", ".,", threeRegions, path("a.txt")}, 2, "one character"},
+        {{"export", "--decimal-separator", ".,", threeRegions, path("a.txt")},
+         1,
+         "one punctuation"},
         {{"export", threeRegions}, 2, "missing file name"},
     };
     for (const auto& c : cases) {

@@ -87,7 +87,45 @@ TEST_F(EndToEnd, CtrlCStopsTheScanAndSavesWhatWasMeasured) {
     EXPECT_FALSE(read.record->isMeasured(1200));
 }
 
-TEST_F(EndToEnd, ScalarRowsArePrintedAndSavedAndAFailedCountAddsNone) {
+TEST_F(EndToEnd, CtrlCBeforeTheFirstReadingSaysThereIsNone) {
+    CliProcess cli({"scan", "--simulate", "--settings", path("rtg.ini"), "--roi", "115:116",
+                    "--dwell", "0.1", "--out", path("s.rtg")},
+                   dir);
+    ASSERT_TRUE(cli.waitForLine("Repositioning to 115.00 deg"));
+    cli.interrupt();
+    const auto run = cli.finish();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "Initializing ...\nscan stopped before the first reading\n");
+}
+
+TEST_F(EndToEnd, AScanWhoseSaveFailsExitsWithOneAndKeepsTheOldFile) {
+    writeText(dir / "s.rtg", "the scan from before");
+    // Below a scan file's 20858 bytes: the save fails as on a full disk.
+    const auto run = runProgram(KAVRO_CLI,
+                                {"scan", "--simulate", "--settings", path("rtg.ini"), "--roi",
+                                 "45:45.5", "--dwell", "0.1", "--out", path("s.rtg")},
+                                dir, {}, 16384);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("kavro-cli scan: Cannot write " + path("s.rtg") + ": File too large\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(readText(dir / "s.rtg"), "the scan from before");
+}
+
+TEST_F(EndToEnd, AnApparatusThatNeverAnswersIsReportedOnce) {
+    SimProcess sim({"--fault", "silent-hello"});
+    const std::string tty = sim.ttyPath();
+    ASSERT_FALSE(tty.empty()) << "kavro-sim printed no tty";
+    const auto run = runCli({"scan", "--port", tty, "--settings", path("rtg.ini"), "--timeout", "6",
+                             "--roi", "30:31", "--out", path("s.rtg")},
+                            dir);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.err, "Initializing ...\nkavro-cli scan: no apparatus answered on " + tty +
+                           " within 6 s\n");
+    EXPECT_FALSE(std::filesystem::exists(path("s.rtg")));
+}
+
+TEST_F(EndToEnd, ScalarRowsArePrintedAndSavedAndOnlyFailedCountsEndWithFive) {
     const auto run = runCli({"scalar", "--simulate", "--settings", path("rtg.ini"), "--count-time",
                              "0.2", "--radiator", "cu", "--repeat", "2", "--out", path("t.txt")},
                             dir);
@@ -104,8 +142,9 @@ TEST_F(EndToEnd, ScalarRowsArePrintedAndSavedAndAFailedCountAddsNone) {
     const auto failed = runCli({"scalar", "--port", tty, "--settings", path("rtg.ini"),
                                 "--count-time", "0.2", "--out", path("f.txt")},
                                dir);
-    EXPECT_EQ(failed.status, 0) << failed.err;
+    EXPECT_EQ(failed.status, 5) << failed.err;
     EXPECT_NE(failed.err.find("reported count 1 as failed"), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find("reported every count as failed"), std::string::npos) << failed.err;
     EXPECT_EQ(readText(dir / "f.txt"), "No.\tDHV\tRRS\tFS\tDP\tFT\tXRTC\tIntensity\r\n");
 }
 
@@ -131,20 +170,11 @@ TEST_F(EndToEnd, BadRegionsAreRefusedBeforeAnythingIsSent) {
             args.push_back(roi);
         }
         const auto run = runCli(args, dir);
-        EXPECT_EQ(run.status, 2) << c.rois.front();
+        EXPECT_EQ(run.status, 1) << c.rois.front();
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("no apparatus"), std::string::npos) << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(path("s.rtg")));
-}
-
-TEST_F(EndToEnd, AnExportIntoAMissingFolderIsRefusedBeforeTheScan) {
-    const auto run = runCli({"scan", "--port", path("no-such-tty"), "--timeout", "0.1", "--out",
-                             path("s.rtg"), "--txt", path("no-such-folder/s.txt")},
-                            dir);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("no such folder"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("no apparatus"), std::string::npos) << run.err;
 }
 
 TEST_F(EndToEnd, BadScalarOptionsAreRefusedBeforeAnythingIsSent) {
@@ -158,23 +188,24 @@ TEST_F(EndToEnd, BadScalarOptionsAreRefusedBeforeAnythingIsSent) {
         {{"--repeat", "2.5"}, "not a whole number"},
         {{"--radiator", "Au"}, "expected one of N/A, V, Cr"},
         {{"--count-time", "0"}, "must lie between 0.1 and 300 s"},
-        {{"--out", "no-such-folder/t.txt"}, "no such folder"},
+        {{"--out", "no-such-folder/t.txt"}, "No such file or directory"},
+        {{"--thickness", "-1"}, "must lie between 0 and 100 mm"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"scalar", "--port", path("no-such-tty"), "--timeout", "0.1"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const auto run = runCli(args, dir);
-        EXPECT_EQ(run.status, 2) << c.options.front();
+        EXPECT_EQ(run.status, 1) << c.options.front();
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("no apparatus"), std::string::npos) << run.err;
     }
 }
 
-TEST_F(EndToEnd, NoApparatusWithinTheTimeoutExitsWithTwo) {
+TEST_F(EndToEnd, NoApparatusWithinTheTimeoutExitsWithFour) {
     const auto run = runCli({"scan", "--port", path("no-such-tty"), "--timeout", "1", "--roi",
                              "30:31", "--out", path("s.rtg")},
                             dir);
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.status, 4);
     EXPECT_NE(run.err.find("no apparatus answered"), std::string::npos) << run.err;
     // The cause, not only the symptom.
     EXPECT_NE(run.err.find(path("no-such-tty") + ": not found (No such file or directory)"),

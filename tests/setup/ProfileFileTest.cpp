@@ -33,10 +33,12 @@ TEST_F(ProfileFileTest, ReadsTheDecimalNumberAtTheStartOfTheValue) {
         int expected;
     };
     const Case cases[] = {
-        {"25", 25},    {"   25  ", 25}, {"-7", 0}, // a minus sign is no digit
-        {"12abc", 12}, {"3 4", 3},      {"abc", 0},        {"+5", 0},
-        {"-", 0},      {"0x10", 0},     {"4294967297", 1}, {"2147483648", -2147483648},
-        {"", 99}, // an empty value is as good as none
+        {"25", 25},     {"   25  ", 25}, {"-7", 0}, // a minus sign is no digit
+        {"12abc", 12},  {"3 4", 3},      {"abc", 0},        {"+5", 0},
+        {"-", 0},       {"0x10", 0},     {"4294967297", 1}, {"2147483648", -2147483648},
+        {"", 99},                                        // an empty value is as good as none
+        {"\"25\"", 25}, {"'25'", 25},    {" \"7\" ", 7}, // quotes are dropped
+        {"\"25", 0},    {"\"25'", 0},    {"\"\"", 99},
     };
     ProfileFile file(iniPath());
     for (const auto& c : cases) {
@@ -54,6 +56,32 @@ TEST_F(ProfileFileTest, NamesMatchWithoutLetterCaseAndSurroundingBlanks) {
     EXPECT_EQ(file.readInt("hints", "show", 1), 0);
     EXPECT_EQ(file.readInt("scan", "res", 0), 0) << "only the first of two equal sections";
     EXPECT_EQ(file.readInt("; comment", "x", 5), 5);
+}
+
+TEST_F(ProfileFileTest, AValueInMatchingQuotesReadsWithoutThem) {
+    writeText(iniPath(), "[s]\na=\"two words\"\nb='\"inner\"'\nc=\"open\nd=\"\n");
+    ProfileFile file(iniPath());
+    EXPECT_EQ(file.readString("s", "a"), "two words");
+    EXPECT_EQ(file.readString("s", "b"), "\"inner\"") << "one pair only";
+    EXPECT_EQ(file.readString("s", "c"), "\"open");
+    EXPECT_EQ(file.readString("s", "d"), "\"");
+}
+
+TEST_F(ProfileFileTest, AnEndlessOrHugeFileIsRefusedWithoutReadingItAll) {
+    {
+        std::ofstream huge(iniPath(), std::ios::binary);
+        huge << "[scan]\ntime=25\n";
+    }
+    fs::resize_file(iniPath(), 2 << 20); // zeros after the section, as /dev/zero gives them
+    for (const fs::path& path : {iniPath(), fs::path("/dev/zero")}) {
+        ProfileFile file(path);
+        EXPECT_EQ(file.readProblem(), "larger than 1 MiB, not a settings file") << path;
+        EXPECT_EQ(file.readInt("scan", "time", 1), 1) << path;
+        EXPECT_FALSE(file.writeInt("scan", "time", 3)) << path;
+    }
+    EXPECT_EQ(fs::file_size(iniPath()), 2u << 20) << "left as it was";
+    EXPECT_EQ(ProfileFile(dir / "missing.ini").readProblem(), "");
+    EXPECT_NE(ProfileFile(dir).readProblem(), "") << "a folder";
 }
 
 TEST_F(ProfileFileTest, WritingChangesOnlyItsOwnLine) {

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -24,10 +26,12 @@ struct CliRun {
     std::string out, err;
 };
 
-// Starts kavro-cli in the "C" locale with its user folders inside dir; -1 on failure.
-inline pid_t spawnCli(std::vector<std::string> args, const std::filesystem::path& dir,
-                      const posix_spawn_file_actions_t* actions) {
-    args.insert(args.begin(), KAVRO_CLI);
+// Starts one of the programs in the "C" locale with its user folders inside dir; -1 on
+// failure.
+inline pid_t spawnProgram(const char* program, std::vector<std::string> args,
+                          const std::filesystem::path& dir,
+                          const posix_spawn_file_actions_t* actions) {
+    args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -40,9 +44,14 @@ inline pid_t spawnCli(std::vector<std::string> args, const std::filesystem::path
         envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid;
-    if (posix_spawn(&pid, KAVRO_CLI, actions, nullptr, argv.data(), envp.data()) != 0)
+    if (posix_spawn(&pid, program, actions, nullptr, argv.data(), envp.data()) != 0)
         return -1;
     return pid;
+}
+
+inline pid_t spawnCli(std::vector<std::string> args, const std::filesystem::path& dir,
+                      const posix_spawn_file_actions_t* actions) {
+    return spawnProgram(KAVRO_CLI, std::move(args), dir, actions);
 }
 
 inline int exitStatusOf(pid_t pid) {
@@ -51,9 +60,35 @@ inline int exitStatusOf(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs kavro-cli to its end, its standard output going to stdoutTo when given.
-inline CliRun runCli(std::vector<std::string> args, const std::filesystem::path& dir,
-                     const std::string& stdoutTo = {}) {
+// Sets the limit of file sizes for the programs started while it lives: their writes beyond
+// it fail as on a full disk (EFBIG instead of ENOSPC), for root too. The limit is the test
+// process's own for that moment, and the children inherit it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        // Ignored, the signal leaves the failing write to return its error.
+        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limited{bytes, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    sighandler_t oldHandler_ = SIG_DFL;
+};
+
+// Runs a program to its end, its standard output going to stdoutTo when given; with
+// fileLimit, under a FileSizeLimit of that many bytes.
+inline CliRun runProgram(const char* program, std::vector<std::string> args,
+                         const std::filesystem::path& dir, const std::string& stdoutTo = {},
+                         std::optional<rlim_t> fileLimit = {}) {
     const auto outFile = stdoutTo.empty() ? (dir / "stdout").string() : stdoutTo;
     const auto errFile = (dir / "stderr").string();
     posix_spawn_file_actions_t actions;
@@ -62,7 +97,13 @@ inline CliRun runCli(std::vector<std::string> args, const std::filesystem::path&
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    const pid_t pid = spawnCli(std::move(args), dir, &actions);
+    pid_t pid;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (fileLimit)
+            limit.emplace(*fileLimit);
+        pid = spawnProgram(program, std::move(args), dir, &actions);
+    }
     posix_spawn_file_actions_destroy(&actions);
     CliRun run;
     if (pid < 0)
@@ -72,6 +113,11 @@ inline CliRun runCli(std::vector<std::string> args, const std::filesystem::path&
     run.out = stdoutTo.empty() ? readText(outFile) : "";
     run.err = readText(errFile);
     return run;
+}
+
+inline CliRun runCli(std::vector<std::string> args, const std::filesystem::path& dir,
+                     const std::string& stdoutTo = {}) {
+    return runProgram(KAVRO_CLI, std::move(args), dir, stdoutTo);
 }
 
 // kavro-cli in the background, its standard output read as it comes, so a test can act
