@@ -12,7 +12,9 @@ namespace {
 constexpr std::string_view name = "doctor";
 
 int runDoctor(const std::vector<std::string>& args) {
-    const auto parsed = parseCommandArgs(name, args, {{}, {"--port"}}, 0, 0);
+    OptionSpec spec;
+    spec.valueOptions = {"--port"};
+    const auto parsed = parseCommandArgs(name, args, spec, 0, 0);
     if (!parsed)
         return exitUsage;
     DoctorOptions options;
@@ -26,10 +28,9 @@ int runDoctor(const std::vector<std::string>& args) {
 }
 
 const CommandRegistration registration{
-    {name,
-     "[--port PATH]    check the converters, their rights, drivers and services, and greet "
-     "the apparatus",
-     runDoctor}};
+    {name, "[--port PATH]",
+     "check converters, rights, drivers and services, and greet the apparatus",
+     "--port PATH   also examine this serial tty (the one kavro-sim prints, say)\n", runDoctor}};
 
 } // namespace
 

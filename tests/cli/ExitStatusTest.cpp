@@ -96,9 +96,6 @@ TEST_F(ExitStatus, EachRefusalHasItsStatusAndOneLine) {
         {{"export", "--decimal-separator", "\n", threeRegions, path("a.txt")}, 1, "punctuation"},
         {{"export", "--decimal-separator", "-", threeRegions, path("a.txt")}, 1, "punctuation"},
         {{"export", threeRegions, path("a.csv")}, 1, "must end in .txt or .xlsx"},
-        // the apparatus
-        {device({"scalar"}), 4,
-         "no apparatus answered on " + path("no-such-tty") + " within 0.1 s"},
     };
     for (const auto& c : cases) {
         const CliRun r = run(c.args);
@@ -109,6 +106,19 @@ TEST_F(ExitStatus, EachRefusalHasItsStatusAndOneLine) {
         EXPECT_EQ(lineCount(r.err), 1u) << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(path("a.txt")));
+}
+
+TEST_F(ExitStatus, AMissingPortIsNamedWithItsCauseAndFix) {
+    auto args = noDevice();
+    args.insert(args.begin(), "scalar");
+    const CliRun r = run(args);
+    ASSERT_TRUE(r.exited) << "kavro-cli crashed";
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.err.find("no apparatus answered on " + path("no-such-tty") + " within 0.1 s; " +
+                         path("no-such-tty") + ": not found"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("kavro-cli doctor"), std::string::npos) << r.err;
 }
 
 // Every output is tried before the apparatus is looked for, so a long measurement is never

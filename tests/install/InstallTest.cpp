@@ -119,8 +119,7 @@ TEST(ManPages, SayWhatTheProgramsOwnUsageSays) {
     };
     std::vector<Case> cases{
         {"kavro-sim", quoted(KAVRO_SIM) + " --help"},
-        // Without a command kavro-cli lists its commands with their arguments.
-        {"kavro-cli", quoted(KAVRO_CLI)},
+        {"kavro-cli", quoted(KAVRO_CLI) + " --help"},
     };
     if (std::string(KAVRO_GUI).size() > 0)
         cases.push_back({"kavro", "QT_QPA_PLATFORM=offscreen " + quoted(KAVRO_GUI) + " --help"});
@@ -131,9 +130,9 @@ TEST(ManPages, SayWhatTheProgramsOwnUsageSays) {
         EXPECT_EQ(optionsIn(usage), optionsIn(page)) << c.program << "\n" << usage;
     }
     // Every command of kavro-cli has its entry.
-    const std::string usage = runCommand(quoted(KAVRO_CLI)).output;
+    const std::string usage = runCommand(quoted(KAVRO_CLI) + " --help").output;
     const std::string page = readText(man / "kavro-cli.1");
-    const std::regex command(R"(\n  ([a-z]+) )");
+    const std::regex command(R"(\n  kavro-cli ([a-z]+) )");
     int commands = 0;
     for (std::sregex_iterator it(usage.begin(), usage.end(), command), end; it != end; ++it) {
         ++commands;
