@@ -15,6 +15,8 @@ namespace kavro::cli {
 // Exit statuses of the commands that drive the apparatus.
 inline constexpr int exitNoApparatus = 2;
 inline constexpr int exitLinkLost = 3;
+// The apparatus ended the measurement on its own.
+inline constexpr int exitApparatusEnded = 5;
 
 // The control thread without windows: its passes run on the calling thread, between
 // which a command posts requests exactly as the windows do. Ctrl+C is caught from its
@@ -41,7 +43,9 @@ public:
     int settingUpFailed(std::string_view command);
     // False after reporting volts above the apparatus's HV limit, while that limit applies.
     bool hvWithinLimit(std::string_view command, int volts);
-    // Nothing queued, awaiting acknowledgement or requested (the idle poll aside).
+    // Nothing queued, awaiting acknowledgement or requested. The idle poll is left out:
+    // an apparatus that answers it with a status reply keeps it outstanding most of the
+    // time, and what a command waits for never depends on it.
     bool quiet() const;
     // Posts the bit and runs until it has been served; false on Ctrl+C or a lost link.
     bool postAndWait(int bit);
