@@ -9,12 +9,7 @@ namespace {
 
 class EndToEnd : public ::testing::Test {
 protected:
-    EndToEnd() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() / ("kavro-e2e-" + std::string(info->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
+    EndToEnd() : dir(makeTempDir("kavro-e2e")) {}
     ~EndToEnd() override { std::filesystem::remove_all(dir); }
     std::string path(const char* name) const { return (dir / name).string(); }
 
@@ -64,6 +59,53 @@ TEST_F(EndToEnd, LinkLostDuringTheScanKeepsTheReadingsAndExitsWithThree) {
     const auto read = readScanFile(path("s.rtg"));
     ASSERT_TRUE(read.record) << read.error;
     EXPECT_TRUE(read.record->isMeasured(910));
+    EXPECT_FALSE(read.record->isMeasured(1000));
+}
+
+TEST_F(EndToEnd, ScanAgainstAnApparatusThatAnswersTheStatusPoll) {
+    SimProcess sim({"--answer-poll"});
+    const std::string tty = sim.ttyPath();
+    ASSERT_FALSE(tty.empty()) << "kavro-sim printed no tty";
+    const auto run = runCli({"scan", "--port", tty, "--settings", path("rtg.ini"), "--roi", "45:46",
+                             "--dwell", "0.1", "--out", path("s.rtg")},
+                            dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto read = readScanFile(path("s.rtg"));
+    ASSERT_TRUE(read.record) << read.error;
+    for (std::int32_t p : {900, 910, 920})
+        EXPECT_TRUE(read.record->isMeasured(p)) << p;
+    for (std::int32_t p : {899, 921})
+        EXPECT_FALSE(read.record->isMeasured(p)) << p;
+}
+
+TEST_F(EndToEnd, ApparatusEndingTheScanOnItsOwnSavesTheReadingsAndExitsWithFive) {
+    // m after five readings of a run, and no end of run after it
+    SimProcess sim({"--fault", "stop-without-end=5"});
+    const std::string tty = sim.ttyPath();
+    ASSERT_FALSE(tty.empty()) << "kavro-sim printed no tty";
+    const auto run = runCli({"scan", "--port", tty, "--settings", path("rtg.ini"), "--roi", "45:50",
+                             "--dwell", "0.1", "--out", path("s.rtg")},
+                            dir);
+    EXPECT_EQ(run.status, 5) << run.err;
+    EXPECT_NE(run.err.find("the apparatus stopped the scan"), std::string::npos) << run.err;
+    const auto read = readScanFile(path("s.rtg"));
+    ASSERT_TRUE(read.record) << read.error;
+    EXPECT_TRUE(read.record->isMeasured(900));
+    EXPECT_FALSE(read.record->isMeasured(1000));
+}
+
+TEST_F(EndToEnd, ApparatusFallingSilentInTheScanIsALostLink) {
+    SimProcess sim({"--fault", "silent-run=5"});
+    const std::string tty = sim.ttyPath();
+    ASSERT_FALSE(tty.empty()) << "kavro-sim printed no tty";
+    const auto run = runCli({"scan", "--port", tty, "--settings", path("rtg.ini"), "--roi", "45:50",
+                             "--dwell", "0.2", "--out", path("s.rtg")},
+                            dir);
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(run.err.find("lost during the scan"), std::string::npos) << run.err;
+    const auto read = readScanFile(path("s.rtg"));
+    ASSERT_TRUE(read.record) << read.error;
+    EXPECT_TRUE(read.record->isMeasured(900));
     EXPECT_FALSE(read.record->isMeasured(1000));
 }
 
