@@ -29,6 +29,14 @@ protected:
         procs.stateTexts.clear();
         post(code::StartScan);
     }
+    // A scan of 20.00 to 30.00 deg in single steps, run until it has counted past the
+    // position.
+    void scanPast(std::int32_t position) {
+        prepare(1, {{400, 600}});
+        start();
+        ASSERT_TRUE(runUntil(
+            [&] { return trs->scanState == ScanState::Scanning && trs->armPosition >= position; }));
+    }
     bool runUntilState(ScanState state) {
         return runUntil([&] { return trs->scanState == state; });
     }
@@ -127,10 +135,7 @@ TEST_F(Scan, PauseDuringApproachThenResumeCountsFromWhereTheArmStopped) {
 }
 
 TEST_F(Scan, StopDuringCountRunIsIdleAtOnceAndKeepsTheReadings) {
-    prepare(1, {{400, 600}});
-    start();
-    ASSERT_TRUE(
-        runUntil([&] { return trs->scanState == ScanState::Scanning && trs->armPosition >= 420; }));
+    scanPast(420);
     const auto m = mark();
     post(code::Stop);
     ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::Idle; }));
@@ -177,10 +182,7 @@ TEST_F(Scan, ApparatusStoppingTheRunOnItsOwnEndsTheScanInIdle) {
 }
 
 TEST_F(Scan, StopWhilePausedReturnsToIdleWithoutCommands) {
-    prepare(1, {{400, 600}});
-    start();
-    ASSERT_TRUE(
-        runUntil([&] { return trs->scanState == ScanState::Scanning && trs->armPosition >= 410; }));
+    scanPast(410);
     post(code::Pause);
     ASSERT_TRUE(runUntil(
         [&] { return trs->scanState == ScanState::Paused && !trs->runActive && settled(); }));
@@ -202,27 +204,11 @@ TEST_F(Scan, StartWhileScanningIsDropped) {
         1);
 }
 
-TEST_F(Scan, LinkLostDuringScanReconnectsIdleWithTheReadingsKept) {
-    prepare(1, {{400, 600}});
-    start();
-    ASSERT_TRUE(
-        runUntil([&] { return trs->scanState == ScanState::Scanning && trs->armPosition >= 420; }));
+TEST_F(Scan, LinkLostDuringScanReconnectsIdleWithTheReadingsKeptAndTheWindowsTold) {
+    scanPast(420);
     apparatus->faults().dropLinkAfterBytes = 10;
     ASSERT_TRUE(runUntil([&] { return !trs->linkOpen; }));
     EXPECT_FALSE(trs->connected);
-    connect();
-    EXPECT_EQ(trs->scanState, ScanState::Idle);
-    EXPECT_TRUE(measured(410));
-    EXPECT_TRUE(trs->liveModified());
-}
-
-TEST_F(Scan, ReconnectionTellsTheWindowsTheScanIsOver) {
-    prepare(1, {{400, 600}});
-    start();
-    ASSERT_TRUE(
-        runUntil([&] { return trs->scanState == ScanState::Scanning && trs->armPosition >= 420; }));
-    apparatus->faults().dropLinkAfterBytes = 10;
-    ASSERT_TRUE(runUntil([&] { return !trs->linkOpen; }));
     const auto lostAt = procs.calls.size();
     connect();
     const std::vector<std::string> since(procs.calls.begin() + std::ptrdiff_t(lostAt),
@@ -233,6 +219,9 @@ TEST_F(Scan, ReconnectionTellsTheWindowsTheScanIsOver) {
     EXPECT_TRUE(has("refreshEnablement"));
     EXPECT_TRUE(has("refreshScanState"));
     EXPECT_FALSE(has("rebuildLiveRecord")); // the readings stay
+    EXPECT_EQ(trs->scanState, ScanState::Idle);
+    EXPECT_TRUE(measured(410));
+    EXPECT_TRUE(trs->liveModified());
     EXPECT_EQ(procs.stateTexts.back(), "Idle (press reset to enable changes)");
     const auto states = trs->controlStates();
     EXPECT_EQ(states.rec.tag, 0);
@@ -241,10 +230,7 @@ TEST_F(Scan, ReconnectionTellsTheWindowsTheScanIsOver) {
 }
 
 TEST_F(Scan, InvalidImageAfterReconnectionKeepsTheUnsavedReadings) {
-    prepare(1, {{400, 600}});
-    start();
-    ASSERT_TRUE(
-        runUntil([&] { return trs->scanState == ScanState::Scanning && trs->armPosition >= 420; }));
+    scanPast(420);
     apparatus->faults().invalidImage = true;
     apparatus->faults().dropLinkAfterBytes = 10;
     ASSERT_TRUE(runUntil([&] { return !trs->linkOpen; }));
@@ -294,10 +280,7 @@ TEST_F(Scan, ApparatusStopWithoutEndOfRunEndsTheRunAtOnce) {
 
 // The apparatus hangs in the middle of a run: no byte comes at all.
 TEST_F(Scan, SilenceInTheMiddleOfARunIsALostLink) {
-    prepare(1, {{400, 600}});
-    start();
-    ASSERT_TRUE(
-        runUntil([&] { return trs->scanState == ScanState::Scanning && trs->armPosition >= 420; }));
+    scanPast(420);
     apparatus->faults().silentAfterSteps = 0; // at the next reading
     const Millis silentFrom = clock.now();
     ASSERT_TRUE(runUntil([&] { return !trs->linkOpen; }));

@@ -47,21 +47,6 @@ TEST_F(EndToEnd, ScanOverThePortFindsTheFirstOrderCopperKAlphaPeakOfNaCl) {
     EXPECT_TRUE(std::filesystem::exists(path("s.txt")));
 }
 
-TEST_F(EndToEnd, LinkLostDuringTheScanKeepsTheReadingsAndExitsWithThree) {
-    SimProcess sim({"--fault", "drop-link=600"});
-    const std::string tty = sim.ttyPath();
-    ASSERT_FALSE(tty.empty()) << "kavro-sim printed no tty";
-    const auto run = runCli({"scan", "--port", tty, "--settings", path("rtg.ini"), "--roi",
-                             "45.5:50", "--dwell", "0.1", "--out", path("s.rtg")},
-                            dir);
-    EXPECT_EQ(run.status, 3) << run.err;
-    EXPECT_NE(run.err.find("lost during the scan"), std::string::npos) << run.err;
-    const auto read = readScanFile(path("s.rtg"));
-    ASSERT_TRUE(read.record) << read.error;
-    EXPECT_TRUE(read.record->isMeasured(910));
-    EXPECT_FALSE(read.record->isMeasured(1000));
-}
-
 TEST_F(EndToEnd, ScanAgainstAnApparatusThatAnswersTheStatusPoll) {
     SimProcess sim({"--answer-poll"});
     const std::string tty = sim.ttyPath();
@@ -78,35 +63,36 @@ TEST_F(EndToEnd, ScanAgainstAnApparatusThatAnswersTheStatusPoll) {
         EXPECT_FALSE(read.record->isMeasured(p)) << p;
 }
 
-TEST_F(EndToEnd, ApparatusEndingTheScanOnItsOwnSavesTheReadingsAndExitsWithFive) {
-    // m after five readings of a run, and no end of run after it
-    SimProcess sim({"--fault", "stop-without-end=5"});
-    const std::string tty = sim.ttyPath();
-    ASSERT_FALSE(tty.empty()) << "kavro-sim printed no tty";
-    const auto run = runCli({"scan", "--port", tty, "--settings", path("rtg.ini"), "--roi", "45:50",
-                             "--dwell", "0.1", "--out", path("s.rtg")},
-                            dir);
-    EXPECT_EQ(run.status, 5) << run.err;
-    EXPECT_NE(run.err.find("the apparatus stopped the scan"), std::string::npos) << run.err;
-    const auto read = readScanFile(path("s.rtg"));
-    ASSERT_TRUE(read.record) << read.error;
-    EXPECT_TRUE(read.record->isMeasured(900));
-    EXPECT_FALSE(read.record->isMeasured(1000));
-}
-
-TEST_F(EndToEnd, ApparatusFallingSilentInTheScanIsALostLink) {
-    SimProcess sim({"--fault", "silent-run=5"});
-    const std::string tty = sim.ttyPath();
-    ASSERT_FALSE(tty.empty()) << "kavro-sim printed no tty";
-    const auto run = runCli({"scan", "--port", tty, "--settings", path("rtg.ini"), "--roi", "45:50",
-                             "--dwell", "0.2", "--out", path("s.rtg")},
-                            dir);
-    EXPECT_EQ(run.status, 3) << run.err;
-    EXPECT_NE(run.err.find("lost during the scan"), std::string::npos) << run.err;
-    const auto read = readScanFile(path("s.rtg"));
-    ASSERT_TRUE(read.record) << read.error;
-    EXPECT_TRUE(read.record->isMeasured(900));
-    EXPECT_FALSE(read.record->isMeasured(1000));
+// The scan ends early on the apparatus's side: what was measured is saved, and the exit
+// status tells why.
+TEST_F(EndToEnd, ScanCutShortByTheApparatusSavesTheReadings) {
+    struct Case {
+        const char* fault;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"drop-link=600", 3, "lost during the scan"},
+        {"silent-run=5", 3, "lost during the scan"}, // hangs after five readings of a run
+        // m after five readings of a run, and no end of run after it
+        {"stop-without-end=5", 5, "the apparatus stopped the scan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        SimProcess sim({"--fault", c.fault});
+        const std::string tty = sim.ttyPath();
+        ASSERT_FALSE(tty.empty()) << "kavro-sim printed no tty";
+        std::filesystem::remove(path("s.rtg"));
+        const auto run = runCli({"scan", "--port", tty, "--settings", path("rtg.ini"), "--roi",
+                                 "45:50", "--dwell", "0.2", "--out", path("s.rtg")},
+                                dir);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        const auto read = readScanFile(path("s.rtg"));
+        ASSERT_TRUE(read.record) << read.error;
+        EXPECT_TRUE(read.record->isMeasured(900));
+        EXPECT_FALSE(read.record->isMeasured(1000));
+    }
 }
 
 TEST_F(EndToEnd, CtrlCStopsTheScanAndSavesWhatWasMeasured) {
