@@ -45,10 +45,7 @@ public:
 };
 
 bool quiet(const TRS& trs) {
-    RequestSet pending = trs.requests;
-    pending.remove(code::StatusPoll);
-    return !trs.awaitingAck && trs.commandQueue.empty() && pending.empty() &&
-           trs.windowRequestsEmpty() && !trs.settingsLoaded && !trs.runActive;
+    return !trs.workPending() && !trs.runActive;
 }
 
 template <class Done> bool runUntil(TRS& trs, Clock& clock, Millis limit, Done done) {
@@ -93,9 +90,9 @@ void BM_ControlThreadOverKavroSim(benchmark::State& state) {
         trs.postRequest(code::Dwell);
         trs.postRequest(code::HvOn);
         // the arm reports its position only when it runs: a move to where it stands
-        trs.targetPosition = trs.settingsImage.lastPosition;
+        trs.moveTargetParam = trs.settingsImage.lastPosition;
         trs.postRequest(code::Move);
-        runUntil(trs, clock, 60000, [&] { return trs.scanState == 0 && quiet(trs); });
+        runUntil(trs, clock, 60000, [&] { return trs.scanState == ScanState::Idle && quiet(trs); });
         const std::int32_t start = trs.armPosition + 1;
         {
             auto guard = trs.liveRecord->lock();
@@ -110,7 +107,8 @@ void BM_ControlThreadOverKavroSim(benchmark::State& state) {
         runUntil(trs, clock, 20000, [&] { return trs.liveModified(); });
         firstReadingMs = double(clock.now() - scanStart);
         runUntil(trs, clock, 60000, [&] {
-            return trs.scanState == 0 && !trs.requests.contains(code::StartScan) && quiet(trs);
+            return trs.scanState == ScanState::Idle && !trs.requests.contains(code::StartScan) &&
+                   quiet(trs);
         });
         const double wallMs = double(clock.now() - scanStart);
         // one position of approach with its reading, then the counted steps and the travel

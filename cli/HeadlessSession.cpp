@@ -1,7 +1,6 @@
 #include "cli/HeadlessSession.h"
 
 #include "cli/Interrupt.h"
-#include "control/Codes.h"
 #include "core/NumberText.h"
 
 namespace kavro::cli {
@@ -43,10 +42,7 @@ bool HeadlessSession::runUntil(const std::function<bool()>& done, std::optional<
 }
 
 bool HeadlessSession::quiet() const {
-    RequestSet pending = trs_->requests;
-    pending.remove(code::StatusPoll);
-    return !trs_->awaitingAck && trs_->commandQueue.empty() && pending.empty() &&
-           trs_->windowRequestsEmpty() && !trs_->settingsLoaded;
+    return !trs_->workPending();
 }
 
 bool HeadlessSession::waitForApparatus() {

@@ -40,7 +40,9 @@ public:
     void reportLinkCause(std::string_view command) const;
     // False after reporting volts above the apparatus's HV limit, while that limit applies.
     bool hvWithinLimit(std::string_view command, int volts);
-    // Nothing queued, awaiting acknowledgement or requested (the idle poll aside).
+    // Nothing queued, awaiting acknowledgement or requested. The idle poll is left out:
+    // an apparatus that answers it with a status reply keeps it outstanding most of the
+    // time, and what a command waits for never depends on it.
     bool quiet() const;
     // Posts the bit and runs until it has been served; false on Ctrl+C or a lost link.
     bool postAndWait(int bit);

@@ -147,10 +147,11 @@ void runScan(HeadlessSession& session) {
                     return true;
                 const bool stopPending =
                     trs.requestPending(code::Stop) || trs.requests.contains(code::Stop);
-                if ((trs.scanState != 0 || trs.coarseCalibrating) && !stopPending)
+                if ((trs.scanState != ScanState::Idle || trs.coarseCalibrating) && !stopPending)
                     trs.postRequest(code::Stop);
             }
-            return !scanRequested(trs) && trs.scanState == 0 && !trs.runActive && session.quiet();
+            return !scanRequested(trs) && trs.scanState == ScanState::Idle && !trs.runActive &&
+                   session.quiet();
         },
         std::nullopt, false);
 }
@@ -227,9 +228,11 @@ int scanCommand(const std::vector<std::string>& words) {
     if (!prepareScan(session, *settings, *regions))
         return session.settingUpFailed(name);
     procs.showScanProgress(trs.estimateMillis());
+    const std::int32_t stopsBefore = trs.apparatusStops;
     runScan(session);
     procs.finishLine();
     const bool linkLost = !trs.connected;
+    const bool apparatusEnded = trs.apparatusStops != stopsBefore;
     const bool saved = saveScan(trs, *settings);
     session.end();
     if (linkLost) {
@@ -237,6 +240,11 @@ int scanCommand(const std::vector<std::string>& words) {
                               whereReadingsAre(trs, *settings, saved));
         session.reportLinkCause(name);
         return exitLinkLost;
+    }
+    if (apparatusEnded) {
+        reportError(name, "the apparatus stopped the scan; the readings taken so far are in " +
+                              settings->out);
+        return saved ? exitApparatusEnded : exitFailure;
     }
     if (interrupted())
         std::fprintf(stderr, "scan stopped%s\n", whereReadingsAre(trs, *settings, saved).c_str());

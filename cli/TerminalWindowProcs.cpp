@@ -38,15 +38,15 @@ void TerminalWindowProcs::notice(const std::string& text) {
 }
 
 void TerminalWindowProcs::refreshStatus(TRS& trs) {
-    const int state = trs.scanState;
-    if (!progress_ || state == 0 || state == 5)
+    const ScanState state = trs.scanState;
+    if (!progress_ || state == ScanState::Idle || state == ScanState::MovingArm)
         return;
     const std::string readout =
         trimmed(trs.armText) + "  " + trimmed(trs.intensityText) + "  " + trs.remainingText;
     if (terminal_) {
         // While the arm approaches a region the estimate covers only what lies ahead of
         // it, so the bar moves only while counting.
-        if (state != 3)
+        if (state != ScanState::Repositioning)
             fraction_ =
                 std::clamp(1.0 - double(trs.estimateMillis()) / double(totalMillis_), 0.0, 1.0);
         const int done = int(fraction_ * barWidth + 0.5);
@@ -55,7 +55,7 @@ void TerminalWindowProcs::refreshStatus(TRS& trs) {
                      readout.c_str());
         std::fflush(out_);
         lineOpen_ = true;
-    } else if (trs.lastCountedPos != lastCounted_ && (state == 1 || state == 4)) {
+    } else if (trs.lastCountedPos != lastCounted_ && counting(state)) {
         lastCounted_ = trs.lastCountedPos;
         std::fprintf(out_, "%s\n", readout.c_str());
         std::fflush(out_); // a pipe is block-buffered: the reader would see kilobytes late

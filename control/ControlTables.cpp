@@ -50,6 +50,7 @@ constexpr Row calibratingRow{"Coarse angle calibration",
                              false,
                              U,
                              U};
+// Indexed by the scan state's number.
 constexpr std::array<Row, 7> stateRows{{
     {nullptr, R::Estimate, 0, O, Y, N, N, N, N, N, true, Arms::AllOnline, true, Y, Y},
     {nullptr, R::Unchanged, 1, Y, N, Y, Y, N, Y, N, false, Arms::AllNo, false, U, U},
@@ -76,13 +77,13 @@ std::optional<bool> resolve(Cell c, bool online) {
 
 std::string stateText(const ScanStateInputs& in) {
     switch (in.scanState) {
-    case 0:
+    case ScanState::Idle:
         return in.liveModified ? "Idle (press reset to enable changes)" : "Idle";
-    case 1:
+    case ScanState::Scanning:
         return "Scanning " + in.regionText;
-    case 2:
+    case ScanState::Paused:
         return "Scan paused " + in.regionText;
-    case 3:
+    case ScanState::Repositioning:
         return formatNumbers("Repositioning to %.2f deg", in.decimalSeparator,
                              {in.regionStart / 20.0});
     default:
@@ -93,10 +94,11 @@ std::string stateText(const ScanStateInputs& in) {
 } // namespace
 
 ControlStates controlStatesFor(const ScanStateInputs& in) {
-    const bool known = in.scanState >= 0 && in.scanState < int(stateRows.size());
+    const auto index = std::size_t(in.scanState);
+    const bool known = index < stateRows.size();
     const Row& row = in.adjusting           ? adjustingRow
                      : in.coarseCalibrating ? calibratingRow
-                     : known                ? stateRows[in.scanState]
+                     : known                ? stateRows[index]
                                             : stateRows[0];
     ControlStates s;
     s.scanStateText = row.text ? row.text : stateText(in);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "control/ScanState.h"
+
 #include <optional>
 #include <string>
 
@@ -38,7 +40,7 @@ struct ControlStates {
 };
 
 struct ScanStateInputs {
-    int scanState = 0;
+    ScanState scanState = ScanState::Idle;
     bool adjusting = false;
     bool coarseCalibrating = false;
     bool online = false;

@@ -5,21 +5,7 @@
 namespace kavro {
 
 ThreadView OperatorPort::view() const {
-    ThreadView v;
-    v.running = trs_.liveRecord != nullptr;
-    v.connected = trs_.connected;
-    v.online = trs_.online;
-    v.scanState = trs_.scanState;
-    v.armPosition = trs_.armPosition;
-    v.effectiveOffset = trs_.effectiveOffset();
-    v.lowerLimitPosition = trs_.lowerLimitPosition();
-    v.upperLimitPosition = trs_.upperLimitPosition();
-    v.armMinStored = trs_.settingsImage.armMinStored;
-    v.armMaxStored = trs_.settingsImage.armMaxStored;
-    v.hvLimit = trs_.settingsImage.hvLimit;
-    v.hvLimitOn = trs_.settingsImage.hvLimitOn != 0;
-    v.autoCoarse = trs_.settingsImage.autoCoarse != 0;
-    return v;
+    return trs_.view();
 }
 
 void OperatorPort::post(int bit) {
@@ -100,7 +86,7 @@ void OperatorPort::postArmRange(std::int32_t min, std::int32_t max) {
 }
 
 void OperatorPort::postMove(std::int32_t target) {
-    trs_.targetPosition = target;
+    trs_.moveTargetParam = target;
     post(code::Move);
 }
 

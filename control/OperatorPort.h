@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/Codes.h"
+#include "control/ScanState.h"
 
 #include <cstdint>
 
@@ -14,7 +15,7 @@ struct ThreadView {
     bool running = false; // the control thread exists and has a live record
     bool connected = false;
     bool online = false;
-    std::int32_t scanState = 0;
+    ScanState scanState = ScanState::Idle;
     std::int32_t armPosition = 0;
     std::int32_t effectiveOffset = 0;
     std::int32_t lowerLimitPosition = 0;

@@ -54,6 +54,7 @@ void TRS::beginRun() {
     statusRefresh();
     connected = false;
     procs_.refreshEnablement(*this);
+    publishView();
 }
 
 void TRS::runPass() {
@@ -67,6 +68,39 @@ void TRS::runPass() {
     } catch (const LinkLost&) {
         disconnect();
     }
+    publishView();
+}
+
+void TRS::publishView() {
+    ThreadView v;
+    v.running = liveRecord != nullptr;
+    v.connected = connected;
+    v.online = online;
+    v.scanState = scanState;
+    v.armPosition = armPosition;
+    v.effectiveOffset = effectiveOffset();
+    v.lowerLimitPosition = lowerLimitPosition();
+    v.upperLimitPosition = upperLimitPosition();
+    v.armMinStored = settingsImage.armMinStored;
+    v.armMaxStored = settingsImage.armMaxStored;
+    v.hvLimit = settingsImage.hvLimit;
+    v.hvLimitOn = settingsImage.hvLimitOn != 0;
+    v.autoCoarse = settingsImage.autoCoarse != 0;
+    std::lock_guard guard(viewMutex_);
+    view_ = v;
+}
+
+ThreadView TRS::view() const {
+    std::lock_guard guard(viewMutex_);
+    return view_;
+}
+
+bool TRS::workPending() const {
+    RequestSet pending = requests;
+    pending.remove(code::StatusPoll);
+    const bool awaitingCommand = awaitingAck && lastCommand != code::StatusPoll;
+    return awaitingCommand || !commandQueue.empty() || !pending.empty() || !windowRequestsEmpty() ||
+           settingsLoaded;
 }
 
 void TRS::postRequest(int bit) {

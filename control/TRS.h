@@ -1,8 +1,11 @@
 #pragma once
 
+#include "control/Codes.h"
 #include "control/CommandQueue.h"
 #include "control/ControlTables.h"
+#include "control/OperatorPort.h"
 #include "control/RequestSet.h"
+#include "control/ScanState.h"
 #include "core/Clock.h"
 #include "link/D2XXUnit.h"
 #include "link/Protocol.h"
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -44,13 +48,18 @@ public:
     void endOfThread();
 
     // ---- for the windows (window thread)
+    // What windows may read outside a window procedure, as the thread last published it.
+    ThreadView view() const;
     void postRequest(int bit);
     bool requestPending(int bit) const; // posted and not yet taken by the thread
     bool windowRequestsEmpty() const;
     // Takes the posted bits over into `requests`; run by WindowProcs::mergeRequests.
     void mergeWindowRequests();
     void requestRebuild() { settingsLoaded = true; }
+    // Takes the image's lock: the window thread writes the regions while the thread runs.
     void storeRoisInImage();
+    // Anything besides the thread's own idle poll to send, acknowledge, serve or rebuild.
+    bool workPending() const;
     std::int32_t effectiveOffset() const;
     std::int32_t lowerLimitPosition() const { return effectiveOffset() + armMin; }
     std::int32_t upperLimitPosition() const { return effectiveOffset() + armMax; }
@@ -101,12 +110,15 @@ public:
     double scalarRate = 0;
     std::int32_t tubeCurrent = 0;
     bool hvOn = false, speakerOn = false;
-    std::atomic<std::int32_t> scanState{0};
+    std::atomic<ScanState> scanState{ScanState::Idle};
     std::int32_t scanRoi = -1;
     std::int32_t targetPosition = 0;
     std::int32_t alignedStart = 0;
     std::int32_t firstCountedPos = -1, lastCountedPos = -1;
-    bool adjusting = false, coarseCalibrating = false, rescanAfterCalibration = false;
+    bool adjusting = false, coarseCalibrating = false;
+    std::atomic<bool> rescanAfterCalibration{false}; // also cleared by window handlers
+    // The `m` replies so far: a headless scan tells an apparatus's own stop by it.
+    std::int32_t apparatusStops = 0;
 
     // ---- status texts
     std::string intensityText, armText, currentText, voltageText, remainingText;
@@ -115,22 +127,26 @@ public:
     bool statusDirty = false;
     char decimalSeparator = '.';
 
-    // ---- window-side parameters, written before their request bit is posted
-    std::int32_t dwellParam = 0;
-    std::int32_t countTimeParam = 0;
-    std::int32_t setPositionParam = 0;
-    std::int32_t armMinParam = 0, armMaxParam = 0;
-    std::int32_t offsetParam = 0;
-    std::int32_t stepParam = 1;
-    std::uint8_t hvParam = 0;
-    std::uint8_t hvLimitParam = 0;
-    std::uint8_t hvLimitOnParam = 0;
-    double filterThicknessParam = 0;
-    std::uint8_t rangeChoiceParam = 0;
-    std::uint8_t radiatorParam = 0;
-    std::uint8_t filterParam = 0;
-    std::uint8_t detectorPosParam = 0;
-    std::uint8_t autoCoarseParam = 0;
+    // ---- window-side parameters, written before their request bit is posted. Atomic: a
+    // window may write one again while the thread still reads it for the previous post.
+    std::atomic<std::int32_t> dwellParam{0};
+    std::atomic<std::int32_t> countTimeParam{0};
+    std::atomic<std::int32_t> setPositionParam{0};
+    std::atomic<std::int32_t> armMinParam{0}, armMaxParam{0};
+    std::atomic<std::int32_t> offsetParam{0};
+    std::atomic<std::int32_t> stepParam{1};
+    std::atomic<std::uint8_t> hvParam{0};
+    std::atomic<std::uint8_t> hvLimitParam{0};
+    std::atomic<std::uint8_t> hvLimitOnParam{0};
+    std::atomic<double> filterThicknessParam{0};
+    std::atomic<std::uint8_t> rangeChoiceParam{0};
+    std::atomic<std::uint8_t> radiatorParam{0};
+    std::atomic<std::uint8_t> filterParam{0};
+    std::atomic<std::uint8_t> detectorPosParam{0};
+    std::atomic<std::uint8_t> autoCoarseParam{0};
+    // The target of request 20: `targetPosition` is the thread's own during scans, so a
+    // window's move target waits here until the request is served.
+    std::atomic<std::int32_t> moveTargetParam{0};
 
     // ---- image and live record
     std::atomic<bool> settingsLoaded{false};
@@ -146,6 +162,34 @@ public:
     std::int32_t watchdog = 0;
     std::int32_t pollCountdown = 0;
     Millis hvOffDue = 0;
+    // The idle poll is asked for and waits for its pace (idlePollInterval).
+    bool idlePollWanted = false;
+    std::optional<Millis> lastIdlePollAt;
+    // The last byte from the apparatus, or the start of the run if later: a run that
+    // stays silent longer than silentRunLimit() has lost its apparatus.
+    Millis lastByteAt = 0;
+    std::uint8_t runCommand = code::None;
+
+    // Watchdog reloads, in idle waits of 200 ms (during the hello: wrong bytes).
+    static constexpr std::int32_t watchdogAtConnection = 62;
+    static constexpr std::int32_t watchdogHelloBytes = 100;
+    static constexpr std::int32_t watchdogAfterHello = 25;
+    static constexpr std::int32_t watchdogPerByte = 20;
+    static constexpr std::int32_t watchdogScanBase = 10;  // plus dwell / 10 in states 1, 4
+    static constexpr std::int32_t watchdogScalarBase = 5; // plus counting time / 10
+    static constexpr std::int32_t watchdogFastGate = 10;
+    static constexpr std::int32_t watchdogIdleGate = 25;
+    static constexpr Millis idleWait = 200;
+    static constexpr Millis countRunPause = 200; // after sending a counting run
+    // The poll countdown: a cycle of passes, and the passes at which the safety and HV
+    // checks and the remaining-time update run.
+    static constexpr std::int32_t pollCycle = 10;
+    static constexpr std::int32_t pollSafetyCheck = 7;
+    static constexpr std::int32_t pollRemainingUpdate = 5;
+    // At most about five idle polls a second, however fast the apparatus answers them.
+    static constexpr Millis idlePollInterval = 200;
+    // Bound of the silence within a run, from what one step of it should take.
+    Millis silentRunLimit() const;
 
     Clock& clock() { return clock_; }
     D2XXUnit& unit() { return unit_; }
@@ -181,6 +225,8 @@ private:
     void endOfRun();
     void apparatusStopped();
     void storeReading(double rate);
+    void runStarted(std::uint8_t command);
+    void checkRunSilence();
     void updateEstimate();
     void showIdleEstimate();
     void updateRemaining();
@@ -206,6 +252,8 @@ private:
     void postponeHvOff() { hvOffDue = clock_.now() + hvIdleTime; }
     void scheduleSafetyCopy() { safetyDue = clock_.now() + safetyInterval; }
     std::unique_ptr<trecdata> buildLiveRecordFromImage();
+    SettingsImage imageCopy() const;
+    void publishView();
 
     Clock& clock_;
     D2XXUnit& unit_;
@@ -214,6 +262,11 @@ private:
     WindowProcs& procs_;
     mutable std::mutex requestMutex_;
     RequestSet windowRequests;
+    // The image's regions are written by the window thread (storeRoisInImage); the thread
+    // holds this lock wherever it writes the image whole or reads or writes its regions.
+    mutable std::mutex imageMutex_;
+    mutable std::mutex viewMutex_;
+    ThreadView view_;
     std::thread thread_;
 };
 

@@ -38,11 +38,14 @@ bool TRS::alignStart() {
 
 bool TRS::applyLimits() {
     const std::int32_t minStored = settingsImage.armMinStored;
-    std::uint8_t kept = 0;
-    for (std::uint8_t i = 0; i < settingsImage.roiCount && i < settingsImage.rois.size(); ++i)
-        if (settingsImage.rois[i].start >= minStored)
-            settingsImage.rois[kept++] = settingsImage.rois[i];
-    settingsImage.roiCount = kept;
+    {
+        std::lock_guard imageGuard(imageMutex_);
+        std::uint8_t kept = 0;
+        for (std::uint8_t i = 0; i < settingsImage.roiCount && i < settingsImage.rois.size(); ++i)
+            if (settingsImage.rois[i].start >= minStored)
+                settingsImage.rois[kept++] = settingsImage.rois[i];
+        settingsImage.roiCount = kept;
+    }
 
     auto guard = liveRecord->lock();
     const auto span = liveRecord->roiBounds(-1).value();

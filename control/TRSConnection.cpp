@@ -94,17 +94,17 @@ void TRS::connectingPass() {
     settingsImage.marker[0] = 'N';
     lastCommand = code::None;
     awaitingHello = true;
-    watchdog = 62;
+    watchdog = watchdogAtConnection;
     commandQueue.clear();
-    scanState = 0;
+    scanState = ScanState::Idle;
     connected = true;
     procs_.refreshEnablement(*this);
 }
 
 void TRS::helloPass() {
     coarseCalibrating = rescanAfterCalibration = adjusting = false;
-    watchdog = 100;
-    pollCountdown = 10;
+    watchdog = watchdogHelloBytes;
+    pollCountdown = pollCycle;
     for (;;) {
         const std::uint32_t got = unit_.readDevice(1);
         if (got == 0 || unit_.lastStatus != FT_OK || watchdog == 0)
@@ -114,7 +114,9 @@ void TRS::helloPass() {
         --watchdog;
     }
     awaitingHello = false;
-    watchdog = 25;
+    watchdog = watchdogAfterHello;
+    lastByteAt = clock_.now();
+    idlePollWanted = false;
     commandQueue.clear();
     firstCountedPos = lastCountedPos = -1;
     commandQueue.push(
@@ -131,6 +133,10 @@ void TRS::helloPass() {
     scheduleSafetyCopy();
     online = true;
     postponeHvOff();
+    // A reconnection in the middle of a scan left the windows showing it; the image read
+    // next may keep the live record (unsaved readings), so nothing else would tell them.
+    procs_.refreshEnablement(*this);
+    runStateProcedure();
 }
 
 void TRS::disconnect() {
@@ -153,7 +159,7 @@ void TRS::endOfThread() {
     if (!linkOpen || awaitingHello)
         return;
     try {
-        for (const auto& message : endOfThreadSequence(settingsImage, runActive)) {
+        for (const auto& message : endOfThreadSequence(imageCopy(), runActive)) {
             send(message.bytes);
             clock_.sleepFor(message.pauseAfter);
         }

@@ -11,19 +11,29 @@
 
 namespace kavro {
 
+SettingsImage TRS::imageCopy() const {
+    std::lock_guard guard(imageMutex_);
+    return settingsImage;
+}
+
 void TRS::imageReply(const std::uint8_t* bytes) {
-    settingsImage =
+    const auto read =
         SettingsImage::fromReply(std::span<const std::uint8_t, imageSize>(bytes, imageSize));
+    {
+        std::lock_guard guard(imageMutex_);
+        settingsImage = read;
+    }
     settingsImage.hvSetting = 95;
     settingsImage.angleOffset = 0;
     settingsImage.radiator = 0;
     armMin = settingsImage.armMinStored;
     armMax = settingsImage.armMaxStored;
+    // After a lost link the live record may hold the readings of the interrupted scan; a
+    // rebuild, for a valid image or a corrected one, would throw them away unsaved.
+    const bool keepLive = liveModified();
     if (settingsImage.isValid()) {
         hvParam = settingsImage.hvSetting;
-        // After a lost link the live record may hold the readings of the interrupted
-        // scan; a rebuild would throw them away unsaved.
-        if (!liveModified())
+        if (!keepLive)
             settingsLoaded = true;
         showStoredSettings();
         return;
@@ -32,17 +42,22 @@ void TRS::imageReply(const std::uint8_t* bytes) {
     offsetParam = 0;
     settingsImage.applyArmDefaults();
     requests.add(code::SetOffset);
-    settingsLoaded = true;
+    if (!keepLive)
+        settingsLoaded = true;
     armMin = 300;
     armMax = 2400;
     hvParam = settingsImage.hvSetting;
 }
 
 void TRS::correctImage() {
-    settingsImage.applyCorrectionDefaults();
-    procs_.rebuildLiveRecord(*this);
+    {
+        std::lock_guard guard(imageMutex_);
+        settingsImage.applyCorrectionDefaults();
+    }
+    if (!liveModified())
+        procs_.rebuildLiveRecord(*this);
     showStoredSettings();
-    const auto sequence = correctionSequence(settingsImage);
+    const auto sequence = correctionSequence(imageCopy());
     for (std::size_t i = 0; i < sequence.size(); ++i) {
         send(sequence[i].bytes);
         if (i == 0)
@@ -62,6 +77,7 @@ void TRS::showStoredSettings() {
 }
 
 std::unique_ptr<trecdata> TRS::buildLiveRecordFromImage() {
+    std::lock_guard imageGuard(imageMutex_);
     auto& image = settingsImage;
     // An apparatus's image may claim more regions than it has room for; the count is
     // mended here so it is also written back mended.
@@ -95,6 +111,7 @@ void TRS::storeRoisInImage() {
         auto guard = liveRecord->lock();
         copy = liveRecord->copyRois();
     }
+    std::lock_guard guard(imageMutex_);
     settingsImage.roiCount = copy.count;
     for (std::size_t i = 0; i < SettingsImage::maxRois; ++i) {
         const auto* b = copy.bytes.data() + 4 * i;

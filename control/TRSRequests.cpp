@@ -32,9 +32,10 @@ void TRS::serveRequest(int bit) {
     case code::Move:
         if (runActive)
             return;
+        targetPosition = moveTargetParam;
         queueApproach();
         requests.remove(bit);
-        scanState = 5;
+        scanState = ScanState::MovingArm;
         runStateProcedure();
         return;
     case code::StartScan:

@@ -23,8 +23,8 @@ PositionSpan TRS::regionOrSpan(std::int32_t roi) const {
 }
 
 void TRS::runStateProcedure() {
-    const int s = scanState;
-    if (s == 0 || s == 1 || s == 2 || s == 4 || s == 6)
+    const ScanState s = scanState;
+    if (s != ScanState::Repositioning && s != ScanState::MovingArm)
         updateEstimate();
     procs_.refreshScanState(*this);
 }
@@ -32,11 +32,11 @@ void TRS::runStateProcedure() {
 void TRS::startScan() {
     if (runActive)
         return;
-    if (scanState == 0) {
+    if (scanState == ScanState::Idle) {
         scanRoi = liveRegionCount() > 0 ? 0 : -1;
         targetPosition = regionOrSpan(scanRoi).start;
         queueApproach();
-        scanState = 3;
+        scanState = ScanState::Repositioning;
     }
     requests.remove(code::StartScan);
     runStateProcedure();
@@ -44,13 +44,16 @@ void TRS::startScan() {
 
 void TRS::pauseScan() {
     if (runActive) {
-        if (scanState != 0) {
+        if (scanState != ScanState::Idle) {
             commandQueue.push({code::IdleGate, code::Stop});
-            scanState = (scanState == 4 || scanState == 5) ? 6 : 2;
+            const ScanState s = scanState;
+            scanState = (s == ScanState::Unconditional || s == ScanState::MovingArm)
+                            ? ScanState::UnconditionalPaused
+                            : ScanState::Paused;
         }
     } else {
-        if (scanState == 0)
-            scanState = 6;
+        if (scanState == ScanState::Idle)
+            scanState = ScanState::UnconditionalPaused;
         commandQueue.push(code::IdleGate);
     }
     requests.remove(code::Pause);
@@ -62,22 +65,22 @@ void TRS::resumeScan() {
         requests.remove(code::Resume);
         return;
     }
-    if (scanState == 6) {
+    if (scanState == ScanState::UnconditionalPaused) {
         if (!alignStart()) {
-            scanState = 0;
+            scanState = ScanState::Idle;
         } else {
             targetPosition = regionOrSpan(-1).end;
             queueCountRun();
-            scanState = 4;
+            scanState = ScanState::Unconditional;
         }
     }
-    if (scanState == 2) {
+    if (scanState == ScanState::Paused) {
         targetPosition = regionOrSpan(scanRoi).end;
         if (!alignStart()) {
-            scanState = 0;
+            scanState = ScanState::Idle;
         } else {
             queueCountRun();
-            scanState = 1;
+            scanState = ScanState::Scanning;
         }
     }
     runStateProcedure();
@@ -90,12 +93,12 @@ void TRS::stopScan() {
         requests.remove(code::StartScan);
         commandQueue.push({code::Stop, code::IdleGate});
         requests.remove(code::Stop);
-        scanState = 0;
+        scanState = ScanState::Idle;
         coarseCalibrating = rescanAfterCalibration = false;
         return;
     }
-    if (scanState == 2 || scanState == 6)
-        scanState = 0;
+    if (scanState == ScanState::Paused || scanState == ScanState::UnconditionalPaused)
+        scanState = ScanState::Idle;
     requests.remove(code::Stop);
     runStateProcedure();
 }
@@ -118,44 +121,44 @@ void TRS::endOfRun() {
         return;
     }
     switch (scanState.load()) {
-    case 1:
+    case ScanState::Scanning:
         ++scanRoi;
         if (scanRoi < liveRegionCount()) {
             targetPosition = regionOrSpan(scanRoi).start;
             queueApproach();
-            scanState = 3;
+            scanState = ScanState::Repositioning;
         } else {
             commandQueue.push(code::IdleGate);
-            scanState = 0;
+            scanState = ScanState::Idle;
         }
         break;
-    case 2:
+    case ScanState::Paused:
         if (currentPosition() == regionOrSpan(scanRoi).end) {
             commandQueue.push(code::IdleGate);
-            scanState = 0;
+            scanState = ScanState::Idle;
         }
         break;
-    case 3:
+    case ScanState::Repositioning:
         if (!alignStart()) {
-            scanState = 0;
+            scanState = ScanState::Idle;
         } else {
             targetPosition = regionOrSpan(scanRoi).end;
             queueCountRun();
-            scanState = 1;
+            scanState = ScanState::Scanning;
         }
         break;
-    case 4:
-    case 5:
+    case ScanState::Unconditional:
+    case ScanState::MovingArm:
         commandQueue.push(code::IdleGate);
-        scanState = 0;
+        scanState = ScanState::Idle;
         break;
-    case 6:
+    case ScanState::UnconditionalPaused:
         if (currentPosition() - effectiveOffset() == settingsImage.armMaxStored) {
             commandQueue.push(code::IdleGate);
-            scanState = 0;
+            scanState = ScanState::Idle;
         }
         break;
-    default:
+    case ScanState::Idle:
         break;
     }
     runStateProcedure();
@@ -163,11 +166,17 @@ void TRS::endOfRun() {
 }
 
 void TRS::apparatusStopped() {
+    ++apparatusStops;
+    // The run is over: an apparatus that stops on its own may send no end of run after
+    // it, and a run believed active would hold back every later start, the idle poll and
+    // the end of the thread. A 3 that still follows finds nothing to end.
+    runActive = false;
+    adjusting = false;
     commandQueue.push(code::Stop);
     coarseCalibrating = false;
     if (!rescanAfterCalibration) {
         commandQueue.push(code::IdleGate);
-        scanState = 0;
+        scanState = ScanState::Idle;
         runStateProcedure();
     }
 }
@@ -175,7 +184,7 @@ void TRS::apparatusStopped() {
 void TRS::storeReading(double rate) {
     countRate = rate;
     intensityText = formatFixed(countRate, 2, decimalSeparator) + " cps ";
-    if (scanState == 1 || scanState == 4) {
+    if (counting(scanState)) {
         postponeHvOff();
         const std::int32_t i = armPosition - lowerLimitPosition();
         if (i >= 0 && i <= settingsImage.armMaxStored - settingsImage.armMinStored) {
@@ -203,8 +212,8 @@ std::int64_t TRS::estimateMillis() const {
     const std::int32_t k = settingsImage.angularStep > 0 ? settingsImage.angularStep : 1;
     const std::int32_t p = armPosition;
     std::int64_t travel = 0, steps = 0;
-    const int s = scanState;
-    if (s == 4 || s == 6) {
+    const ScanState s = scanState;
+    if (s == ScanState::Unconditional || s == ScanState::UnconditionalPaused) {
         const std::int32_t upper = upperLimitPosition();
         travel = upper - p;
         steps = upper / k - p / k;
@@ -212,14 +221,14 @@ std::int64_t TRS::estimateMillis() const {
         auto guard = liveRecord->lock();
         const std::int32_t count = liveRecord->roiCount;
         // In idle the estimate is of the scan a start would run, from its first region.
-        const std::int32_t first = s == 0 ? (count > 0 ? 0 : -1) : scanRoi;
+        const std::int32_t first = s == ScanState::Idle ? (count > 0 ? 0 : -1) : scanRoi;
         for (std::int32_t i = first; i < count || i == -1; ++i) {
             const auto bounds = liveRecord->roiBounds(i);
             if (!bounds)
                 break;
             std::int32_t start = bounds->start;
             const std::int32_t end = bounds->end;
-            if (s != 0) {
+            if (s != ScanState::Idle) {
                 if (end < p)
                     continue;
                 if (start < p)

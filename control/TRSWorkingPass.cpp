@@ -35,20 +35,27 @@ void TRS::workingPass() {
     if (!bytesWaiting())
         unit_.waitForData(1);
 
-    if (pollCountdown == 7) {
+    if (pollCountdown == pollSafetyCheck) {
         if (clock_.now() > hvOffDue && hvOn) {
             requests.add(code::HvOff);
             postponeHvOff();
         }
         safetyCheck();
     }
-    if ((scanState == 1 || scanState == 4) && pollCountdown == 5)
+    if (counting(scanState) && pollCountdown == pollRemainingUpdate)
         updateRemaining();
     if (statusDirty || pollCountdown == 0) {
         statusRefresh();
-        if (scanState == 0 && requests.empty())
-            requests.add(code::StatusPoll);
-        pollCountdown = 10;
+        idlePollWanted = true;
+        pollCountdown = pollCycle;
+    }
+    // A reply that changes a status text asks for the next poll at once; an apparatus
+    // that answers the poll with such a reply would then be polled as fast as it answers.
+    // The poll keeps the pace of the idle wait instead.
+    idlePollWanted = idlePollWanted && scanState == ScanState::Idle && requests.empty();
+    if (idlePollWanted && (!lastIdlePollAt || clock_.now() - *lastIdlePollAt >= idlePollInterval)) {
+        requests.add(code::StatusPoll);
+        idlePollWanted = false;
     }
     if (pollCountdown > 0)
         --pollCountdown;
@@ -91,22 +98,57 @@ void TRS::workingPass() {
         requests.remove(lastCommand);
     }
 
-    if (scanState == 0)
+    if (scanState == ScanState::Idle)
         showIdleEstimate();
 
-    if (!bytesWaiting() && !runActive) {
-        if (!unit_.waitForData(200)) {
-            --watchdog;
-            if (watchdog < 0)
-                throw LinkLost{};
-        }
+    if (bytesWaiting())
+        return;
+    if (runActive) {
+        checkRunSilence();
+        return;
     }
+    if (!unit_.waitForData(idleWait)) {
+        --watchdog;
+        if (watchdog < 0)
+            throw LinkLost{};
+    }
+}
+
+Millis TRS::silentRunLimit() const {
+    // One step of a run: its gate time, then the arm's travel to the next position at
+    // 20 ms a position. An apparatus may be slower than that, so the bound is generous.
+    constexpr Millis msPerPosition = 20;
+    constexpr Millis fastGate = 20;
+    constexpr Millis stepMargin = 3;
+    constexpr Millis slack = 10000;
+    Millis gate = fastGate;
+    Millis travel = msPerPosition;
+    if (runCommand == code::CountRun) {
+        gate = Millis(settingsImage.dwell) * 100;
+        travel = Millis(std::max<std::uint16_t>(settingsImage.angularStep, 1)) * msPerPosition;
+    }
+    return stepMargin * (gate + travel) + slack;
+}
+
+void TRS::runStarted(std::uint8_t command) {
+    runActive = true;
+    runCommand = command;
+    lastByteAt = clock_.now();
+}
+
+void TRS::checkRunSilence() {
+    // The watchdog rests while a run is active; an apparatus silent for much longer than
+    // a step should take is treated as a lost link.
+    if (clock_.now() - lastByteAt > silentRunLimit())
+        throw LinkLost{};
 }
 
 void TRS::dispatchByte() {
     const std::uint8_t replyCode = unit_.receiveBuffer[0];
     --pollCountdown;
-    watchdog = (scanState == 1 || scanState == 4) ? liveRecord->dwellTime / 10 + 10 : 20;
+    lastByteAt = clock_.now();
+    watchdog =
+        counting(scanState) ? liveRecord->dwellTime / 10 + watchdogScanBase : watchdogPerByte;
     dispatchReply(replyCode);
     if (replyCode == reply::Reading && commandQueue.empty())
         bytesWaiting();
@@ -216,12 +258,12 @@ void TRS::carryOut(std::uint8_t command) {
     case code::AlignRun:
         sendCommand(command, 0);
         adjusting = true;
-        runActive = true;
+        runStarted(command);
         runStateProcedure(); // "Adjusting" until the run ends
         break;
     case code::ScalarCount:
         sendCommand(command, settingsImage.countTime);
-        watchdog = settingsImage.countTime / 10 + 5;
+        watchdog = settingsImage.countTime / 10 + watchdogScalarBase;
         break;
     case code::SetArmMin:
         sendCommand(command, armMinParam);
@@ -239,12 +281,12 @@ void TRS::carryOut(std::uint8_t command) {
         break;
     case code::CountRun:
         sendCommand(command, settingsImage.angularStep);
-        runActive = true;
-        clock_.sleepFor(200);
+        runStarted(command);
+        clock_.sleepFor(countRunPause);
         break;
     case code::MoveRun:
         sendCommand(command, 0);
-        runActive = true;
+        runStarted(command);
         break;
     case code::SetTarget:
         sendCommand(command, targetPosition - effectiveOffset());
@@ -259,12 +301,16 @@ void TRS::carryOut(std::uint8_t command) {
         break;
     case code::FastGate:
         sendCommand(command, 0);
-        watchdog = 10;
+        watchdog = watchdogFastGate;
         break;
     case code::IdleGate:
         sendCommand(command, 0);
-        watchdog = 25;
+        watchdog = watchdogIdleGate;
         procs_.releaseMoveButton(*this);
+        break;
+    case code::StatusPoll:
+        sendCommand(command, 0);
+        lastIdlePollAt = clock_.now();
         break;
     case code::CorrectImage:
         correctImage();

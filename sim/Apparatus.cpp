@@ -209,11 +209,15 @@ struct Apparatus::State {
     }
 
     void currentReport() {
+        sendTubeCurrent();
+        nextCurrentReport = now + currentReportEvery;
+    }
+
+    void sendTubeCurrent() {
         const int jitter = static_cast<int>(rng() % 5) - 2;
         const int current = std::clamp(setup.tubeCurrentUa + jitter, 0, 255);
         line.sendDigits('I', static_cast<std::uint32_t>(current), 2,
                         std::to_string(current) + " uA");
-        nextCurrentReport = now + currentReportEvery;
     }
 
     // ---- jobs ----
@@ -249,12 +253,17 @@ struct Apparatus::State {
         jobEventAt = motion.end();
     }
 
-    bool stopsOnItsOwn() {
-        return faults().stopAfterSteps >= 0 && readings >= faults().stopAfterSteps;
+    bool reached(long steps) const { return steps >= 0 && readings >= steps; }
+
+    bool stopsOnItsOwn() const {
+        return reached(options.faults.stopAfterSteps) ||
+               reached(options.faults.stopWithoutEndAfterSteps);
     }
 
     void stopOnItsOwn() {
         line.sendCode(stoppedCode, "stopped by the apparatus");
+        if (reached(faults().stopWithoutEndAfterSteps))
+            return endJob(); // and nothing more about this run
         finishRun();
     }
 
@@ -270,6 +279,10 @@ struct Apparatus::State {
     void readingDone() {
         sendRate('S', gate);
         ++readings;
+        if (reached(faults().silentAfterSteps)) {
+            faults().silentAfterSteps = -1;
+            line.fallSilent("hangs in the middle of the run");
+        }
         if (position == target)
             return finishRun();
         if (stopsOnItsOwn())
@@ -358,6 +371,14 @@ struct Apparatus::State {
     void switchSpeakerOn(int, const std::uint8_t*) { speakerOn = true; }
     void switchSpeakerOff(int, const std::uint8_t*) { speakerOn = false; }
     void acknowledgeOnly(int, const std::uint8_t*) {}
+
+    void statusPoll(int, const std::uint8_t*) {
+        if (!options.answerStatusPoll)
+            return;
+        sendTubeCurrent();
+        sendRate('c', gate);
+        reportPosition();
+    }
 
     void setGate(int hundredths, const std::uint8_t*) {
         gate = hundredths;
@@ -494,7 +515,7 @@ const std::array<Apparatus::State::Command, 22> Apparatus::State::commands{{
     {'h', 0, Ack::Always, "HV off", Shown::Nothing, &State::switchHvOff},
     {'G', 0, Ack::Always, "speaker on", Shown::Nothing, &State::switchSpeakerOn},
     {'g', 0, Ack::Always, "speaker off", Shown::Nothing, &State::switchSpeakerOff},
-    {0x0E, 0, Ack::Always, "status poll", Shown::Nothing, &State::acknowledgeOnly},
+    {0x0E, 0, Ack::Always, "status poll", Shown::Nothing, &State::statusPoll},
     {'T', 2, Ack::Always, "gate %.2f s", Shown::Seconds, &State::setGate},
     {'e', 0, Ack::Always, "end count", Shown::Nothing, &State::endCount},
     {'O', 2, Ack::Always, "offset %.0f", Shown::Signed, &State::setOffset},

@@ -23,12 +23,19 @@ struct ApparatusFaults {
     bool invalidImage = false;     // the stored image starts out invalid (marker, upper limit 4000)
     bool scalarCountFails = false; // every scalar count answers C FFFFFF
     long stopAfterSteps = -1;      // the apparatus stops every run itself (m) after this many steps
+    long stopWithoutEndAfterSteps = -1; // the same, with m and no end of run (3) after it
+    // Falls silent after this many steps of a run, as if it hung, until the host opens the
+    // port again; fires once.
+    long silentAfterSteps = -1;
 };
 
 struct ApparatusOptions {
     std::uint64_t seed = 1;
     ApparatusFaults faults;
     std::string eepromFile; // empty: the image lives only in memory
+    // Answers the status poll (0x0E), after its acknowledgement, with a status reply: the
+    // tube current, the counting rate and the arm position.
+    bool answerStatusPoll = false;
 };
 
 // The apparatus side of the byte protocol and the physics behind its counting rates.

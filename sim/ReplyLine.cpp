@@ -85,6 +85,11 @@ void ReplyLine::push(std::uint8_t b) {
         output_.pop_front();
 }
 
+void ReplyLine::fallSilent(const std::string& why) {
+    note("-- silent: " + why);
+    silenced_ = true;
+}
+
 void ReplyLine::reconnect() {
     connected_ = true;
     dropped_ = false;

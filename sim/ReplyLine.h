@@ -30,6 +30,8 @@ public:
     // Nothing the apparatus sends reaches the host any more.
     bool dropped() const { return dropped_; }
     bool silent() const { return !connected_ || dropped_ || silenced_; }
+    // Nothing more is sent until the next connection.
+    void fallSilent(const std::string& why);
     // A new connection: a clean line and empty buffers.
     void reconnect();
     // No host: replies go nowhere and the line's faults wait for the next one.

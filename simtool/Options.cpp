@@ -19,7 +19,7 @@ struct FaultOption {
     long ApparatusFaults::*count; // for faults with a count
 };
 
-constexpr std::array<FaultOption, 7> faultOptions{{
+constexpr std::array<FaultOption, 9> faultOptions{{
     {"silent-hello", &ApparatusFaults::silentHello, nullptr},
     {"drop-link", nullptr, &ApparatusFaults::dropLinkAfterBytes},
     {"garbage", &ApparatusFaults::garbageBetweenReplies, nullptr},
@@ -27,6 +27,8 @@ constexpr std::array<FaultOption, 7> faultOptions{{
     {"invalid-image", &ApparatusFaults::invalidImage, nullptr},
     {"scalar-fails", &ApparatusFaults::scalarCountFails, nullptr},
     {"stop-after", nullptr, &ApparatusFaults::stopAfterSteps},
+    {"stop-without-end", nullptr, &ApparatusFaults::stopWithoutEndAfterSteps},
+    {"silent-run", nullptr, &ApparatusFaults::silentAfterSteps},
 }};
 
 template <typename Number> std::string shown(Number v) {
@@ -93,9 +95,14 @@ const char* usageText() {
            "  --seed N             seed of the counting noise (default 1)\n"
            "  --eeprom FILE        keep the settings image in FILE across restarts\n"
            "  --fault NAME[=N]     silent-hello, drop-link=N, garbage, cut-payload,\n"
-           "                       invalid-image, scalar-fails, stop-after=N (repeatable);\n"
+           "                       invalid-image, scalar-fails, stop-after=N,\n"
+           "                       stop-without-end=N, silent-run=N (repeatable);\n"
            "                       drop-link hangs the tty up after N bytes and prints the\n"
-           "                       path of the new one\n"
+           "                       path of the new one; stop-after stops each run with m\n"
+           "                       after N steps, stop-without-end sends no 3 after that m;\n"
+           "                       silent-run goes silent after N steps of a run until\n"
+           "                       the host reopens the tty\n"
+           "  --answer-poll        answer the status poll with tube current, rate, position\n"
            "  --radiator NAME      N/A, V, Cr, Mn, Fe, Co, Ni, Cu, Zn\n"
            "  --filter NAME        none, V, Cr, Mn, Fe, Co, Ni, Cu, Zn\n"
            "  --thickness MM       filter thickness in millimetres\n"
@@ -139,6 +146,9 @@ SimToolOptions parseOptions(int argc, const char* const* argv) {
         } else if (arg == "--trace") {
             noValue();
             o.trace = true;
+        } else if (arg == "--answer-poll") {
+            noValue();
+            o.apparatus.answerStatusPoll = true;
         } else if (arg == "--link") {
             o.linkPath = takeValue();
             if (o.linkPath.empty())

@@ -9,11 +9,12 @@ class Arm : public ThreadTest {};
 TEST_F(Arm, MoveRunsToTheTargetAndEndsWithTheIdleGate) {
     connect();
     const auto m = mark();
-    trs->targetPosition = 1000;
+    trs->moveTargetParam = 1000;
     post(code::Move);
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 5; }));
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::MovingArm; }));
     EXPECT_EQ(procs.stateTexts.back(), "Moving arm");
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 0 && !trs->runActive && settled(); }));
+    ASSERT_TRUE(runUntil(
+        [&] { return trs->scanState == ScanState::Idle && !trs->runActive && settled(); }));
     const Bytes sent = sentSince(m);
     EXPECT_TRUE(contains(sent, {'T', 0x00, 0x02, 0x1B, 0x03, 0xE8, 'S', 0x00}));
     EXPECT_TRUE(contains(sent, {'T', 0x00, 0x32}));
@@ -25,11 +26,11 @@ TEST_F(Arm, MoveRunsToTheTargetAndEndsWithTheIdleGate) {
 
 TEST_F(Arm, ReachingTheUpperLimitMarksTheArmAtTheLimit) {
     connect();
-    trs->targetPosition = 2400;
+    trs->moveTargetParam = 2400;
     post(code::Move);
     ASSERT_TRUE(runUntil([&] { return trs->armPosition == 2400; }));
     EXPECT_TRUE(trs->atLimit);
-    trs->targetPosition = 2390;
+    trs->moveTargetParam = 2390;
     post(code::Move);
     ASSERT_TRUE(runUntil([&] { return trs->armPosition == 2390; }));
     EXPECT_FALSE(trs->atLimit);
@@ -41,7 +42,7 @@ TEST_F(Arm, CalibrationWithRescanStartsTheScanWhenItEnds) {
     post(code::StartAfterCalibration);
     ASSERT_TRUE(runUntil([&] { return trs->coarseCalibrating; }));
     EXPECT_EQ(procs.stateTexts.back(), "Coarse angle calibration");
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 3; }, 100000));
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::Repositioning; }, 100000));
     EXPECT_FALSE(trs->coarseCalibrating);
     EXPECT_FALSE(trs->rescanAfterCalibration);
     EXPECT_TRUE(contains(sentSince(m), {0x01}));
@@ -55,12 +56,10 @@ TEST_F(Arm, SettingTheRangeSendsOffsetAndEachLimitAwaitingAcknowledgement) {
     post(code::SetArmMin);
     post(code::SetArmMax);
     ASSERT_TRUE(runUntil([&] { return settled(); }));
-    const Bytes sent = sentSince(m);
-    const Bytes expected{'O', 0x00, 0x00, 'a', 0x01, 0x90, 'O', 0x00, 0x00, 'A', 0x08, 0x98};
-    Bytes commands;
-    for (std::size_t i = 0; i < sent.size(); ++i) // leave out the idle polls
-        if (sent[i] != 0x0E)
-            commands.push_back(sent[i]);
+    const std::vector<Bytes> expected{
+        {'O', 0x00, 0x00}, {'a', 0x01, 0x90}, {'O', 0x00, 0x00}, {'A', 0x08, 0x98}};
+    std::vector<Bytes> commands = commandsIn(sentSince(m));
+    std::erase(commands, Bytes{0x0E}); // leave out the idle polls
     EXPECT_EQ(commands, expected);
     EXPECT_EQ(trs->settingsImage.armMinStored, 400);
     EXPECT_EQ(trs->settingsImage.armMaxStored, 2200);

@@ -103,15 +103,15 @@ protected:
 TEST_F(InvalidImage, IsCorrectedWrittenAndReadAgainAfterReconnecting) {
     ASSERT_TRUE(runUntil([&] { return procs.count("showCorrecting") == 1; }));
     EXPECT_FALSE(trs->linkOpen); // the correction closes the link
-    const auto& got = apparatus->received();
-    const auto x = std::find(got.begin(), got.end(), std::uint8_t('X'));
-    ASSERT_NE(x, got.end());
-    ASSERT_GE(got.end() - x, 65 + 3 * 3 + 1);
-    const Bytes tail(x + 65, got.end());
-    const Bytes after{'a', 0x01, 0x2C, 'A', 0x09, 0x60, 'W', 0x03, 0x84, '!'};
-    EXPECT_EQ(tail, after);
+    const auto sent = commandsIn(apparatus->received());
+    const auto x =
+        std::find_if(sent.begin(), sent.end(), [](const Bytes& c) { return c[0] == 'X'; });
+    ASSERT_NE(x, sent.end());
+    ASSERT_EQ(x->size(), 65u);
+    const std::vector<Bytes> after{{'a', 0x01, 0x2C}, {'A', 0x09, 0x60}, {'W', 0x03, 0x84}, {'!'}};
+    EXPECT_EQ(std::vector<Bytes>(x + 1, sent.end()), after);
     const auto written =
-        SettingsImage::fromMemory(std::span<const std::uint8_t, 64>(&*(x + 1), 64));
+        SettingsImage::fromMemory(std::span<const std::uint8_t, 64>(x->data() + 1, 64));
     EXPECT_TRUE(written.isValid());
     EXPECT_EQ(written.armMaxStored, 2400);
     EXPECT_EQ(written.dwell, 20);
@@ -126,14 +126,15 @@ TEST_F(InvalidImage, IsCorrectedWrittenAndReadAgainAfterReconnecting) {
 
 TEST_F(Connection, WatchdogClosesASilentLinkAfterTwentyIdleWaits) {
     connect();
+    // Right after a byte, before an idle wait has counted: the watchdog holds 20.
+    ASSERT_TRUE(runUntil([&] { return trs->watchdog == 20 && !trs->runActive; }));
     line->muted = true;
-    const int left = trs->watchdog; // 20 after each byte, less after idle waits since
     const Millis start = clock.now();
     ASSERT_TRUE(runUntil([&] { return !trs->linkOpen; }));
     const Millis silent = clock.now() - start;
-    // every silent pass waits 200 ms (and 1 ms before); the link closes below 0
-    EXPECT_GE(silent, (left + 1) * 200);
-    EXPECT_LE(silent, (left + 1) * 201);
+    // 20 waits of 200 ms to 0 and one more below it (each pass also waits 1 ms before)
+    EXPECT_GE(silent, 21 * 200);
+    EXPECT_LE(silent, 21 * 201);
     EXPECT_EQ(trs->intensityText, "Disconected ");
 }
 
@@ -177,8 +178,10 @@ TEST_F(Connection, RunsOnItsOwnThreadUntilTerminated) {
     trs = std::make_unique<TRS>(clock, *unit, settingsPath(), safetyPath(), procs);
     trs->start();
     // The virtual clock moves only inside the thread's pauses; wait for it to connect.
-    while (!trs->online)
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!trs->online && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::yield();
+    ASSERT_TRUE(trs->online);
     trs->terminate();
     trs->join();
     EXPECT_EQ(apparatus->received().back(), '!');

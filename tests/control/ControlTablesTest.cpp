@@ -56,7 +56,7 @@ TEST(ControlStates, TextsAndButtonsByState) {
     };
     for (const auto& k : cases) {
         ScanStateInputs in;
-        in.scanState = k.state;
+        in.scanState = ScanState(k.state);
         in.online = k.online;
         in.regionText = "10.00 deg to 20.00 deg";
         in.regionStart = 310;
@@ -78,7 +78,7 @@ TEST(ControlStates, TextsAndButtonsByState) {
 
 TEST(ControlStates, AdjustingOverCalibrationOverState) {
     ScanStateInputs in;
-    in.scanState = 1;
+    in.scanState = ScanState::Scanning;
     in.coarseCalibrating = true;
     EXPECT_EQ(controlStatesFor(in).scanStateText, "Coarse angle calibration");
     EXPECT_EQ(controlStatesFor(in).remaining, RemainingDisplay::Emptied);
@@ -93,7 +93,7 @@ TEST(ControlStates, IdleTextNamesUnsavedReadingsAndMovingArmKeepsHeldButton) {
     ScanStateInputs in;
     in.liveModified = true;
     EXPECT_EQ(controlStatesFor(in).scanStateText, "Idle (press reset to enable changes)");
-    in.scanState = 5;
+    in.scanState = ScanState::MovingArm;
     in.online = true;
     in.ssleftHeld = true;
     const auto s = controlStatesFor(in);

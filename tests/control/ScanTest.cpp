@@ -8,6 +8,7 @@ namespace {
 // A connected thread with a fast scan set up: dwell 0.1 s and the given step and regions.
 class Scan : public ThreadTest {
 protected:
+    explicit Scan(ApparatusOptions options = {}) : ThreadTest(options) {}
     void prepare(int step, std::vector<Roi> regions) {
         connect();
         trs->dwellParam = 1;
@@ -28,11 +29,20 @@ protected:
         procs.stateTexts.clear();
         post(code::StartScan);
     }
-    bool runUntilState(int state) {
+    // A scan of 20.00 to 30.00 deg in single steps, run until it has counted past the
+    // position.
+    void scanPast(std::int32_t position) {
+        prepare(1, {{400, 600}});
+        start();
+        ASSERT_TRUE(runUntil(
+            [&] { return trs->scanState == ScanState::Scanning && trs->armPosition >= position; }));
+    }
+    bool runUntilState(ScanState state) {
         return runUntil([&] { return trs->scanState == state; });
     }
     bool runUntilIdleAndQuiet() {
-        return runUntil([&] { return trs->scanState == 0 && !trs->runActive && settled(); });
+        return runUntil(
+            [&] { return trs->scanState == ScanState::Idle && !trs->runActive && settled(); });
     }
     bool measured(std::int32_t position) {
         auto guard = trs->liveRecord->lock();
@@ -44,7 +54,7 @@ TEST_F(Scan, WithoutRegionsCoversTheWholeSpanInOneRun) {
     prepare(10, {});
     const auto m = mark();
     start();
-    ASSERT_TRUE(runUntilState(1));
+    ASSERT_TRUE(runUntilState(ScanState::Scanning));
     EXPECT_EQ(trs->scanRoi, -1);
     ASSERT_TRUE(runUntilIdleAndQuiet());
     const Bytes sent = sentSince(m);
@@ -92,17 +102,18 @@ TEST_F(Scan, ThreeRegionsApproachAlignAndCountInTurn) {
 TEST_F(Scan, PauseDuringCountRunThenResumeFinishesTheRegion) {
     prepare(1, {{400, 440}});
     start();
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 1 && trs->armPosition >= 410; }));
+    ASSERT_TRUE(
+        runUntil([&] { return trs->scanState == ScanState::Scanning && trs->armPosition >= 410; }));
     const auto m = mark();
     post(code::Pause);
-    ASSERT_TRUE(runUntilState(2));
+    ASSERT_TRUE(runUntilState(ScanState::Paused));
     EXPECT_EQ(procs.stateTexts.back(), "Scan paused 20.00 deg to 22.00 deg");
     ASSERT_TRUE(runUntil([&] { return !trs->runActive && settled(); }));
     EXPECT_TRUE(contains(sentSince(m), {'T', 0x00, 0x32, 'P'}));
-    EXPECT_EQ(trs->scanState, 2); // stopped inside the region: still paused
+    EXPECT_EQ(trs->scanState, ScanState::Paused); // stopped inside the region: still paused
 
     post(code::Resume);
-    ASSERT_TRUE(runUntilState(1));
+    ASSERT_TRUE(runUntilState(ScanState::Scanning));
     ASSERT_TRUE(runUntilIdleAndQuiet());
     EXPECT_TRUE(measured(440));
 }
@@ -110,9 +121,11 @@ TEST_F(Scan, PauseDuringCountRunThenResumeFinishesTheRegion) {
 TEST_F(Scan, PauseDuringApproachThenResumeCountsFromWhereTheArmStopped) {
     prepare(1, {{2000, 2010}});
     start();
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 3 && trs->runActive; }));
+    ASSERT_TRUE(
+        runUntil([&] { return trs->scanState == ScanState::Repositioning && trs->runActive; }));
     post(code::Pause);
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 2 && !trs->runActive && settled(); }));
+    ASSERT_TRUE(runUntil(
+        [&] { return trs->scanState == ScanState::Paused && !trs->runActive && settled(); }));
     const std::int32_t stoppedAt = trs->armPosition;
     EXPECT_LT(stoppedAt, 2000);
     post(code::Resume);
@@ -122,12 +135,10 @@ TEST_F(Scan, PauseDuringApproachThenResumeCountsFromWhereTheArmStopped) {
 }
 
 TEST_F(Scan, StopDuringCountRunIsIdleAtOnceAndKeepsTheReadings) {
-    prepare(1, {{400, 600}});
-    start();
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 1 && trs->armPosition >= 420; }));
+    scanPast(420);
     const auto m = mark();
     post(code::Stop);
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 0; }));
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::Idle; }));
     EXPECT_TRUE(trs->runActive); // until the stopped run reports its end
     ASSERT_TRUE(runUntilIdleAndQuiet());
     EXPECT_TRUE(contains(sentSince(m), {'P', 'T', 0x00, 0x32}));
@@ -139,13 +150,17 @@ TEST_F(Scan, StopDuringCountRunIsIdleAtOnceAndKeepsTheReadings) {
 TEST_F(Scan, UnconditionalScanFromAnIdlePauseResumesPausesAndStops) {
     prepare(10, {});
     post(code::Pause);
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 6 && settled(); }));
+    ASSERT_TRUE(
+        runUntil([&] { return trs->scanState == ScanState::UnconditionalPaused && settled(); }));
     EXPECT_EQ(procs.stateTexts.back(), "Pause unconditional scan");
     post(code::Resume);
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 4 && trs->runActive; }));
+    ASSERT_TRUE(
+        runUntil([&] { return trs->scanState == ScanState::Unconditional && trs->runActive; }));
     EXPECT_EQ(procs.stateTexts.back(), "Unconditional scannig");
     post(code::Pause);
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 6 && !trs->runActive && settled(); }));
+    ASSERT_TRUE(runUntil([&] {
+        return trs->scanState == ScanState::UnconditionalPaused && !trs->runActive && settled();
+    }));
     const auto m = mark();
     post(code::Stop);
     ASSERT_TRUE(runUntilIdleAndQuiet());
@@ -155,10 +170,10 @@ TEST_F(Scan, UnconditionalScanFromAnIdlePauseResumesPausesAndStops) {
 TEST_F(Scan, ApparatusStoppingTheRunOnItsOwnEndsTheScanInIdle) {
     prepare(1, {{400, 600}});
     start();
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 1 && trs->runActive; }));
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::Scanning && trs->runActive; }));
     apparatus->faults().stopAfterSteps = 3;
     const auto m = mark();
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 0; }));
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::Idle; }));
     ASSERT_TRUE(runUntilIdleAndQuiet());
     EXPECT_TRUE(contains(sentSince(m), {'P'}));
     EXPECT_TRUE(contains(sentSince(m), {'T', 0x00, 0x32}));
@@ -167,14 +182,13 @@ TEST_F(Scan, ApparatusStoppingTheRunOnItsOwnEndsTheScanInIdle) {
 }
 
 TEST_F(Scan, StopWhilePausedReturnsToIdleWithoutCommands) {
-    prepare(1, {{400, 600}});
-    start();
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 1 && trs->armPosition >= 410; }));
+    scanPast(410);
     post(code::Pause);
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 2 && !trs->runActive && settled(); }));
+    ASSERT_TRUE(runUntil(
+        [&] { return trs->scanState == ScanState::Paused && !trs->runActive && settled(); }));
     const auto m = mark();
     post(code::Stop);
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 0; }));
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::Idle; }));
     const Bytes sent = sentSince(m);
     EXPECT_FALSE(contains(sent, {'P'}));
 }
@@ -182,7 +196,7 @@ TEST_F(Scan, StopWhilePausedReturnsToIdleWithoutCommands) {
 TEST_F(Scan, StartWhileScanningIsDropped) {
     prepare(1, {{400, 420}});
     start();
-    ASSERT_TRUE(runUntilState(1));
+    ASSERT_TRUE(runUntilState(ScanState::Scanning));
     post(code::StartScan);
     ASSERT_TRUE(runUntilIdleAndQuiet());
     EXPECT_EQ(
@@ -190,23 +204,130 @@ TEST_F(Scan, StartWhileScanningIsDropped) {
         1);
 }
 
-TEST_F(Scan, LinkLostDuringScanReconnectsIdleWithTheReadingsKept) {
-    prepare(1, {{400, 600}});
-    start();
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 1 && trs->armPosition >= 420; }));
+TEST_F(Scan, LinkLostDuringScanReconnectsIdleWithTheReadingsKeptAndTheWindowsTold) {
+    scanPast(420);
     apparatus->faults().dropLinkAfterBytes = 10;
     ASSERT_TRUE(runUntil([&] { return !trs->linkOpen; }));
     EXPECT_FALSE(trs->connected);
+    const auto lostAt = procs.calls.size();
     connect();
-    EXPECT_EQ(trs->scanState, 0);
+    const std::vector<std::string> since(procs.calls.begin() + std::ptrdiff_t(lostAt),
+                                         procs.calls.end());
+    const auto has = [&](const char* name) {
+        return std::find(since.begin(), since.end(), name) != since.end();
+    };
+    EXPECT_TRUE(has("refreshEnablement"));
+    EXPECT_TRUE(has("refreshScanState"));
+    EXPECT_FALSE(has("rebuildLiveRecord")); // the readings stay
+    EXPECT_EQ(trs->scanState, ScanState::Idle);
     EXPECT_TRUE(measured(410));
     EXPECT_TRUE(trs->liveModified());
+    EXPECT_EQ(procs.stateTexts.back(), "Idle (press reset to enable changes)");
+    const auto states = trs->controlStates();
+    EXPECT_EQ(states.rec.tag, 0);
+    EXPECT_EQ(states.rec.down, false);
+    EXPECT_EQ(states.rec.enabled, true);
+}
+
+TEST_F(Scan, InvalidImageAfterReconnectionKeepsTheUnsavedReadings) {
+    scanPast(420);
+    apparatus->faults().invalidImage = true;
+    apparatus->faults().dropLinkAfterBytes = 10;
+    ASSERT_TRUE(runUntil([&] { return !trs->linkOpen; }));
+    const int rebuildsBefore = procs.count("rebuildLiveRecord");
+    ASSERT_TRUE(runUntil([&] { return procs.count("showCorrecting") == 1; }));
+    connect(); // after the correction, on the corrected image
+    EXPECT_TRUE(trs->settingsImage.isValid());
+    EXPECT_EQ(procs.count("rebuildLiveRecord"), rebuildsBefore);
+    EXPECT_TRUE(measured(410));
+    EXPECT_TRUE(trs->liveModified());
+}
+
+// The apparatus ends the run with m and sends nothing more about it.
+TEST_F(Scan, ApparatusStopWithoutEndOfRunEndsTheRunAtOnce) {
+    prepare(1, {{400, 600}});
+    start();
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::Scanning && trs->runActive; }));
+    apparatus->faults().stopWithoutEndAfterSteps = 3;
+    const auto m = mark();
+    ASSERT_TRUE(runUntil([&] { return trs->apparatusStops == 1; }));
+    EXPECT_FALSE(trs->runActive);
+    EXPECT_EQ(trs->scanState, ScanState::Idle);
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+    EXPECT_TRUE(contains(sentSince(m), {'P', 'T', 0x00, 0x32}));
+    EXPECT_TRUE(measured(400));
+    EXPECT_FALSE(measured(600));
+
+    // The idle poll goes on, a new scan starts and runs to its end, and the end of the
+    // thread has no run to stop.
+    const auto idle = mark();
+    const Millis idleSince = clock.now();
+    ASSERT_TRUE(runUntil([&] { return clock.now() - idleSince > 3000; }));
+    EXPECT_GE(countOf(sentSince(idle), {0x0E}), 1);
+    apparatus->faults().stopWithoutEndAfterSteps = -1;
+    start();
+    ASSERT_TRUE(runUntilState(ScanState::Scanning));
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+    EXPECT_TRUE(measured(600));
+    const auto end = mark();
+    trs->endOfThread();
+    const auto sent = commandsIn(sentSince(end));
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[0], (Bytes{'V', 0x00}));
+    EXPECT_EQ(sent[1], (Bytes{'h'}));
+    EXPECT_EQ(sent[2][0], 'X');
+}
+
+// The apparatus hangs in the middle of a run: no byte comes at all.
+TEST_F(Scan, SilenceInTheMiddleOfARunIsALostLink) {
+    scanPast(420);
+    apparatus->faults().silentAfterSteps = 0; // at the next reading
+    const Millis silentFrom = clock.now();
+    ASSERT_TRUE(runUntil([&] { return !trs->linkOpen; }));
+    // One step takes the 0.1 s dwell and 20 ms of travel; the bound is three steps and
+    // ten seconds: 10.36 s after the last byte.
+    EXPECT_GE(clock.now() - silentFrom, 10360);
+    EXPECT_LE(clock.now() - silentFrom, 10360 + 500);
+    connect();
+    EXPECT_EQ(trs->scanState, ScanState::Idle);
+    EXPECT_TRUE(measured(410));
+    EXPECT_TRUE(trs->liveModified());
+    EXPECT_EQ(procs.stateTexts.back(), "Idle (press reset to enable changes)");
+}
+
+class PollAnsweringApparatus : public Scan {
+protected:
+    static ApparatusOptions options() {
+        ApparatusOptions o;
+        o.answerStatusPoll = true;
+        return o;
+    }
+    PollAnsweringApparatus() : Scan(options()) {}
+};
+
+// Each poll is answered at once with replies that change the status texts.
+TEST_F(PollAnsweringApparatus, IsPolledAtTheIdlePaceAndScansAsAnyOther) {
+    prepare(1, {{400, 440}});
+    const auto m = mark();
+    const Millis since = clock.now();
+    ASSERT_TRUE(runUntil([&] { return clock.now() - since >= 10000; }));
+    const long polls = countOf(sentSince(m), {0x0E});
+    EXPECT_LE(polls, 51); // about five a second
+    EXPECT_GE(polls, 25);
+    EXPECT_TRUE(trs->online);
+
+    start();
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+    for (std::int32_t p : {400, 420, 440})
+        EXPECT_TRUE(measured(p)) << p;
+    for (std::int32_t p : {399, 441})
+        EXPECT_FALSE(measured(p)) << p;
 }
 
 TEST_F(Scan, EndOfThreadDuringARunStopsItBeforeTheImageWriteBack) {
     prepare(1, {{400, 600}});
     start();
-    ASSERT_TRUE(runUntil([&] { return trs->scanState == 1 && trs->runActive; }));
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::Scanning && trs->runActive; }));
     const auto m = mark();
     trs->endOfThread();
     const Bytes sent = sentSince(m);

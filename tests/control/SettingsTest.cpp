@@ -111,7 +111,9 @@ TEST_F(Settings, AbortEndsTheScalarWait) {
     postAndSettle(code::CountTime);
     const auto m = mark();
     post(code::ScalarCount);
-    ASSERT_TRUE(runUntil([&] { return contains(sentSince(m), {'C'}) && !trs->awaitingAck; }));
+    ASSERT_TRUE(runUntil([&] {
+        return contains(sentSince(m), {'C', 0x75, 0x30}) && !trs->awaitingAck;
+    }));
     const Millis start = clock.now();
     post(code::EndScalarWait);
     ASSERT_TRUE(runUntil([&] { return procs.count("abortScalarWait") == 1; }));
@@ -121,13 +123,14 @@ TEST_F(Settings, AbortEndsTheScalarWait) {
 }
 
 TEST_F(Settings, TubeCurrentReplyUpdatesTextAndLiveRecord) {
-    apparatus->setTubeCurrent(30);
     connect();
-    ASSERT_TRUE(runUntil([&] { return !trs->currentText.empty(); }));
-    EXPECT_NEAR(trs->tubeCurrent, 30, 2); // the apparatus lets it wander a little
-    EXPECT_EQ(trs->currentText, std::to_string(trs->tubeCurrent) + " \u00b5A ");
+    const int changesBefore = procs.count("showSettingChange");
+    line->inject({'I', '1', 'E'});
+    ASSERT_TRUE(runUntil([&] { return trs->currentText == "30 \u00b5A "; }));
+    EXPECT_EQ(trs->tubeCurrent, 30);
+    EXPECT_EQ(procs.count("showSettingChange"), changesBefore + 1);
     auto guard = trs->liveRecord->lock();
-    EXPECT_EQ(fromReal6(trs->liveRecord->tubeCurrent), trs->tubeCurrent);
+    EXPECT_EQ(fromReal6(trs->liveRecord->tubeCurrent), 30);
 }
 
 TEST_F(Settings, HighVoltageIsSwitchedOffAfterThirtyIdleMinutes) {

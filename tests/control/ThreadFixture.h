@@ -6,7 +6,10 @@
 #include "device/SimBackend.h"
 #include "link/D2XXUnit.h"
 #include "sim/Apparatus.h"
+#include "support/SentCommands.h"
+#include "support/TempDir.h"
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -58,16 +61,18 @@ public:
     std::vector<double> results;
 };
 
-using Bytes = std::vector<std::uint8_t>;
-
-// The simulator's converter with a switch that silences the line without closing it: no
-// byte arrives, every wait runs its whole time.
+// The simulator's converter with a switch that silences the line without closing it (no
+// byte arrives, every wait runs its whole time), and bytes a test puts in front of the
+// apparatus's own.
 class MutableBackend final : public LinkBackend {
 public:
     MutableBackend(Clock& clock, std::shared_ptr<Apparatus> apparatus)
         : clock_(clock), sim_(clock, std::move(apparatus)) {}
     SimBackend& sim() { return sim_; }
     bool muted = false;
+    void inject(const Bytes& bytes) {
+        injected_.insert(injected_.end(), bytes.begin(), bytes.end());
+    }
 
     LinkStatus listDevices(std::vector<LinkDevice>& out) override { return sim_.listDevices(out); }
     LinkStatus openByDescription(const std::string& d) override {
@@ -88,6 +93,19 @@ public:
         return sim_.setTimeouts(r, w);
     }
     LinkStatus read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& received) override {
+        received = 0;
+        while (received < count && !injected_.empty()) {
+            buffer[received++] = injected_.front();
+            injected_.pop_front();
+        }
+        if (received > 0 && received == count)
+            return FT_OK;
+        if (received > 0) {
+            std::uint32_t more = 0;
+            const auto status = sim_.read(buffer + received, count - received, more);
+            received += more;
+            return status;
+        }
         if (!muted)
             return sim_.read(buffer, count, received);
         clock_.sleepFor(readTimeout_);
@@ -99,13 +117,15 @@ public:
         return sim_.write(buffer, count, written);
     }
     LinkStatus queueStatus(std::uint32_t& waiting) override {
-        if (!muted)
-            return sim_.queueStatus(waiting);
         waiting = 0;
-        return FT_OK;
+        const auto status = muted ? FT_OK : sim_.queueStatus(waiting);
+        waiting += std::uint32_t(injected_.size());
+        return status;
     }
     LinkStatus purge(std::uint32_t mask) override { return sim_.purge(mask); }
     bool waitForData(Millis ms) override {
+        if (!injected_.empty())
+            return true;
         if (!muted)
             return sim_.waitForData(ms);
         clock_.sleepFor(ms);
@@ -116,13 +136,14 @@ private:
     Clock& clock_;
     SimBackend sim_;
     std::uint32_t readTimeout_ = 0;
+    std::deque<std::uint8_t> injected_;
 };
 
 // The thread against the in-process simulator on a virtual clock, driven pass by pass.
 class ThreadTest : public ::testing::Test {
 protected:
     explicit ThreadTest(ApparatusOptions options = {})
-        : dir(makeDir()), apparatus(std::make_shared<Apparatus>(options)) {
+        : dir(makeTempDir("kavro-control")), apparatus(std::make_shared<Apparatus>(options)) {
         auto backend = std::make_unique<MutableBackend>(clock, apparatus);
         line = backend.get();
         sim = &backend->sim();
@@ -135,14 +156,6 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    static std::filesystem::path makeDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        auto d = std::filesystem::temp_directory_path() /
-                 ("kavro-control-" + std::string(info->test_suite_name()) + "-" + info->name());
-        std::filesystem::remove_all(d);
-        std::filesystem::create_directories(d);
-        return d;
-    }
     std::string settingsPath() const { return (dir / "rtg.ini").string(); }
     std::string safetyPath() const { return (dir / "safety.rtg").string(); }
 
@@ -156,17 +169,15 @@ protected:
         }
         ADD_FAILURE() << "condition not reached in " << maxPasses << " passes: linkOpen "
                       << trs->linkOpen << " online " << trs->online << " scanState "
-                      << trs->scanState << " runActive " << trs->runActive << " awaitingAck "
-                      << trs->awaitingAck << " lastCommand " << int(trs->lastCommand) << " queued "
-                      << trs->commandQueue.size() << " request " << trs->requests.lowest() << " at "
-                      << clock.now() << " ms";
+                      << int(trs->scanState.load()) << " runActive " << trs->runActive
+                      << " awaitingAck " << trs->awaitingAck << " lastCommand "
+                      << int(trs->lastCommand) << " queued " << trs->commandQueue.size()
+                      << " request " << trs->requests.lowest() << " at " << clock.now() << " ms";
         return false;
     }
-    // Nothing left to send or to acknowledge, no request pending.
-    bool settled() const {
-        return !trs->awaitingAck && trs->commandQueue.empty() && trs->requests.empty() &&
-               trs->windowRequestsEmpty() && !trs->settingsLoaded;
-    }
+    // Nothing left to send or to acknowledge, no request pending; the thread's own idle
+    // poll aside, which an apparatus may keep outstanding most of the time.
+    bool settled() const { return !trs->workPending(); }
     // Connected, the image read and every command after the hello acknowledged.
     void connect() {
         ASSERT_TRUE(runUntil([&] { return trs->online && settled() && !trs->runActive; }));
@@ -192,11 +203,5 @@ protected:
     RecordingProcs procs;
     std::unique_ptr<TRS> trs;
 };
-
-// True when needle occurs in haystack as a contiguous run.
-inline bool contains(const Bytes& haystack, const Bytes& needle) {
-    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) !=
-           haystack.end();
-}
 
 } // namespace kavro::test

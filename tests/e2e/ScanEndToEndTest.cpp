@@ -9,12 +9,7 @@ namespace {
 
 class EndToEnd : public ::testing::Test {
 protected:
-    EndToEnd() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() / ("kavro-e2e-" + std::string(info->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
+    EndToEnd() : dir(makeTempDir("kavro-e2e")) {}
     ~EndToEnd() override { std::filesystem::remove_all(dir); }
     std::string path(const char* name) const { return (dir / name).string(); }
 
@@ -52,23 +47,56 @@ TEST_F(EndToEnd, ScanOverThePortFindsTheFirstOrderCopperKAlphaPeakOfNaCl) {
     EXPECT_TRUE(std::filesystem::exists(path("s.txt")));
 }
 
-TEST_F(EndToEnd, LinkLostDuringTheScanKeepsTheReadingsAndExitsWithThree) {
-    SimProcess sim({"--fault", "drop-link=600"});
+TEST_F(EndToEnd, ScanAgainstAnApparatusThatAnswersTheStatusPoll) {
+    SimProcess sim({"--answer-poll"});
     const std::string tty = sim.ttyPath();
     ASSERT_FALSE(tty.empty()) << "kavro-sim printed no tty";
-    const auto run = runCli({"scan", "--port", tty, "--settings", path("rtg.ini"), "--roi",
-                             "45.5:50", "--dwell", "0.1", "--out", path("s.rtg")},
+    const auto run = runCli({"scan", "--port", tty, "--settings", path("rtg.ini"), "--roi", "45:46",
+                             "--dwell", "0.1", "--out", path("s.rtg")},
                             dir);
-    EXPECT_EQ(run.status, 3) << run.err;
-    EXPECT_NE(run.err.find("lost during the scan"), std::string::npos) << run.err;
-    // And why: the tty went away under the program, as an unplugged converter's does.
-    EXPECT_NE(run.err.find(tty + ": the converter went away during use (unplugged?)"),
-              std::string::npos)
-        << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
     const auto read = readScanFile(path("s.rtg"));
     ASSERT_TRUE(read.record) << read.error;
-    EXPECT_TRUE(read.record->isMeasured(910));
-    EXPECT_FALSE(read.record->isMeasured(1000));
+    for (std::int32_t p : {900, 910, 920})
+        EXPECT_TRUE(read.record->isMeasured(p)) << p;
+    for (std::int32_t p : {899, 921})
+        EXPECT_FALSE(read.record->isMeasured(p)) << p;
+}
+
+// The scan ends early on the apparatus's side: what was measured is saved, and the exit
+// status tells why.
+TEST_F(EndToEnd, ScanCutShortByTheApparatusSavesTheReadings) {
+    struct Case {
+        const char* fault;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"drop-link=600", 3, "lost during the scan"},
+        {"silent-run=5", 3, "lost during the scan"}, // hangs after five readings of a run
+        // m after five readings of a run, and no end of run after it
+        {"stop-without-end=5", 5, "the apparatus stopped the scan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        SimProcess sim({"--fault", c.fault});
+        const std::string tty = sim.ttyPath();
+        ASSERT_FALSE(tty.empty()) << "kavro-sim printed no tty";
+        std::filesystem::remove(path("s.rtg"));
+        const auto run = runCli({"scan", "--port", tty, "--settings", path("rtg.ini"), "--roi",
+                                 "45:50", "--dwell", "0.2", "--out", path("s.rtg")},
+                                dir);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        if (std::string(c.fault).starts_with("drop-link")) // and why, as for an unplugged converter
+            EXPECT_NE(run.err.find(tty + ": the converter went away during use (unplugged?)"),
+                      std::string::npos)
+                << run.err;
+        const auto read = readScanFile(path("s.rtg"));
+        ASSERT_TRUE(read.record) << read.error;
+        EXPECT_TRUE(read.record->isMeasured(900));
+        EXPECT_FALSE(read.record->isMeasured(1000));
+    }
 }
 
 TEST_F(EndToEnd, CtrlCStopsTheScanAndSavesWhatWasMeasured) {

@@ -6,11 +6,13 @@
 
 using namespace kavro;
 
-// The test machines have no FTDI device (and often no USB bus at all).
+// Assumes no FTDI converter is attached (test machines often have no USB bus at all);
+// skips where one is.
 TEST(FtdiBackend, WithoutAConverterListsNothingAndOpensNothing) {
     D2XXUnit unit(std::make_unique<FtdiBackend>());
     ASSERT_EQ(unit.GetFTDeviceCount(), FT_OK);
-    EXPECT_EQ(unit.deviceCount, 0u);
+    if (unit.deviceCount > 0)
+        GTEST_SKIP() << "an FTDI converter is attached";
     ASSERT_EQ(unit.createDeviceInfoList(), FT_OK);
     ASSERT_EQ(unit.getDeviceInfoList(), FT_OK);
     EXPECT_TRUE(unit.deviceInfoList.empty());

@@ -157,5 +157,39 @@ TEST(ApparatusFaults, StopsEveryRunItselfAfterSomeSteps) {
     }
 }
 
+TEST(ApparatusFaults, StopWithoutEndSendsNothingAfterTheM) {
+    ApparatusOptions options;
+    options.faults.stopWithoutEndAfterSteps = 2;
+    Bench bench(options);
+    bench.send({'T', 0x00, 0x02, 0x1B, 0x04, 0x00, 'S', 0});
+    bench.waitFor('m');
+    bench.wait(60000);
+    EXPECT_EQ(codesOf(bench.replies()), "666WSWSm"); // no 3, and idle reports only after
+}
+
+TEST(ApparatusFaults, SilentRunHangsMidRunUntilTheHostReopens) {
+    ApparatusOptions options;
+    options.faults.silentAfterSteps = 2;
+    Bench bench(options);
+    bench.send({'T', 0x00, 0x02, 0x1B, 0x04, 0x00, 'S', 0});
+    bench.wait(60000);
+    EXPECT_EQ(codesOf(bench.replies()), "666WSWS");
+    EXPECT_FALSE(bench.apparatus.nextOutputAt());
+
+    bench.apparatus.hostConnected(bench.now);
+    bench.send({'T', 0x00, 0x32});
+    EXPECT_EQ(codesOf(bench.replies()), "6"); // fired once: the reopened port hears again
+}
+
+TEST(Apparatus, AnswersTheStatusPollWithAStatusReplyWhenAskedTo) {
+    for (const bool answers : {false, true}) {
+        ApparatusOptions options;
+        options.answerStatusPoll = answers;
+        Bench bench(options);
+        bench.send({0x0E});
+        EXPECT_EQ(codesOf(bench.replies()), answers ? "6W" : "6") << answers;
+    }
+}
+
 } // namespace
 } // namespace kavro::test

@@ -269,6 +269,8 @@ TEST(SimTool, EachFaultOptionShowsItsFault) {
         {"invalid-image", {'x'}, "0FA0"}, // upper limit 4000, high byte first
         {"scalar-fails", {'C', 0x00, 0x01}, "C FFFFFF (count)"},
         {"stop-after=0", {0x1B, 0x03, 0x88, 'S', 0x00}, "(stopped by the apparatus)"},
+        {"stop-without-end=0", {0x1B, 0x03, 0x88, 'S', 0x00}, "(stopped by the apparatus)"},
+        {"silent-run=1", {0x1B, 0x03, 0x88, 'S', 0x00}, "-- silent"},
     };
     for (const Case& c : cases) {
         SimProcess sim({"--trace", "--fault", c.fault});
@@ -282,11 +284,18 @@ TEST(SimTool, EachFaultOptionShowsItsFault) {
     }
 }
 
+TEST(SimTool, AnswerPollRepliesToTheStatusPoll) {
+    SimProcess sim({"--trace", "--answer-poll"});
+    Port port(sim.nextLine());
+    port.write({0x0E});
+    EXPECT_FALSE(sim.errorUpTo(" deg)").empty()); // the position, after the ack
+}
+
 TEST(SimTool, RefusesBadOptionsWithOneLine) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--fault", "bogus"}, {"--fault", "drop-link"}, {"--fault=garbage=2"},
-        {"--seed", "twelve"}, {"--detector-pos", "40"}, {"--radiator", "Au"},
-        {"--link"},           {"--whatever"},
+        {"--fault", "bogus"}, {"--fault", "drop-link"}, {"--fault=garbage=2"}, {"--answer-poll=1"},
+        {"--seed", "twelve"}, {"--detector-pos", "40"}, {"--radiator", "Au"},  {"--link"},
+        {"--whatever"},
     };
     for (const auto& args : bad) {
         SimProcess sim(args);
