@@ -190,7 +190,7 @@ void MainWindow::helpClick() {
 
 bool MainWindow::moveArmShortcut() {
     const auto view = port().view();
-    if (!view.running || view.scanState != 0 || others_.moveArm->isVisible())
+    if (!view.running || view.scanState != ScanState::Idle || others_.moveArm->isVisible())
         return false;
     others_.moveArm->openAt(view.armPosition);
     return true;

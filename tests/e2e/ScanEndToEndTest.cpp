@@ -88,10 +88,11 @@ TEST_F(EndToEnd, ScanCutShortByTheApparatusSavesTheReadings) {
                                 dir);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        if (std::string(c.fault).starts_with("drop-link")) // and why, as for an unplugged converter
+        if (std::string(c.fault).starts_with("drop-link")) { // and why: the tty went away
             EXPECT_NE(run.err.find(tty + ": the converter went away during use (unplugged?)"),
                       std::string::npos)
                 << run.err;
+        }
         const auto read = readScanFile(path("s.rtg"));
         ASSERT_TRUE(read.record) << read.error;
         EXPECT_TRUE(read.record->isMeasured(900));
