@@ -1,7 +1,6 @@
 #pragma once
 
 #include "control/Codes.h"
-#include "control/ScanState.h"
 
 #include <cstdint>
 
@@ -15,7 +14,7 @@ struct ThreadView {
     bool running = false; // the control thread exists and has a live record
     bool connected = false;
     bool online = false;
-    ScanState scanState = ScanState::Idle;
+    std::int32_t scanState = 0; // a ScanState by its number
     std::int32_t armPosition = 0;
     std::int32_t effectiveOffset = 0;
     std::int32_t lowerLimitPosition = 0;

@@ -76,7 +76,7 @@ void TRS::publishView() {
     v.running = liveRecord != nullptr;
     v.connected = connected;
     v.online = online;
-    v.scanState = scanState;
+    v.scanState = std::int32_t(scanState.load());
     v.armPosition = armPosition;
     v.effectiveOffset = effectiveOffset();
     v.lowerLimitPosition = lowerLimitPosition();

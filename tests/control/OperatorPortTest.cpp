@@ -49,10 +49,10 @@ TEST_F(Port, ViewIsTheThreadsStateAsItLastPublishedIt) {
     EXPECT_EQ(before.armMaxStored, 2400);
 
     port.postMove(1000);
-    ASSERT_TRUE(runUntil([&] { return port.view().scanState == ScanState::MovingArm; }));
+    ASSERT_TRUE(runUntil([&] { return port.view().scanState == int(ScanState::MovingArm); }));
     ASSERT_TRUE(runUntil([&] {
         const auto v = port.view();
-        return v.scanState == ScanState::Idle && v.armPosition == 1000;
+        return v.scanState == int(ScanState::Idle) && v.armPosition == 1000;
     }));
     EXPECT_EQ(port.view().currentPosition(), 1000);
 
@@ -79,7 +79,7 @@ TEST_F(Port, WindowThreadPostsAndReadsWhileTheThreadRuns) {
     port.postFilterThickness(0.5);
     port.postMove(950);
     ASSERT_TRUE(waitFor([](const ThreadView& v) {
-        return v.armPosition == 950 && v.scanState == ScanState::Idle && v.hvLimit == 120;
+        return v.armPosition == 950 && v.scanState == int(ScanState::Idle) && v.hvLimit == 120;
     }));
     port.storeRoisInImage();
     port.requestRebuild();
