@@ -1,48 +1,29 @@
-// The control thread over kavro-sim's pty, in real time: how long the connection takes,
-// how soon a scan brings its first reading, and how a short scan's wall time compares
-// with the time the apparatus itself needs for it.
+// The control thread in real time: how long the connection takes, how soon a scan brings
+// its first reading, and how a short scan's wall time splits into the apparatus's own time
+// and the program's. The program's time is summed over the commands it writes in answer
+// to the apparatus: from the arrival of the last byte read to the command written (see
+// TimedLine.h); the apparatus's time is the rest of the wall time. Measured once against
+// the simulator built in (no serial layer between) and once against kavro-sim on its pty.
 #include "SimProcess.h"
+#include "TimedLine.h"
 #include "control/Codes.h"
+#include "control/QuietWindowProcs.h"
 #include "control/TRS.h"
-#include "control/WindowProcs.h"
+#include "device/SimBackend.h"
 #include "link/SerialBackend.h"
 
 #include <benchmark/benchmark.h>
-#include <csignal>
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
-#include <optional>
+#include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 using namespace kavro;
 
 using bench::SimProcess;
-
-class QuietProcs final : public WindowProcs {
-public:
-    void refreshStatus(TRS&) override {}
-    void refreshEnablement(TRS&) override {}
-    void refreshScanState(TRS&) override {}
-    void rebuildLiveRecord(TRS& trs) override { trs.rebuildLiveRecord(); }
-    void showLiveEntry(TRS&) override {}
-    void showStoredSettings(TRS&) override {}
-    void showSettingChange(TRS&) override {}
-    void appendResultRow(TRS&) override {}
-    void abortScalarWait(TRS&) override {}
-    void showRemaining(TRS&) override {}
-    void showIdleEstimate(TRS&) override {}
-    void showHvSetting(TRS&) override {}
-    void redisplayLiveRecord(TRS&) override {}
-    void showInitializing(TRS&) override {}
-    void showCorrecting(TRS&) override {}
-    void releaseMoveButton(TRS&) override {}
-    void lockRecordSettings(TRS&) override {}
-    void mergeRequests(TRS& trs) override { trs.mergeWindowRequests(); }
-};
+using bench::TimedLine;
 
 bool quiet(const TRS& trs) {
     return !trs.workPending() && !trs.runActive;
@@ -61,27 +42,29 @@ template <class Done> bool runUntil(TRS& trs, Clock& clock, Millis limit, Done d
 // A region just above the arm's position, so the approach is short.
 constexpr std::int32_t regionSteps = 20; // positions at 0.05 degree
 constexpr std::int32_t dwellTenths = 2;  // 0.2 s per reading
-constexpr Millis msPerPosition = 20;     // the arm's travel, as the estimate counts it
 
-void BM_ControlThreadOverKavroSim(benchmark::State& state) {
-    SimProcess sim;
-    if (!sim.path()) {
-        state.SkipWithError("kavro-sim did not start (build it, or check " KAVRO_SIM ")");
-        return;
-    }
+double millis(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Connects, then scans one short region, reporting the figures as counters.
+void measureScan(benchmark::State& state, std::unique_ptr<LinkBackend> backend) {
     const auto dir = std::filesystem::temp_directory_path() / "kavro-bench-control";
     std::filesystem::create_directories(dir);
     SystemClock clock;
-    D2XXUnit unit(std::make_unique<SerialBackend>(SerialBackend::forPort(*sim.path())));
-    QuietProcs procs;
+    auto timed = std::make_unique<TimedLine>(std::move(backend));
+    TimedLine& line = *timed;
+    D2XXUnit unit(std::move(timed));
+    QuietWindowProcs procs;
     TRS trs(clock, unit, (dir / "rtg.ini").string(), (dir / "safety.rtg").string(), procs);
 
-    double connectMs = 0, firstReadingMs = 0, ratio = 0;
+    double connectMs = 0, firstReadingMs = 0, wallMs = 0, programMs = 0;
+    std::int64_t reactions = 0;
     for (auto _ : state) {
         trs.beginRun();
         const Millis begin = clock.now();
         if (!runUntil(trs, clock, 20000, [&] { return trs.online && quiet(trs); })) {
-            state.SkipWithError("kavro-sim did not answer the hello on its pty");
+            state.SkipWithError("the apparatus did not answer the hello");
             return;
         }
         connectMs = double(clock.now() - begin);
@@ -102,27 +85,45 @@ void BM_ControlThreadOverKavroSim(benchmark::State& state) {
         trs.requestRebuild();
         runUntil(trs, clock, 5000, [&] { return quiet(trs); });
 
-        const Millis scanStart = clock.now();
+        const auto scanStart = std::chrono::steady_clock::now();
+        line.restart();
         trs.postRequest(code::StartScan);
         runUntil(trs, clock, 20000, [&] { return trs.liveModified(); });
-        firstReadingMs = double(clock.now() - scanStart);
+        firstReadingMs = millis(std::chrono::steady_clock::now() - scanStart);
         runUntil(trs, clock, 60000, [&] {
             return trs.scanState == ScanState::Idle && !trs.requests.contains(code::StartScan) &&
                    quiet(trs);
         });
-        const double wallMs = double(clock.now() - scanStart);
-        // one position of approach with its reading, then the counted steps and the travel
-        const double apparatusMs = 2.0 * msPerPosition + (regionSteps + 1) * dwellTenths * 100.0 +
-                                   regionSteps * msPerPosition;
-        ratio = wallMs / apparatusMs;
+        wallMs = millis(std::chrono::steady_clock::now() - scanStart);
+        programMs = millis(line.programTime());
+        reactions = line.reactions();
         trs.endOfThread();
     }
     state.counters["connect_ms"] = connectMs;
     state.counters["first_reading_ms"] = firstReadingMs;
-    state.counters["scan_wall_to_apparatus"] = ratio;
+    state.counters["scan_wall_ms"] = wallMs;
+    state.counters["apparatus_ms"] = wallMs - programMs;
+    state.counters["program_ms"] = programMs;
+    state.counters["program_pct"] = wallMs > 0 ? 100.0 * programMs / wallMs : 0;
+    state.counters["reactions"] = double(reactions);
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ControlThreadOverKavroSim)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ScanOnTheBuiltInSimulator(benchmark::State& state) {
+    static SystemClock simulatorClock;
+    measureScan(state, std::make_unique<SimBackend>(simulatorClock, std::make_shared<Apparatus>()));
+}
+BENCHMARK(BM_ScanOnTheBuiltInSimulator)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ScanOverKavroSim(benchmark::State& state) {
+    SimProcess sim;
+    if (!sim.path()) {
+        state.SkipWithError("kavro-sim did not start (build it, or check " KAVRO_SIM ")");
+        return;
+    }
+    measureScan(state, std::make_unique<SerialBackend>(SerialBackend::forPort(*sim.path())));
+}
+BENCHMARK(BM_ScanOverKavroSim)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
