@@ -102,7 +102,9 @@ const char* usageText() {
            "  --detector-pos N     detector position 13 to 30\n"
            "  --tube-current UA    X-ray tube current in microamperes (default 85)\n"
            "  --trace              every command and reply decoded, one a line, on stderr\n"
-           "  --help               this text\n";
+           "  --help               this text\n"
+           "Lines on standard input turn the bench while it runs: radiator Cu, filter Ni,\n"
+           "thickness 0.05, detector 20, current 80.\n";
 }
 
 SimToolOptions parseOptions(int argc, const char* const* argv) {

@@ -105,6 +105,7 @@ public:
         return FT_OK;
     }
     LinkStatus purge(std::uint32_t mask) override { return sim_.purge(mask); }
+    void benchChosen(const BenchSettings& bench) override { sim_.benchChosen(bench); }
     bool waitForData(Millis ms) override {
         if (!muted)
             return sim_.waitForData(ms);
