@@ -11,7 +11,9 @@
 #include "core/NumberText.h"
 #include "core/Real6.h"
 #include "core/Rounding.h"
+#include "scalar/LawTemplate.h"
 #include "scalar/ScalarTable.h"
+#include "scalar/ScalarWorkbook.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,10 +32,11 @@ struct ScalarSettings {
     std::optional<int> countTime; // hundredths of a second
     std::optional<int> hvVolts;
     std::optional<std::uint8_t> radiator, filter, detectorPos;
+    bool allRadiators = false; // V to Zn in turn, each measured `repeat` times
     std::optional<double> thickness;
     std::string thicknessText;
     int repeat = 1;
-    std::string out;
+    std::string out, xlsx, moseley;
 };
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -97,9 +100,12 @@ std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
             return std::nullopt;
         s.hvVolts = int(*v);
     }
-    if (has("--radiator") &&
-        !(s.radiator = elementIndex(radiatorNames, "--radiator", args.values.at("--radiator"))))
-        return std::nullopt;
+    if (has("--radiator")) {
+        const std::string& value = args.values.at("--radiator");
+        s.allRadiators = sameName(value, "all");
+        if (!s.allRadiators && !(s.radiator = elementIndex(radiatorNames, "--radiator", value)))
+            return std::nullopt;
+    }
     if (has("--filter") &&
         !(s.filter = elementIndex(filterNames, "--filter", args.values.at("--filter"))))
         return std::nullopt;
@@ -120,9 +126,12 @@ std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
             return std::nullopt;
         s.repeat = *v;
     }
-    if (has("--out")) {
-        s.out = args.values.at("--out");
-        if (!outputFolderExists(name, s.out))
+    for (auto [option, file] :
+         {std::pair{"--out", &s.out}, {"--xlsx", &s.xlsx}, {"--moseley", &s.moseley}}) {
+        if (!has(option))
+            continue;
+        *file = args.values.at(option);
+        if (!outputFolderExists(name, *file))
             return std::nullopt;
     }
     return s;
@@ -175,6 +184,27 @@ void printRow(const ScalarTable::Row& row) {
 
 enum class Count { Row, Failed, Interrupted, LinkLost };
 
+// The table into each file asked for; false after reporting a failure.
+bool saveTable(const ScalarTable& table, const ScalarSettings& s,
+               const std::optional<std::filesystem::path>& lawTemplate, char decimalSeparator) {
+    bool ok = true;
+    if (!s.out.empty() && !table.exportTableToText(s.out)) {
+        reportError(name, s.out + ": could not be written");
+        ok = false;
+    }
+    const auto report = [&](const std::string& file, const SpreadsheetOutcome& outcome) {
+        if (!outcome.ok()) {
+            reportError(name, file + ": " + outcome.detail);
+            ok = false;
+        }
+    };
+    if (!s.xlsx.empty())
+        report(s.xlsx, exportTableToExcel(table, s.xlsx, decimalSeparator));
+    if (!s.moseley.empty())
+        report(s.moseley, exportToLawTemplate(table, *lawTemplate, s.moseley, decimalSeparator));
+    return ok;
+}
+
 // One measurement: request 4, then the result row or the failure; Ctrl+C aborts it.
 Count measure(HeadlessSession& session, TerminalWindowProcs& procs, bool& gotRow) {
     TRS& trs = session.trs();
@@ -206,7 +236,7 @@ Count measure(HeadlessSession& session, TerminalWindowProcs& procs, bool& gotRow
 int scalarCommand(const std::vector<std::string>& words) {
     OptionSpec spec{{},
                     {"--count-time", "--hv", "--radiator", "--filter", "--detector-pos",
-                     "--thickness", "--repeat", "--out"}};
+                     "--thickness", "--repeat", "--out", "--xlsx", "--moseley"}};
     addDeviceOptions(spec);
     const auto parsed = parseCommandArgs(name, words, spec, 0, 0);
     if (!parsed)
@@ -215,6 +245,13 @@ int scalarCommand(const std::vector<std::string>& words) {
     const auto device = deviceOptionsFrom(name, *parsed);
     if (!settings || !device)
         return exitUsage;
+    const auto lawTemplate = findLawTemplate();
+    if (!settings->moseley.empty() && !lawTemplate) {
+        reportError(name, std::string("the Moseley's-law workbook ") + lawTemplateName +
+                              " was not found (in the user's data folder, beside the program "
+                              "or in the installed data folder)");
+        return exitFailure;
+    }
 
     HeadlessSession session(*device);
     TerminalWindowProcs& procs = session.procs();
@@ -234,22 +271,36 @@ int scalarCommand(const std::vector<std::string>& words) {
     };
     printRow(table.rows()[0]);
     Count last = Count::Row;
-    for (int i = 0; i < settings->repeat; ++i) {
-        last = measure(session, procs, gotRow);
-        if (last == Count::Failed)
-            std::fprintf(stderr, "kavro-cli scalar: the apparatus reported count %d as failed\n",
-                         i + 1);
-        if (last == Count::Interrupted)
-            std::fprintf(stderr, "kavro-cli scalar: measurements stopped\n");
+    std::vector<std::uint8_t> radiators{0}; // 0: as set
+    if (settings->allRadiators)
+        radiators = {1, 2, 3, 4, 5, 6, 7, 8};
+    int done = 0;
+    for (std::uint8_t radiator : radiators) {
+        if (radiator != 0) {
+            trs.radiatorParam = radiator;
+            if (!session.postAndWait(code::Radiator)) {
+                last = trs.connected ? Count::Interrupted : Count::LinkLost;
+                break;
+            }
+        }
+        for (int i = 0; i < settings->repeat; ++i) {
+            last = measure(session, procs, gotRow);
+            ++done;
+            if (last == Count::Failed)
+                std::fprintf(stderr,
+                             "kavro-cli scalar: the apparatus reported count %d as failed\n", done);
+            if (last == Count::Interrupted)
+                std::fprintf(stderr, "kavro-cli scalar: measurements stopped\n");
+            if (last == Count::Interrupted || last == Count::LinkLost)
+                break;
+        }
         if (last == Count::Interrupted || last == Count::LinkLost)
             break;
     }
     session.end();
     int status = 0;
-    if (!settings->out.empty() && !table.exportTableToText(settings->out)) {
-        reportError(name, settings->out + ": could not be written");
+    if (!saveTable(table, *settings, lawTemplate, trs.decimalSeparator))
         status = exitFailure;
-    }
     if (last == Count::LinkLost) {
         reportError(name, "the link to the apparatus was lost");
         return exitLinkLost;
@@ -260,8 +311,10 @@ int scalarCommand(const std::vector<std::string>& words) {
 const CommandRegistration registration{
     {name,
      "[--simulate|--port PATH] [--settings FILE] [--timeout S] [--count-time S] [--hv V] "
-     "[--radiator EL] [--filter EL] [--detector-pos N] [--thickness MM] [--repeat N] "
-     "[--out FILE.txt]    counting measurements with the arm standing still",
+     "[--radiator EL|all] [--filter EL] [--detector-pos N] [--thickness MM] [--repeat N] "
+     "[--out FILE.txt] [--xlsx FILE.xlsx] [--moseley FILE.xlsx]    counting measurements with "
+     "the arm standing still; --radiator all measures V to Zn in turn, --moseley fills the "
+     "Moseley's-law workbook",
      scalarCommand}};
 
 } // namespace
