@@ -77,9 +77,13 @@ void ScalarChart::setVariable(std::size_t variable) {
     // The axis that gives way stays ours (removeAxis hands it back).
     QAbstractAxis* gone = labelled_ ? static_cast<QAbstractAxis*>(xNames_) : xValues_;
     QAbstractAxis* comes = v.labelled ? static_cast<QAbstractAxis*>(xNames_) : xValues_;
+    for (QAbstractSeries* s : chart()->series())
+        s->detachAxis(gone);
     chart()->removeAxis(gone);
     gone->setParent(this);
+    gone->hide();
     chart()->addAxis(comes, Qt::AlignBottom);
+    comes->show();
     for (QAbstractSeries* s : chart()->series())
         s->attachAxis(comes);
     labelled_ = v.labelled;

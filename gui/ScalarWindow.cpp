@@ -38,6 +38,9 @@ namespace kavro {
 namespace {
 
 constexpr int tableWidths[ScalarTable::columns] = {20, 45, 27, 27, 27, 40, 40, 65};
+// The widest text each column usually holds, for fonts wider than the given widths suit.
+constexpr const char* widestTexts[ScalarTable::columns] = {"No.",      "1020 ", "N/A",  "none",
+                                                           "E. S. 30", "0.05",  "XRTC", "12345.00"};
 constexpr double minCountTime = 0.1, maxCountTime = 300;
 constexpr int maxHvVolts = 1020;
 
@@ -152,8 +155,7 @@ void ScalarWindow::buildTable() {
     int width = 0;
     for (int c = 0; c < int(ScalarTable::columns); ++c) {
         // The given widths fit the given font; a wider font widens its columns.
-        const int fit =
-            res_->fontMetrics().horizontalAdvance(qText(table_.rows()[0][std::size_t(c)])) + 8;
+        const int fit = res_->fontMetrics().horizontalAdvance(widestTexts[c]) + 8;
         res_->setColumnWidth(c, std::max(tableWidths[c], fit));
         width += res_->columnWidth(c);
     }
@@ -176,6 +178,7 @@ QWidget* ScalarWindow::buildButtons() {
     print->setText("Print chart");
     print->setToolTip("Print the chart");
     print->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    print->setAutoRaise(false);
 
     mode_ = new QGroupBox("Independent variable", panel);
     mode_->setObjectName("mode");
@@ -252,6 +255,7 @@ QWidget* ScalarWindow::buildParameters() {
     hv_ = new SpeedButton("HV", panel);
     hv_->setText("HV");
     hv_->setCheckable(true);
+    hv_->setAutoRaise(false);
     grid->addWidget(hv_, 1, 2);
     connect(hv_, &SpeedButton::clicked, this, [this] { port_.postHvSwitch(hv_->isChecked()); });
 
