@@ -151,7 +151,7 @@ void ScalarChart::rescale() {
 }
 
 void ScalarChart::renderInto(QPainter& painter, const QRectF& rect) {
-    render(&painter, rect);
+    scene()->render(&painter, rect, chart()->geometry(), Qt::KeepAspectRatio);
 }
 
 } // namespace kavro

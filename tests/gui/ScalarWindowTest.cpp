@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
@@ -285,6 +286,22 @@ TEST_F(ScalarWindowTest, SaveWritesTextWorkbookAndTheMoseleyWorkbook) {
     click("BitBtn4");
     EXPECT_EQ(dialogs.texts(), QStringList({"Error while saveing data."}));
     qunsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(ScalarWindowTest, PrintChartWithoutAPrinterWritesAPdfPage) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed; nothing is sent to it from a test";
+    result(*window, *trs, 25);
+    dialogs.printerSetupAnswer = false;
+    dialogs.files.push_back(FileChoice{QString::fromStdString(path("unused.pdf")), 1});
+    click("SpeedButton2");
+    EXPECT_FALSE(std::filesystem::exists(path("unused.pdf"))); // set-up cancelled
+
+    dialogs.printerSetupAnswer = true;
+    dialogs.files.push_back(FileChoice{QString::fromStdString(path("chart.pdf")), 1});
+    click("SpeedButton2");
+    EXPECT_EQ(readText(path("chart.pdf")).substr(0, 5), "%PDF-");
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 } // namespace
