@@ -345,6 +345,9 @@ void ScalarWindow::filterThicknessEntered() {
 // ---- measurements
 
 void ScalarWindow::acquire() {
+    // Without the apparatus nothing would ever close the waiting window.
+    if (!port_.view().connected)
+        return;
     port_.postScalarCount();
     if (!waiting_)
         return;

@@ -186,6 +186,9 @@ TEST_F(ScalarWindowTest, AcquiredRowsFillTheTableAndDeletingRenumbers) {
 }
 
 TEST_F(ScalarWindowTest, AbortWaitsForTheThreadAndALostLinkClosesBoth) {
+    click("Button1"); // not connected: no request, no waiting window to hang on
+    EXPECT_FALSE(trs->requestPending(code::ScalarCount));
+    connect();
     int result = -1;
     QObject::connect(waiting.get(), &QDialog::finished, [&](int r) { result = r; });
     QTimer::singleShot(0, [&] {
