@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "link/LinkError.h"
 
 #include <cstdint>
 #include <memory>
@@ -79,6 +80,12 @@ public:
     // simulated bench follows at once, as a student turns the radiator to match; a real
     // one has nothing to follow.
     virtual void benchChosen(const BenchSettings&) {}
+
+    // Why the last open, read or write failed; a successful open clears it.
+    virtual LinkError lastError() const { return error_; }
+
+protected:
+    LinkError error_;
 };
 
 } // namespace kavro
