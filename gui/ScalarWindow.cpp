@@ -155,7 +155,11 @@ void ScalarWindow::buildTable() {
     int width = 0;
     for (int c = 0; c < int(ScalarTable::columns); ++c) {
         // The given widths fit the given font; a wider font widens its columns.
-        const int fit = res_->fontMetrics().horizontalAdvance(widestTexts[c]) + 8;
+        const QFontMetrics metrics = res_->fontMetrics();
+        const int fit =
+            std::max(metrics.horizontalAdvance(widestTexts[c]),
+                     metrics.horizontalAdvance(qText(table_.rows()[0][std::size_t(c)]))) +
+            8;
         res_->setColumnWidth(c, std::max(tableWidths[c], fit));
         width += res_->columnWidth(c);
     }
