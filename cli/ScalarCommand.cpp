@@ -11,7 +11,9 @@
 #include "core/NumberText.h"
 #include "core/Real6.h"
 #include "core/Rounding.h"
+#include "scalar/LawTemplate.h"
 #include "scalar/ScalarTable.h"
+#include "scalar/ScalarWorkbook.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,10 +32,11 @@ struct ScalarSettings {
     std::optional<int> countTime; // hundredths of a second
     std::optional<int> hvVolts;
     std::optional<std::uint8_t> radiator, filter, detectorPos;
+    bool allRadiators = false; // V to Zn in turn, each measured `repeat` times
     std::optional<double> thickness;
     std::string thicknessText;
     int repeat = 1;
-    std::string out;
+    std::string out, xlsx, moseley;
 };
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -97,9 +100,12 @@ std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
             return std::nullopt;
         s.hvVolts = int(*v);
     }
-    if (has("--radiator") &&
-        !(s.radiator = elementIndex(radiatorNames, "--radiator", args.values.at("--radiator"))))
-        return std::nullopt;
+    if (has("--radiator")) {
+        const std::string& value = args.values.at("--radiator");
+        s.allRadiators = sameName(value, "all");
+        if (!s.allRadiators && !(s.radiator = elementIndex(radiatorNames, "--radiator", value)))
+            return std::nullopt;
+    }
     if (has("--filter") &&
         !(s.filter = elementIndex(filterNames, "--filter", args.values.at("--filter"))))
         return std::nullopt;
@@ -122,9 +128,12 @@ std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
             return std::nullopt;
         s.repeat = *v;
     }
-    if (has("--out")) {
-        s.out = args.values.at("--out");
-        if (!outputWritable(name, "--out", s.out))
+    for (auto [option, file] :
+         {std::pair{"--out", &s.out}, {"--xlsx", &s.xlsx}, {"--moseley", &s.moseley}}) {
+        if (!has(option))
+            continue;
+        *file = args.values.at(option);
+        if (!outputWritable(name, option, *file))
             return std::nullopt;
     }
     return s;
@@ -177,6 +186,27 @@ void printRow(const ScalarTable::Row& row) {
 
 enum class Count { Row, Failed, Interrupted, LinkLost };
 
+// The table into each file asked for; false after reporting a failure.
+bool saveTable(const ScalarTable& table, const ScalarSettings& s,
+               const std::optional<std::filesystem::path>& lawTemplate, char decimalSeparator) {
+    bool ok = true;
+    if (!s.out.empty() && !table.exportTableToText(s.out)) {
+        reportError(name, s.out + ": could not be written");
+        ok = false;
+    }
+    const auto report = [&](const std::string& file, const SpreadsheetOutcome& outcome) {
+        if (!outcome.ok()) {
+            reportError(name, file + ": " + outcome.detail);
+            ok = false;
+        }
+    };
+    if (!s.xlsx.empty())
+        report(s.xlsx, exportTableToExcel(table, s.xlsx, decimalSeparator));
+    if (!s.moseley.empty())
+        report(s.moseley, exportToLawTemplate(table, *lawTemplate, s.moseley, decimalSeparator));
+    return ok;
+}
+
 // One measurement: request 4, then the result row or the failure; Ctrl+C aborts it.
 Count measure(HeadlessSession& session, TerminalWindowProcs& procs, bool& gotRow) {
     TRS& trs = session.trs();
@@ -207,8 +237,8 @@ Count measure(HeadlessSession& session, TerminalWindowProcs& procs, bool& gotRow
 
 int scalarCommand(const std::vector<std::string>& words) {
     OptionSpec spec;
-    spec.valueOptions = {"--count-time",   "--hv",        "--radiator", "--filter",
-                         "--detector-pos", "--thickness", "--repeat",   "--out"};
+    spec.valueOptions = {"--count-time", "--hv",     "--radiator", "--filter", "--detector-pos",
+                         "--thickness",  "--repeat", "--out",      "--xlsx",   "--moseley"};
     addDeviceOptions(spec);
     const auto parsed = parseCommandArgs(name, words, spec, 0, 0);
     if (!parsed)
@@ -219,6 +249,13 @@ int scalarCommand(const std::vector<std::string>& words) {
     const auto device = deviceOptionsFrom(name, *parsed);
     if (!device)
         return exitFailure;
+    const auto lawTemplate = findLawTemplate();
+    if (!settings->moseley.empty() && !lawTemplate) {
+        reportError(name, std::string("the Moseley's-law workbook ") + lawTemplateName +
+                              " was not found (in the user's data folder, beside the program "
+                              "or in the installed data folder)");
+        return exitFailure;
+    }
 
     HeadlessSession session(*device);
     TerminalWindowProcs& procs = session.procs();
@@ -238,25 +275,38 @@ int scalarCommand(const std::vector<std::string>& words) {
     };
     printRow(table.rows()[0]);
     Count last = Count::Row;
-    int rows = 0, failed = 0;
-    for (int i = 0; i < settings->repeat; ++i) {
-        last = measure(session, procs, gotRow);
-        rows += last == Count::Row;
-        failed += last == Count::Failed;
-        if (last == Count::Failed)
-            std::fprintf(stderr, "kavro-cli scalar: the apparatus reported count %d as failed\n",
-                         i + 1);
-        if (last == Count::Interrupted)
-            std::fprintf(stderr, "kavro-cli scalar: measurements stopped\n");
+    std::vector<std::uint8_t> radiators{0}; // 0: as set
+    if (settings->allRadiators)
+        radiators = {1, 2, 3, 4, 5, 6, 7, 8};
+    int done = 0, rows = 0, failed = 0;
+    for (std::uint8_t radiator : radiators) {
+        if (radiator != 0) {
+            trs.radiatorParam = radiator;
+            if (!session.postAndWait(code::Radiator)) {
+                last = trs.connected ? Count::Interrupted : Count::LinkLost;
+                break;
+            }
+        }
+        for (int i = 0; i < settings->repeat; ++i) {
+            last = measure(session, procs, gotRow);
+            ++done;
+            rows += last == Count::Row;
+            failed += last == Count::Failed;
+            if (last == Count::Failed)
+                std::fprintf(stderr,
+                             "kavro-cli scalar: the apparatus reported count %d as failed\n", done);
+            if (last == Count::Interrupted)
+                std::fprintf(stderr, "kavro-cli scalar: measurements stopped\n");
+            if (last == Count::Interrupted || last == Count::LinkLost)
+                break;
+        }
         if (last == Count::Interrupted || last == Count::LinkLost)
             break;
     }
     session.end();
     int status = exitDone;
-    if (!settings->out.empty() && !table.exportTableToText(settings->out)) {
-        reportError(name, settings->out + ": could not be written");
+    if (!saveTable(table, *settings, lawTemplate, trs.decimalSeparator))
         status = exitFailure;
-    }
     if (last == Count::LinkLost) {
         reportError(name, "the link to the apparatus was lost");
         session.reportLinkCause(name);
@@ -271,17 +321,20 @@ int scalarCommand(const std::vector<std::string>& words) {
 
 const CommandRegistration registration{
     {name,
-     "[APPARATUS] [--count-time S] [--hv V] [--radiator EL] [--filter EL] [--detector-pos N] "
-     "[--thickness MM] [--repeat N] [--out FILE.txt]",
+     "[APPARATUS] [--count-time S] [--hv V] [--radiator EL|all] [--filter EL] "
+     "[--detector-pos N] [--thickness MM] [--repeat N] [--out FILE.txt] [--xlsx FILE.xlsx] "
+     "[--moseley FILE.xlsx]",
      "counting measurements with the arm standing still, a row each on stdout",
      "--count-time S      counting time, 0.1 to 300 seconds\n"
      "--hv V              detector high voltage, 0 to 1020 V\n"
-     "--radiator EL       N/A, V, Cr, Mn, Fe, Co, Ni, Cu or Zn\n"
+     "--radiator EL|all   N/A, V, Cr, Mn, Fe, Co, Ni, Cu or Zn; all measures V to Zn in turn\n"
      "--filter EL         none, V, Cr, Mn, Fe, Co, Ni, Cu or Zn\n"
      "--detector-pos N    detector position 13 to 30\n"
      "--thickness MM      filter thickness, 0 to 100 mm\n"
-     "--repeat N          number of measurements (default 1)\n"
-     "--out FILE.txt      also save the table as tab-separated text\n",
+     "--repeat N          number of measurements (default 1; per radiator with all)\n"
+     "--out FILE.txt      also save the table as tab-separated text\n"
+     "--xlsx FILE.xlsx    also save the table as a workbook\n"
+     "--moseley FILE.xlsx also fill a copy of the Moseley's-law workbook with the rates\n",
      scalarCommand}};
 
 } // namespace

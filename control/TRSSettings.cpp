@@ -57,6 +57,9 @@ void TRS::applySetting(std::uint8_t command) {
             return;
         }
     }
+    if (command >= code::Radiator && command <= code::FilterThickness)
+        unit_.backend().benchChosen(
+            {image.radiator, image.filter, image.detectorPos, fromReal6(image.filterThickness)});
     procs_.showSettingChange(*this);
 }
 

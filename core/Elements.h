@@ -13,6 +13,26 @@ inline constexpr std::array<std::string_view, 9> radiatorNames{"N/A", "V",  "Cr"
                                                                "Co",  "Ni", "Cu", "Zn"};
 inline constexpr std::array<std::string_view, 9> filterNames{"none", "V",  "Cr", "Mn", "Fe",
                                                              "Co",   "Ni", "Cu", "Zn"};
+// The radiator and filter elements (radiatorNames and filterNames from index 1): atomic
+// number and the tabulated K-shell energies in keV.
+struct ElementLines {
+    std::string_view symbol;
+    int z;
+    double kAlpha; // K-alpha1
+    double kBeta;  // K-beta1
+    double kEdge;  // K absorption edge
+};
+inline constexpr std::array<ElementLines, 8> elementLines{{
+    {"V", 23, 4.952, 5.427, 5.465},
+    {"Cr", 24, 5.415, 5.947, 5.989},
+    {"Mn", 25, 5.899, 6.490, 6.539},
+    {"Fe", 26, 6.404, 7.058, 7.112},
+    {"Co", 27, 6.930, 7.649, 7.709},
+    {"Ni", 28, 7.478, 8.265, 8.333},
+    {"Cu", 29, 8.048, 8.905, 8.979},
+    {"Zn", 30, 8.639, 9.572, 9.659},
+}};
+
 struct Rgb {
     std::uint8_t red;
     std::uint8_t green;

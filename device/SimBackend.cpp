@@ -138,4 +138,11 @@ bool SimBackend::waitForData(Millis ms) {
     return !apparatus_->linkDropped() && apparatus_->pendingOutput() > 0;
 }
 
+void SimBackend::benchChosen(const BenchSettings& bench) {
+    apparatus_->setRadiator(bench.radiator);
+    apparatus_->setFilter(bench.filter);
+    apparatus_->setDetectorPos(bench.detectorPos);
+    apparatus_->setFilterThickness(bench.filterThicknessMm);
+}
+
 } // namespace kavro

@@ -43,6 +43,7 @@ public:
     LinkStatus purge(std::uint32_t mask) override;
 
     bool waitForData(Millis ms) override;
+    void benchChosen(const BenchSettings& bench) override;
 
 private:
     // FT_OK while the port is open and the link has not been dropped.

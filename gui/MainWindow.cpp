@@ -152,6 +152,7 @@ OperatorPort& MainWindow::port() {
 
 void MainWindow::attach(const OtherWindows& others) {
     others_ = others;
+    connectScalarWindow();
     files_ = std::make_unique<ScanFileDialogs>(this, dialogs_, *others.exportProgress,
                                                decimalSeparator_);
 }

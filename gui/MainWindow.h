@@ -147,6 +147,7 @@ private:
     void scalarResult(TRS& trs);
     void scalarAbort();
     void scalarShow();
+    void connectScalarWindow();
     // the scan list (MainWindowScanList.cpp)
     void listaChange(int index);
     void selectEntry(int index);

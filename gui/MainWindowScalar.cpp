@@ -4,6 +4,9 @@
 #include "gui/MainWindow.h"
 #include "gui/ScalarWindow.h"
 
+#include <QComboBox>
+#include <QLabel>
+
 namespace kavro {
 
 void MainWindow::scalarShowCurrent(const QString& text) {
@@ -36,6 +39,14 @@ void MainWindow::scalarResult(TRS& trs) {
 
 void MainWindow::scalarAbort() {
     others_.scalar->abortScalarWait();
+}
+
+// The scalar window's HV steps show here too while the live scan is the one shown.
+void MainWindow::connectScalarWindow() {
+    connect(others_.scalar, &ScalarWindow::hvTextChanged, this, [this](const QString& text) {
+        if (lista_->currentIndex() == 0)
+            hvctrl_->setText(text);
+    });
 }
 
 void MainWindow::scalarShow() {

@@ -1,23 +1,550 @@
 #include "gui/ScalarWindow.h"
 
+#include "control/ControlTables.h"
+#include "control/OperatorPort.h"
+#include "control/TRS.h"
+#include "core/NumberText.h"
+#include "core/Real6.h"
+#include "core/Rounding.h"
+#include "gui/Dialogs.h"
+#include "gui/ScalarChart.h"
+#include "gui/WaitingWindow.h"
+#include "gui/widgets/SpeedButton.h"
+#include "gui/widgets/SpinButton.h"
+#include "link/SettingsImage.h"
+#include "scalar/LawTemplate.h"
+#include "scalar/ScalarChartData.h"
+#include "scalar/ScalarWorkbook.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
 namespace kavro {
 
-ScalarWindow::ScalarWindow(QWidget* parent, OperatorPort&, Dialogs&) : QDialog(parent) {
-    setObjectName("TForm13");
-    setWindowTitle("KAVRO DRIVER SCALAR MODE");
+namespace {
+
+constexpr int tableWidths[ScalarTable::columns] = {20, 45, 27, 27, 27, 40, 40, 65};
+// The widest text each column usually holds, for fonts wider than the given widths suit.
+constexpr const char* widestTexts[ScalarTable::columns] = {"No.",      "1020 ", "N/A",  "none",
+                                                           "E. S. 30", "0.05",  "XRTC", "12345.00"};
+constexpr double minCountTime = 0.1, maxCountTime = 300;
+constexpr int maxHvVolts = 1020;
+
+QString qText(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-void ScalarWindow::setWaitingWindow(WaitingWindow&) {}
-void ScalarWindow::appendResultRow(TRS&) {}
-void ScalarWindow::abortScalarWait() {}
-void ScalarWindow::showStoredSettings(const SettingsImage&) {}
-void ScalarWindow::showLiveSettings(const SettingsImage&) {}
-void ScalarWindow::applyEnablement(const Enablement&) {}
-void ScalarWindow::showCurrentText(const QString&) {}
-void ScalarWindow::setHvDown(bool) {}
+// The filter list: a square of the filter's colour, then the name, bold when selected.
+class FilterColourDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int height = option.fontMetrics.height() + 2;
+        return {QStyledItemDelegate::sizeHint(option, index).width() + height, height};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const QRect r = option.rect;
+        const QColor background = option.palette.color(QPalette::Base);
+        painter->fillRect(r, background);
+        const int row = index.row();
+        const Rgb c = row >= 0 && row < int(filterColors.size()) ? filterColors[std::size_t(row)]
+                                                                 : filterColorUnknown;
+        painter->fillRect(QRect(r.left(), r.top(), r.height(), r.height()),
+                          QColor(c.red, c.green, c.blue));
+        QFont font = option.font;
+        font.setBold(option.state & QStyle::State_Selected);
+        painter->setFont(font);
+        painter->setPen(
+            QColor(255 - background.red(), 255 - background.green(), 255 - background.blue()));
+        painter->drawText(r.adjusted(r.height() + 1 + 2, 0, 0, 0), Qt::AlignVCenter,
+                          index.data().toString());
+    }
+};
+
+QLabel* boldDisplay(const QString& name, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setMinimumWidth(48);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+template <std::size_t N>
+QComboBox* list(const QString& name, const std::array<std::string_view, N>& items,
+                QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    for (auto item : items)
+        box->addItem(qText(item));
+    return box;
+}
+
+QPushButton* button(const QString& name, const QString& caption, const QString& hint,
+                    QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+ScalarWindow::ScalarWindow(QWidget* parent, OperatorPort& port, Dialogs& dialogs)
+    : QDialog(parent), port_(port), dialogs_(dialogs), decimalSeparator_(localeDecimalSeparator()) {
+    setObjectName("TForm13");
+    setWindowTitle("KAVRO DRIVER SCALAR MODE");
+    resize(800, 495);
+
+    auto* left = new QWidget(this);
+    left->setObjectName("Panel1");
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(2, 2, 2, 2);
+    res_ = new QTableWidget(left);
+    buildTable();
+    leftLayout->addWidget(res_, 1);
+    leftLayout->addWidget(buildButtons());
+
+    chart_ = new ScalarChart(this);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(left);
+    top->addWidget(chart_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(top, 1);
+    layout->addWidget(buildParameters());
+    modeClick();
+}
+
+void ScalarWindow::setWaitingWindow(WaitingWindow& waiting) {
+    waiting_ = &waiting;
+}
+
+void ScalarWindow::buildTable() {
+    res_->setObjectName("res");
+    res_->setColumnCount(int(ScalarTable::columns));
+    res_->horizontalHeader()->hide();
+    res_->verticalHeader()->hide();
+    res_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    res_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    res_->setSelectionMode(QAbstractItemView::SingleSelection);
+    res_->verticalHeader()->setDefaultSectionSize(res_->fontMetrics().height() + 4);
+    int width = 0;
+    for (int c = 0; c < int(ScalarTable::columns); ++c) {
+        // The given widths fit the given font; a wider font widens its columns.
+        const QFontMetrics metrics = res_->fontMetrics();
+        const int fit =
+            std::max(metrics.horizontalAdvance(widestTexts[c]),
+                     metrics.horizontalAdvance(qText(table_.rows()[0][std::size_t(c)]))) +
+            8;
+        res_->setColumnWidth(c, std::max(tableWidths[c], fit));
+        width += res_->columnWidth(c);
+    }
+    res_->setFixedWidth(width + 2 * res_->frameWidth() + 2);
+    showTable();
+}
+
+QWidget* ScalarWindow::buildButtons() {
+    auto* panel = new QWidget(this);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto* acquire = button("Button1", "Acquire data", "Start measurement", panel);
+    QFont bold = acquire->font();
+    bold.setBold(true);
+    acquire->setFont(bold);
+    auto* deleteRow = button("BitBtn1", "Delete row", "Delete one data row", panel);
+    auto* deleteAll = button("BitBtn3", "Delete all", "Delete all data rows", panel);
+    auto* save = button("BitBtn4", "Save", "Saves data to a file", panel);
+    auto* print = new SpeedButton("SpeedButton2", panel);
+    print->setText("Print chart");
+    print->setToolTip("Print the chart");
+    print->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    print->setAutoRaise(false);
+
+    mode_ = new QGroupBox("Independent variable", panel);
+    mode_->setObjectName("mode");
+    mode_->setToolTip("Select column to display on the chart");
+    auto* modeLayout = new QGridLayout(mode_);
+    modeLayout->setContentsMargins(4, 2, 4, 2);
+    modeLayout->setVerticalSpacing(0);
+    for (std::size_t i = 0; i < independentVariables.size(); ++i) {
+        auto* item = new QRadioButton(qText(independentVariables[i].caption), mode_);
+        item->setObjectName(QString("mode%1").arg(i));
+        item->setChecked(i == 0);
+        modeLayout->addWidget(item, int(i), 0);
+        connect(item, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                modeClick();
+        });
+    }
+    lc_ = new QCheckBox("Line chart", panel);
+    lc_->setObjectName("lc");
+    connect(lc_, &QCheckBox::toggled, this, [this] { modeClick(); });
+
+    grid->addWidget(acquire, 0, 0, 1, 2);
+    grid->addWidget(deleteRow, 1, 0);
+    grid->addWidget(deleteAll, 1, 1);
+    grid->addWidget(save, 2, 0);
+    grid->addWidget(print, 2, 1);
+    grid->addWidget(mode_, 3, 0, 1, 2);
+    grid->addWidget(lc_, 4, 0, 1, 2);
+    connect(acquire, &QPushButton::clicked, this, &ScalarWindow::acquire);
+    connect(deleteRow, &QPushButton::clicked, this, &ScalarWindow::deleteRow);
+    connect(deleteAll, &QPushButton::clicked, this, &ScalarWindow::deleteAll);
+    connect(save, &QPushButton::clicked, this, &ScalarWindow::save);
+    connect(print, &SpeedButton::clicked, this, &ScalarWindow::printChart);
+    return panel;
+}
+
+QWidget* ScalarWindow::buildParameters() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName("Panel2");
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(4, 2, 4, 4);
+    const auto caption = [&](const QString& text, int column, int span = 1) {
+        auto* label = new QLabel(text, panel);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        grid->addWidget(label, 0, column, 1, span);
+    };
+    const auto spins = [&](QLabel* display, std::initializer_list<std::pair<const char*, int>> tags,
+                           void (ScalarWindow::*step)(int, bool)) {
+        auto* box = new QWidget(panel);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(1);
+        row->addWidget(display);
+        for (const auto& [name, tag] : tags) {
+            auto* spin = new SpinButton(name, tag, box);
+            row->addWidget(spin);
+            connect(spin, &SpinButton::upClicked, this,
+                    [this, spin, step] { (this->*step)(spin->tag(), true); });
+            connect(spin, &SpinButton::downClicked, this,
+                    [this, spin, step] { (this->*step)(spin->tag(), false); });
+        }
+        return box;
+    };
+
+    sfrq_ = boldDisplay("sfrq", "1.0 ", panel);
+    caption("Counting time [s]", 0);
+    grid->addWidget(spins(sfrq_, {{"SpinButton1", 1}, {"SpinButton2", 10}, {"SpinButton3", 100}},
+                          &ScalarWindow::stepCountTime),
+                    1, 0);
+    hvCtrl_ = boldDisplay("HVctrl", "0", panel);
+    caption("Detector HV [V]", 1, 2);
+    grid->addWidget(
+        spins(hvCtrl_, {{"SpinButton4", 4}, {"SpinButton5", 40}}, &ScalarWindow::stepHv), 1, 1);
+    hv_ = new SpeedButton("HV", panel);
+    hv_->setText("HV");
+    hv_->setCheckable(true);
+    hv_->setAutoRaise(false);
+    grid->addWidget(hv_, 1, 2);
+    connect(hv_, &SpeedButton::clicked, this, [this] { port_.postHvSwitch(hv_->isChecked()); });
+
+    rrs_ = list("rrs", radiatorNames, panel);
+    caption("Rotary radiator\nselection", 3);
+    grid->addWidget(rrs_, 1, 3);
+    fs_ = list("fs", filterNames, panel);
+    fs_->setItemDelegate(new FilterColourDelegate(fs_));
+    caption("Filter\nselection", 4);
+    grid->addWidget(fs_, 1, 4);
+    std::array<std::string, detectorPosCount> positions;
+    std::array<std::string_view, detectorPosCount> positionNames;
+    for (int i = 0; i < detectorPosCount; ++i) {
+        positions[std::size_t(i)] = detectorPosName(i);
+        positionNames[std::size_t(i)] = positions[std::size_t(i)];
+    }
+    dp_ = list("dp", positionNames, panel);
+    caption("Detector\nposition", 5);
+    grid->addWidget(dp_, 1, 5);
+    ft_ = new QLineEdit("0", panel);
+    ft_->setObjectName("ft");
+    ft_->setMaximumWidth(60);
+    caption("Filter\nthickness [mm]", 6);
+    grid->addWidget(ft_, 1, 6);
+    ci_ = new QLabel(panel);
+    ci_->setObjectName("CI");
+    ci_->setMinimumWidth(60);
+    caption("X-ray Tube\nCurrent:", 7);
+    grid->addWidget(ci_, 1, 7);
+    auto* exit = button("BitBtn7", "Exit", QString(), panel);
+    grid->addWidget(exit, 1, 8);
+    grid->setColumnStretch(8, 1);
+    grid->setAlignment(exit, Qt::AlignRight);
+
+    connect(rrs_, &QComboBox::activated, this,
+            [this](int i) { port_.postRadiator(std::uint8_t(i)); });
+    connect(fs_, &QComboBox::activated, this, [this](int i) { port_.postFilter(std::uint8_t(i)); });
+    connect(dp_, &QComboBox::activated, this,
+            [this](int i) { port_.postDetectorPos(std::uint8_t(i)); });
+    connect(ft_, &QLineEdit::editingFinished, this, &ScalarWindow::filterThicknessEntered);
+    connect(exit, &QPushButton::clicked, this, &QDialog::accept);
+    return panel;
+}
+
+// ---- parameters
+
+void ScalarWindow::stepCountTime(int tag, bool up) {
+    auto v = numberCell(sfrq_->text().toStdString(), decimalSeparator_);
+    if (!v)
+        return;
+    if (*v == (up ? maxCountTime : minCountTime))
+        return;
+    *v = std::clamp(*v + (up ? tag : -tag) / 10.0, minCountTime, maxCountTime);
+    sfrq_->setText(QString::fromStdString(formatFixed(*v, 1, decimalSeparator_) + " "));
+    port_.postCountTime(std::int32_t(nint(*v * 100)));
+}
+
+void ScalarWindow::stepHv(int tag, bool up) {
+    const auto read = integerCell(hvCtrl_->text().toStdString());
+    if (!read)
+        return;
+    int v = int(*read);
+    if (up) {
+        v += tag;
+        const ThreadView view = port_.view();
+        if (view.hvLimitOn && v > view.hvLimit * 4)
+            v = view.hvLimit * 4;
+        v = std::min(v, maxHvVolts);
+    } else {
+        v = std::max(v - tag, 0);
+    }
+    hvCtrl_->setText(QString::number(v) + " ");
+    emit hvTextChanged(hvCtrl_->text());
+    port_.postHv(std::uint8_t(v / 4));
+}
+
+void ScalarWindow::filterThicknessEntered() {
+    const auto mm = parseNumber(ft_->text().toStdString(), decimalSeparator_);
+    if (!mm) {
+        ft_->setFocus();
+        dialogs_.beep();
+        return;
+    }
+    port_.postFilterThickness(*mm);
+}
+
+// ---- measurements
+
+void ScalarWindow::acquire() {
+    // Without the apparatus nothing would ever close the waiting window.
+    if (!port_.view().connected)
+        return;
+    port_.postScalarCount();
+    if (!waiting_)
+        return;
+    const double seconds = numberCell(sfrq_->text().toStdString(), decimalSeparator_).value_or(0);
+    const QPoint topLeft(x() + (width() - waiting_->width()) / 2,
+                         y() + (height() - waiting_->height()) / 2);
+    waiting_->run(int(nint(seconds * 10)), topLeft);
+}
+
+void ScalarWindow::appendResultRow(TRS& trs) {
+    const ScalarTable::Conditions conditions{
+        hvCtrl_->text().toStdString(),    rrs_->currentText().toStdString(),
+        fs_->currentText().toStdString(), dp_->currentText().toStdString(),
+        ft_->text().toStdString(),        trs.tubeCurrent};
+    const ScalarTable::Row& row =
+        table_.appendResult(conditions, trs.scalarRate, decimalSeparator_);
+    showTable();
+    plotRow(row);
+    res_->selectRow(res_->rowCount() - 1);
+    if (waiting_)
+        waiting_->finish(WaitingWindow::Ok);
+}
+
+void ScalarWindow::abortScalarWait() {
+    if (waiting_)
+        waiting_->finish(WaitingWindow::Abort);
+}
+
+void ScalarWindow::deleteRow() {
+    const int r = res_->currentRow();
+    if (r < 2)
+        return;
+    table_.deleteRow(std::size_t(r));
+    showTable();
+    replotTable();
+}
+
+void ScalarWindow::deleteAll() {
+    table_.clear();
+    showTable();
+    replotTable();
+}
+
+void ScalarWindow::showTable() {
+    const auto& rows = table_.rows();
+    const int selected = res_->currentRow();
+    res_->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < int(ScalarTable::columns); ++c) {
+            auto* item = new QTableWidgetItem(qText(rows[std::size_t(r)][std::size_t(c)]));
+            if (r < 2) {
+                // The header rows are fixed: shown on the button face, never selected.
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(palette().button());
+            } else {
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            }
+            res_->setItem(r, c, item);
+        }
+    res_->selectRow(std::clamp(selected, 2, res_->rowCount() - 1));
+}
+
+// ---- chart
+
+int ScalarWindow::variable() const {
+    const auto items = mode_->findChildren<QRadioButton*>();
+    for (int i = 0; i < int(items.size()); ++i)
+        if (items[i]->isChecked())
+            return i;
+    return 0;
+}
+
+void ScalarWindow::modeClick() {
+    chart_->setVariable(std::size_t(variable()));
+    replotTable();
+}
+
+void ScalarWindow::plotRow(const ScalarTable::Row& row) {
+    chart_->setLineChart(lc_->isChecked());
+    if (const auto point = chartPoint(row, std::size_t(variable()), decimalSeparator_))
+        chart_->plotPoint(*point);
+}
+
+void ScalarWindow::replotTable() {
+    chart_->clearResults();
+    if (table_.empty())
+        return;
+    const auto& rows = table_.rows();
+    for (std::size_t r = 2; r < rows.size(); ++r)
+        plotRow(rows[r]);
+}
+
+// ---- files and printing
+
+void ScalarWindow::save() {
+    const auto lawTemplate = findLawTemplate();
+    FileRequest request;
+    request.filters = "Text file (*.txt)|*.txt|Excel spreadsheet|*.xlsx";
+    if (lawTemplate)
+        request.filters += "|Mosley''s Law Excel spreadsheet|*.xlsx";
+    request.defaultSuffix = "txt";
+    request.suffixForType = [](int type) { return QString(type == 1 ? "txt" : "xlsx"); };
+    const auto choice = dialogs_.saveFile(this, request);
+    if (!choice)
+        return;
+    const std::string path = choice->path.toStdString();
+    if (choice->type == 1) {
+        // Nothing must look saved that is not.
+        if (!table_.exportTableToText(path))
+            dialogs_.error(this, saveErrorText);
+        return;
+    }
+    const SpreadsheetOutcome outcome =
+        choice->type == 3 && lawTemplate
+            ? exportToLawTemplate(table_, *lawTemplate, path, decimalSeparator_)
+            : exportTableToExcel(table_, path, decimalSeparator_);
+    if (outcome.startFailed)
+        dialogs_.error(this, unableToStartText);
+    if (outcome.transferFailed)
+        dialogs_.error(this, transferErrorText);
+    if (outcome.saveFailed)
+        dialogs_.error(this, saveErrorText);
+}
+
+void ScalarWindow::printChart() {
+    QPrinter printer(QPrinter::HighResolution);
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // Without a printer the page goes to a PDF file.
+        FileRequest request;
+        request.filters = "PDF file (*.pdf)|*.pdf";
+        request.defaultSuffix = "pdf";
+        const auto choice = dialogs_.saveFile(this, request);
+        if (!choice)
+            return;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(choice->path);
+    }
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (!dialogs_.printerSetup(this, printer))
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        dialogs_.error(this, "The chart could not be printed.");
+        return;
+    }
+    chart_->renderInto(painter, printer.pageLayout().paintRectPixels(printer.resolution()));
+}
+
+// ---- the thread's calls
+
+void ScalarWindow::showStoredSettings(const SettingsImage& image) {
+    sfrq_->setText(
+        QString::fromStdString(formatFixed(image.countTime / 100.0, 1, decimalSeparator_) + " "));
+    hvCtrl_->setText(QString::number(image.hvSetting * 4) + " ");
+    hv_->setChecked(false);
+    showLiveSettings(image);
+}
+
+void ScalarWindow::showLiveSettings(const SettingsImage& image) {
+    rrs_->setCurrentIndex(image.radiator < rrs_->count() ? image.radiator : -1);
+    fs_->setCurrentIndex(image.filter < fs_->count() ? image.filter : -1);
+    dp_->setCurrentIndex(image.detectorPos < dp_->count() ? image.detectorPos : -1);
+    ft_->setText(QString::fromStdString(
+        formatFixed(fromReal6(image.filterThickness), 1, decimalSeparator_)));
+}
+
+void ScalarWindow::applyEnablement(const Enablement& enablement) {
+    for (QWidget* w : {static_cast<QWidget*>(rrs_), static_cast<QWidget*>(fs_),
+                       static_cast<QWidget*>(dp_), static_cast<QWidget*>(ft_)})
+        w->setEnabled(enablement.scalarSettings);
+    hv_->setEnabled(enablement.operatorControls);
+    if (!enablement.closeDialogs)
+        return;
+    if (waiting_)
+        waiting_->finish(WaitingWindow::Cancel);
+    if (isVisible())
+        done(WaitingWindow::Cancel);
+}
+
+void ScalarWindow::showCurrentText(const QString& text) {
+    ci_->setText(text);
+}
+
+void ScalarWindow::setHvDown(bool down) {
+    hv_->setChecked(down);
+}
 
 void ScalarWindow::setHvText(const QString& text) {
-    hvText_ = text;
+    hvCtrl_->setText(text);
+}
+
+QString ScalarWindow::hvText() const {
+    return hvCtrl_->text();
 }
 
 } // namespace kavro

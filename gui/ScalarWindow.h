@@ -1,37 +1,93 @@
 #pragma once
 
+#include "scalar/ScalarTable.h"
+
 #include <QDialog>
 #include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
 
 namespace kavro {
 
 class Dialogs;
 class OperatorPort;
+class ScalarChart;
+class SpeedButton;
 class TRS;
 class WaitingWindow;
 struct Enablement;
 struct SettingsImage;
 
-// Placeholder of the scalar-mode window.
-class ScalarWindow : public QDialog {
+// Scalar mode: counting measurements with the arm standing still, one table row each,
+// drawn against the independent variable the operator chooses, saved as text, as a
+// workbook or into the Moseley's-law workbook. Parameter changes go to the thread as
+// requests; the thread calls back on the window thread with settings and results.
+class ScalarWindow : public QDialog { // objectName "TForm13", caption "KAVRO DRIVER SCALAR MODE"
     Q_OBJECT
 public:
     ScalarWindow(QWidget* parent, OperatorPort& port, Dialogs& dialogs);
-    void setWaitingWindow(WaitingWindow& waiting);
-    void appendResultRow(TRS& trs);
-    void abortScalarWait();
-    void showStoredSettings(const SettingsImage& image);
-    void showLiveSettings(const SettingsImage& image);
+    void setWaitingWindow(WaitingWindow& waiting); // Program calls it right after creating TForm14
+
+    // The window procedures' shares, called on the window thread while the thread waits:
+    void appendResultRow(TRS& trs);                      // one row; the waiting window closes "ok"
+    void abortScalarWait();                              // the waiting window closes "abort"
+    void showStoredSettings(const SettingsImage& image); // sfrq, HVctrl, HV up, rrs, fs, dp, ft
+    void showLiveSettings(const SettingsImage& image);   // rrs, fs, dp, ft
+    // rrs, fs, dp, ft, HV; when the link is gone the waiting window and this window close
+    // "cancel".
     void applyEnablement(const Enablement& enablement);
-    void showCurrentText(const QString& text);
-    void setHvDown(bool down);
-    void setHvText(const QString& text);
-    QString hvText() const { return hvText_; }
+    void showCurrentText(const QString& text); // CI
+    void setHvDown(bool down);                 // HV follows hvOn
+    void setHvText(const QString& text);       // HVctrl set by the main window or setup dialog
+    QString hvText() const;
+
+    const ScalarTable& table() const { return table_; }
+
 signals:
-    void hvTextChanged(const QString& text);
+    void hvTextChanged(const QString& text); // the operator stepped the scalar HV
 
 private:
-    QString hvText_ = "0";
+    void buildTable();
+    QWidget* buildParameters();
+    QWidget* buildButtons();
+    void stepCountTime(int tag, bool up);
+    void stepHv(int tag, bool up);
+    void filterThicknessEntered();
+    void acquire();
+    void deleteRow();
+    void deleteAll();
+    void modeClick();
+    void plotRow(const ScalarTable::Row& row);
+    void replotTable();
+    void showTable();
+    void save();
+    void printChart();
+    int variable() const;
+
+    OperatorPort& port_;
+    Dialogs& dialogs_;
+    WaitingWindow* waiting_ = nullptr;
+    ScalarTable table_;
+    char decimalSeparator_;
+
+    QTableWidget* res_;
+    ScalarChart* chart_;
+    QLabel* sfrq_;
+    QLabel* hvCtrl_;
+    SpeedButton* hv_;
+    QComboBox* rrs_;
+    QComboBox* fs_;
+    QComboBox* dp_;
+    QLineEdit* ft_;
+    QLabel* ci_;
+    QGroupBox* mode_;
+    QCheckBox* lc_;
 };
 
 } // namespace kavro

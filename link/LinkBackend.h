@@ -33,6 +33,14 @@ struct LinkDevice {
 
 enum PurgeMask : std::uint32_t { PURGE_RX = 1, PURGE_TX = 2 };
 
+// What the operator sets on the bench by hand; no command carries it to the apparatus.
+struct BenchSettings {
+    int radiator = 0; // radiatorNames index
+    int filter = 0;   // filterNames index
+    int detectorPos = 0;
+    double filterThicknessMm = 0;
+};
+
 // One way of reaching a converter: the kernel's serial driver, libftdi1, or the simulator.
 // At most one device is open at a time. Only the control thread calls a backend.
 class LinkBackend {
@@ -67,6 +75,11 @@ public:
     // Waits until at least one received byte is waiting or ms milliseconds have passed;
     // true when a byte is there. Used instead of blind pauses.
     virtual bool waitForData(Millis ms) = 0;
+
+    // The program's choice of radiator, filter, detector position or thickness changed. A
+    // simulated bench follows at once, as a student turns the radiator to match; a real
+    // one has nothing to follow.
+    virtual void benchChosen(const BenchSettings&) {}
 
     // Why the last open, read or write failed; a successful open clears it.
     virtual LinkError lastError() const { return error_; }

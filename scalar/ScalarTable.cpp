@@ -4,6 +4,7 @@
 #include "core/NumberText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 
 namespace kavro {
@@ -27,6 +28,35 @@ const ScalarTable::Row& ScalarTable::appendResult(const Conditions& c, double ra
            std::to_string(c.tubeCurrent),
            formatFixed(rate, 2, decimalSeparator)};
     return row;
+}
+
+void ScalarTable::deleteRow(std::size_t row) {
+    if (row < 2 || row >= rows_.size())
+        return;
+    rows_.erase(rows_.begin() + std::ptrdiff_t(row));
+    if (rows_.size() < 3)
+        rows_.emplace_back();
+    if (!empty())
+        for (std::size_t r = 2; r < rows_.size(); ++r)
+            rows_[r][0] = std::to_string(r - 1);
+}
+
+void ScalarTable::clear() {
+    rows_.resize(3);
+    rows_[2] = Row{};
+}
+
+std::optional<double> numberCell(const std::string& text, char decimalSeparator) {
+    return parseNumber(stripBlanks(text), decimalSeparator);
+}
+
+std::optional<double> integerCell(const std::string& text) {
+    const std::string digits = stripBlanks(text);
+    long value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size())
+        return std::nullopt;
+    return double(value);
 }
 
 std::string stripBlanks(std::string text) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
     const Row& appendResult(const Conditions& conditions, double rate, char decimalSeparator);
     const std::vector<Row>& rows() const { return rows_; }
     bool empty() const { return rows_[2][0].empty(); }
+    // Removes result row `row` (2 or more), moves the later rows up and numbers the results
+    // 1, 2, 3 ...; the table keeps its blank row when it becomes empty.
+    void deleteRow(std::size_t row);
+    void clear();
 
     // Tab-separated lines ending CR LF, Windows-1252, every row with a "No."; numeric
     // columns without blanks. False when the file could not be written whole (the lines
@@ -40,5 +45,9 @@ private:
 
 // The cell text with every blank removed.
 std::string stripBlanks(std::string text);
+// A numeric cell as a number: blanks removed, the given decimal separator; nullopt when it
+// does not read as one (integerCell also when it is not a whole number in digits).
+std::optional<double> numberCell(const std::string& text, char decimalSeparator);
+std::optional<double> integerCell(const std::string& text);
 
 } // namespace kavro

@@ -25,7 +25,7 @@ double radians(double degrees) {
     return degrees * std::numbers::pi / 180.0;
 }
 
-// The radiator and filter elements, in the order of radiatorNames/filterNames from 1.
+// What the absorption and fluorescence need beyond the lines, in the order of elementLines.
 struct ElementData {
     double kEdge;             // keV
     double kAlpha;            // keV
@@ -34,16 +34,26 @@ struct ElementData {
     double muAboveEdge;       // mass attenuation just above the K edge, cm^2/g
     double fluorescenceYield; // K shell
 };
-constexpr std::array<ElementData, 8> elementData{{
-    {5.465, 4.952, 5.427, 6.11, 520, 0.25}, // V
-    {5.989, 5.415, 5.947, 7.19, 480, 0.28}, // Cr
-    {6.539, 5.899, 6.490, 7.43, 440, 0.31}, // Mn
-    {7.112, 6.404, 7.058, 7.87, 410, 0.35}, // Fe
-    {7.709, 6.930, 7.649, 8.90, 380, 0.38}, // Co
-    {8.333, 7.478, 8.265, 8.91, 350, 0.41}, // Ni
-    {8.979, 8.048, 8.905, 8.96, 300, 0.44}, // Cu
-    {9.659, 8.639, 9.572, 7.14, 280, 0.47}, // Zn
+struct Material {
+    double density, muAboveEdge, fluorescenceYield;
+};
+constexpr std::array<Material, 8> materials{{
+    {6.11, 520, 0.25}, // V
+    {7.19, 480, 0.28}, // Cr
+    {7.43, 440, 0.31}, // Mn
+    {7.87, 410, 0.35}, // Fe
+    {8.90, 380, 0.38}, // Co
+    {8.91, 350, 0.41}, // Ni
+    {8.96, 300, 0.44}, // Cu
+    {7.14, 280, 0.47}, // Zn
 }};
+constexpr std::array<ElementData, 8> elementData = [] {
+    std::array<ElementData, 8> out{};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = {elementLines[i].kEdge, elementLines[i].kAlpha,   elementLines[i].kBeta,
+                  materials[i].density,  materials[i].muAboveEdge, materials[i].fluorescenceYield};
+    return out;
+}();
 static_assert(elementData.size() + 1 == radiatorNames.size());
 static_assert(elementData.size() + 1 == filterNames.size());
 

@@ -111,6 +111,8 @@ const char* usageText() {
            "  --trace              every command and reply decoded, one a line, on stderr\n"
            "  -h, --help           this text\n"
            "  --version            the version\n"
+           "Lines on standard input turn the bench while it runs: radiator Cu, filter Ni,\n"
+           "thickness 0.05, detector 20, current 80.\n"
            "Exit status: 0 after SIGINT or SIGTERM, 1 when the pseudo-terminal failed,\n"
            "2 for a wrong command line.\n";
 }

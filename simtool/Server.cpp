@@ -80,7 +80,7 @@ private:
 
 } // namespace
 
-ServeEnd serve(Apparatus& apparatus, Pty& pty, Clock& clock, int stopFd) {
+ServeEnd serve(Apparatus& apparatus, Pty& pty, Clock& clock, int stopFd, BenchInput& bench) {
     Connection connection(apparatus, pty, clock);
     for (;;) {
         const Millis now = clock.now();
@@ -99,18 +99,22 @@ ServeEnd serve(Apparatus& apparatus, Pty& pty, Clock& clock, int stopFd) {
             const auto next = apparatus.nextOutputAt();
             wait = next ? std::clamp<Millis>(*next - now, 0, longestWait) : longestWait;
         }
-        pollfd fds[2] = {{stopFd, POLLIN, 0}, {pty.master(), 0, 0}};
+        // A negative descriptor is left out by poll: the ended bench input, the pty unopened.
+        pollfd fds[3] = {{stopFd, POLLIN, 0}, {bench.fd(), POLLIN, 0}, {-1, 0, 0}};
         if (connection.open())
-            fds[1].events = static_cast<short>(POLLIN | (connection.wantsToWrite() ? POLLOUT : 0));
-        if (::poll(fds, connection.open() ? 2 : 1, static_cast<int>(wait)) < 0 && errno != EINTR)
+            fds[2] = {pty.master(),
+                      static_cast<short>(POLLIN | (connection.wantsToWrite() ? POLLOUT : 0)), 0};
+        if (::poll(fds, 3, static_cast<int>(wait)) < 0 && errno != EINTR)
             return ServeEnd::Stopped;
         if (fds[0].revents & POLLIN)
             return ServeEnd::Stopped;
+        if (fds[1].revents)
+            bench.readAvailable(apparatus);
         if (!connection.open())
             continue;
-        if (fds[1].revents & POLLIN)
+        if (fds[2].revents & POLLIN)
             connection.readFromClient();
-        else if (fds[1].revents & (POLLHUP | POLLERR))
+        else if (fds[2].revents & (POLLHUP | POLLERR))
             connection.clientGone();
     }
 }

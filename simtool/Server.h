@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "sim/Apparatus.h"
+#include "simtool/BenchInput.h"
 #include "simtool/Pty.h"
 
 namespace kavro {
@@ -12,7 +13,8 @@ enum class ServeEnd {
 };
 
 // Runs the apparatus in real time behind the pty. While no client has the tty open the
-// apparatus runs on and its replies go nowhere; each new open is a new connection.
-ServeEnd serve(Apparatus& apparatus, Pty& pty, Clock& clock, int stopFd);
+// apparatus runs on and its replies go nowhere; each new open is a new connection. Lines
+// of the bench input turn the bench meanwhile.
+ServeEnd serve(Apparatus& apparatus, Pty& pty, Clock& clock, int stopFd, BenchInput& bench);
 
 } // namespace kavro

@@ -1,5 +1,6 @@
 #include "core/Clock.h"
 #include "sim/Apparatus.h"
+#include "simtool/BenchInput.h"
 #include "simtool/Options.h"
 #include "simtool/Pty.h"
 #include "simtool/Server.h"
@@ -17,19 +18,6 @@
 using namespace kavro;
 
 namespace {
-
-void applySetup(Apparatus& apparatus, const SimToolOptions& o) {
-    if (o.radiator)
-        apparatus.setRadiator(*o.radiator);
-    if (o.filter)
-        apparatus.setFilter(*o.filter);
-    if (o.filterThicknessMm)
-        apparatus.setFilterThickness(*o.filterThicknessMm);
-    if (o.detectorPos)
-        apparatus.setDetectorPos(*o.detectorPos);
-    if (o.tubeCurrentUa)
-        apparatus.setTubeCurrent(*o.tubeCurrentUa);
-}
 
 // SIGINT and SIGTERM arrive as readable bytes, so the serving loop ends between replies.
 int stopSignals() {
@@ -59,7 +47,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kavro-sim: %s\n", e.what());
         return 2;
     }
-    applySetup(*apparatus, options);
+    applyBench(*apparatus, options);
     if (options.trace)
         apparatus->setTrace(
             [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
@@ -69,6 +57,7 @@ int main(int argc, char** argv) {
         if (stopFd < 0)
             throw std::system_error(errno, std::generic_category(), "signalfd");
         SystemClock clock;
+        BenchInput bench(STDIN_FILENO);
         // A dropped link is an unplugged converter: the host's tty hangs up for good and
         // the apparatus comes back on a new one (its path on a new line, --link follows).
         for (ServeEnd end = ServeEnd::LinkDropped; end == ServeEnd::LinkDropped;) {
@@ -78,7 +67,7 @@ int main(int argc, char** argv) {
                 link = std::make_unique<StableLink>(options.linkPath, pty.path());
             std::printf("%s\n", pty.path().c_str());
             std::fflush(stdout);
-            end = serve(*apparatus, pty, clock, stopFd);
+            end = serve(*apparatus, pty, clock, stopFd, bench);
         }
         ::close(stopFd);
     } catch (const std::exception& e) {

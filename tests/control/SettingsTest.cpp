@@ -76,9 +76,17 @@ TEST_F(Settings, ScalarSettingsLandInImageAndLiveRecord) {
     EXPECT_EQ(trs->settingsImage.detectorPos, 3);
     EXPECT_EQ(fromReal6(trs->settingsImage.filterThickness), 0.5);
     EXPECT_EQ(trs->settingsImage.countTime, 250);
-    auto guard = trs->liveRecord->lock();
-    EXPECT_EQ(trs->liveRecord->radiator, 7);
-    EXPECT_EQ(trs->liveRecord->filter, 6);
+    {
+        auto guard = trs->liveRecord->lock();
+        EXPECT_EQ(trs->liveRecord->radiator, 7);
+        EXPECT_EQ(trs->liveRecord->filter, 6);
+    }
+    // The simulated bench follows the choices at once, though no command carried them.
+    const PhysicalSetup& bench = apparatus->physicalSetup();
+    EXPECT_EQ(bench.radiator, 7);
+    EXPECT_EQ(bench.filter, 6);
+    EXPECT_EQ(bench.detectorPos, 3);
+    EXPECT_EQ(bench.filterThicknessMm, 0.5);
 }
 
 TEST_F(Settings, ScalarCountSendsTheCountingTimeAndAppendsItsResult) {

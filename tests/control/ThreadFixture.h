@@ -123,6 +123,7 @@ public:
         return status;
     }
     LinkStatus purge(std::uint32_t mask) override { return sim_.purge(mask); }
+    void benchChosen(const BenchSettings& bench) override { sim_.benchChosen(bench); }
     bool waitForData(Millis ms) override {
         if (!injected_.empty())
             return true;

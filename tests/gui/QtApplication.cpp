@@ -1,0 +1,27 @@
+// One QApplication for the whole test program, offscreen, with the "C" decimal point.
+#include "core/NumberText.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+class QtApplication : public testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+        kavro::pinNumericLocale();
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[9] = "test_gui";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+
+const auto* const environment = testing::AddGlobalTestEnvironment(new QtApplication);
+
+} // namespace

@@ -1,0 +1,311 @@
+#include "ScalarHarness.h"
+#include "control/Codes.h"
+#include "control/ControlTables.h"
+#include "core/Real6.h"
+#include "gui/ScalarChart.h"
+#include "support/XlsxReader.h"
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QXYSeries>
+
+namespace kavro::test {
+namespace {
+
+QString cell(QTableWidget* res, int row, int column) {
+    auto* item = res->item(row, column);
+    return item ? item->text() : QString();
+}
+
+QXYSeries* series(ScalarChart* chart, const char* name) {
+    for (auto* s : chart->chart()->series())
+        if (s->name() == name)
+            return static_cast<QXYSeries*>(s);
+    ADD_FAILURE() << name;
+    return nullptr;
+}
+
+// A result row as the thread hands it over, without a measurement.
+void result(ScalarWindow& window, TRS& trs, double rate) {
+    trs.scalarRate = rate;
+    window.appendResultRow(trs);
+}
+
+void choose(QComboBox* list, const char* text) {
+    list->setCurrentIndex(list->findText(text));
+}
+
+TEST_F(ScalarWindowTest, CountingTimeStepsClampAtBothEnds) {
+    struct Case {
+        int storedHundredths;
+        const char* spin;
+        bool up;
+        const char* shown;
+        bool posted;
+    };
+    const Case cases[] = {
+        {10, "SpinButton3", false, "0.1 ", false},    // at the bottom already
+        {100, "SpinButton3", false, "0.1 ", true},    // 1 s less 10 s
+        {29500, "SpinButton3", true, "300.0 ", true}, // 295 s plus 10 s
+        {30000, "SpinButton3", true, "300.0 ", false}, {100, "SpinButton1", true, "1.1 ", true},
+        {100, "SpinButton2", false, "0.1 ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storedHundredths);
+        SettingsImage image;
+        image.countTime = c.storedHundredths;
+        window->showStoredSettings(image);
+        trs->mergeWindowRequests();
+        trs->requests.clear();
+        auto* spin = find(c.spin);
+        spin->findChild<QAbstractButton*>(c.up ? "up" : "down")->click();
+        EXPECT_EQ(find<QLabel>("sfrq")->text(), c.shown);
+        EXPECT_EQ(trs->requestPending(code::CountTime), c.posted);
+        if (c.posted) {
+            EXPECT_EQ(trs->countTimeParam, int(std::lround(std::stod(c.shown) * 100)));
+        }
+    }
+}
+
+TEST_F(ScalarWindowTest, HvStepsClampAndTheLimitAppliesGoingUp) {
+    struct Case {
+        const char* shown;
+        bool limitOn;
+        const char* spin;
+        bool up;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"1016 ", false, "SpinButton5", true, "1020 "},
+        {"500 ", true, "SpinButton5", true, "520 "}, // hvLimit 130 is 520 V
+        {"520 ", true, "SpinButton4", true, "520 "},
+        {"600 ", true, "SpinButton4", false, "596 "}, // above the limit, stepping down
+        {"20 ", true, "SpinButton5", false, "0 "},
+    };
+    trs->settingsImage.hvLimit = 130;
+    QStringList followed;
+    QObject::connect(window.get(), &ScalarWindow::hvTextChanged,
+                     [&](const QString& t) { followed << t; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        trs->settingsImage.hvLimitOn = c.limitOn;
+        window->setHvText(c.shown);
+        find(c.spin)->findChild<QAbstractButton*>(c.up ? "up" : "down")->click();
+        EXPECT_EQ(window->hvText(), c.after);
+        EXPECT_EQ(followed.back(), c.after);
+        EXPECT_EQ(trs->hvParam, std::stoi(c.after) / 4);
+        EXPECT_TRUE(trs->requestPending(code::SetHv));
+    }
+}
+
+TEST_F(ScalarWindowTest, ListsAndThicknessPostOnlyWhatTheOperatorEnters) {
+    SettingsImage image;
+    image.radiator = 7;
+    image.filter = 6;
+    image.detectorPos = 2;
+    image.filterThickness = toReal6Clamped(0.25);
+    window->showStoredSettings(image);
+    EXPECT_EQ(find<QComboBox>("rrs")->currentText(), "Cu");
+    EXPECT_EQ(find<QComboBox>("fs")->currentText(), "Ni");
+    EXPECT_EQ(find<QComboBox>("dp")->currentText(), "E. S. 15");
+    EXPECT_EQ(find<QLineEdit>("ft")->text(), "0.2"); // "%.1f" of 0.25, halves to even
+    EXPECT_TRUE(trs->windowRequestsEmpty());
+
+    auto* ft = find<QLineEdit>("ft");
+    window->show();
+    ft->setFocus();
+    ft->setText("abc");
+    QTest::keyClick(ft, Qt::Key_Return);
+    EXPECT_EQ(dialogs.beeps, 1);
+    EXPECT_FALSE(trs->requestPending(code::FilterThickness));
+    EXPECT_EQ(ft->text(), "abc");
+
+    ft->setText("0.05");
+    QTest::keyClick(ft, Qt::Key_Return);
+    EXPECT_TRUE(trs->requestPending(code::FilterThickness));
+    EXPECT_EQ(trs->filterThicknessParam, 0.05);
+
+    auto* rrs = find<QComboBox>("rrs");
+    QTest::keyClick(rrs, Qt::Key_Down); // the operator's choice: Zn
+    EXPECT_TRUE(trs->requestPending(code::Radiator));
+    EXPECT_EQ(trs->radiatorParam, 8);
+}
+
+TEST_F(ScalarWindowTest, AcquiredRowsFillTheTableAndDeletingRenumbers) {
+    connect();
+    choose(find<QComboBox>("rrs"), "Cu");
+    auto* res = find<QTableWidget>("res");
+    EXPECT_EQ(res->rowCount(), 3);
+    EXPECT_EQ(cell(res, 0, 7), "Intensity");
+    EXPECT_EQ(cell(res, 1, 6), "[\u00b5A]");
+
+    EXPECT_EQ(acquire(), WaitingWindow::Ok);
+    EXPECT_EQ(res->rowCount(), 3);
+    EXPECT_EQ(cell(res, 2, 0), "1");
+    EXPECT_EQ(cell(res, 2, 2), "Cu");
+    EXPECT_EQ(cell(res, 2, 6), QString::number(trs->tubeCurrent));
+    EXPECT_EQ(acquire(), WaitingWindow::Ok);
+    EXPECT_EQ(res->rowCount(), 4);
+    EXPECT_EQ(cell(res, 3, 0), "2");
+    EXPECT_EQ(res->currentRow(), 3);
+    EXPECT_EQ(cell(res, 3, 7), QString::asprintf("%.2f", trs->scalarRate));
+
+    // A failed count adds no row.
+    apparatus->faults().scalarCountFails = true;
+    EXPECT_EQ(acquire(), WaitingWindow::Abort);
+    EXPECT_EQ(res->rowCount(), 4);
+    apparatus->faults().scalarCountFails = false;
+
+    for (double rate : {30.0, 40.0})
+        result(*window, *trs, rate);
+    res->selectRow(3);
+    click("BitBtn1");
+    ASSERT_EQ(res->rowCount(), 5);
+    EXPECT_EQ(cell(res, 2, 0), "1");
+    EXPECT_EQ(cell(res, 3, 0), "2");
+    EXPECT_EQ(cell(res, 3, 7), "30.00");
+    EXPECT_EQ(cell(res, 4, 0), "3");
+
+    click("BitBtn3");
+    result(*window, *trs, 5);
+    res->selectRow(2);
+    click("BitBtn1");
+    EXPECT_EQ(res->rowCount(), 3);
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(cell(res, 2, c), "");
+    auto* chart = find<ScalarChart>("wykr");
+    EXPECT_EQ(series(chart, "Series1")->count() + series(chart, "Series3")->count(), 0);
+}
+
+TEST_F(ScalarWindowTest, AbortWaitsForTheThreadAndALostLinkClosesBoth) {
+    click("Button1"); // not connected: no request, no waiting window to hang on
+    EXPECT_FALSE(trs->requestPending(code::ScalarCount));
+    connect();
+    int result = -1;
+    QObject::connect(waiting.get(), &QDialog::finished, [&](int r) { result = r; });
+    QTimer::singleShot(0, [&] {
+        waiting->findChild<QAbstractButton*>("BitBtn1")->click();
+        EXPECT_TRUE(trs->requestPending(code::EndScalarWait));
+        EXPECT_TRUE(waiting->isVisible());
+        window->applyEnablement(enablementFor(false, false, true));
+    });
+    window->show();
+    click("Button1");
+    EXPECT_EQ(result, WaitingWindow::Cancel);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), WaitingWindow::Cancel);
+    EXPECT_FALSE(find("rrs")->isEnabled());
+    EXPECT_FALSE(find("HV")->isEnabled());
+}
+
+TEST_F(ScalarWindowTest, LineChartMovesTheResultsAndKeepsThePlaceholders) {
+    auto* chart = find<ScalarChart>("wykr");
+    auto* rrs = find<QComboBox>("rrs");
+    auto* fs = find<QComboBox>("fs");
+    window->setHvText("400 ");
+    for (const auto& [radiator, filter, rate] :
+         {std::tuple{"Zn", "Ni", 10.0}, {"N/A", "none", 20.0}, {"V", "none", 30.0}}) {
+        choose(rrs, radiator);
+        choose(fs, filter);
+        result(*window, *trs, rate);
+    }
+    find<QRadioButton>("mode1")->click();
+    EXPECT_EQ(chart->chart()->title(), "Radiation counts vs. Rotary radiator selection");
+    auto* points = series(chart, "Series3");
+    auto* line = series(chart, "Series1");
+    ASSERT_EQ(points->count(), 3);
+    EXPECT_EQ(points->at(0), QPointF(0, 20));
+    EXPECT_EQ(points->at(1), QPointF(1, 30));
+    EXPECT_EQ(points->at(2), QPointF(8, 10));
+    EXPECT_EQ(points->pointConfiguration(2).value(QXYSeries::PointConfiguration::Color),
+              QColor(0, 128, 0)); // Ni
+    auto* names = qobject_cast<QCategoryAxis*>(chart->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->categoriesLabels(), QStringList({"N/A", "V", "Zn"}));
+    EXPECT_EQ(names->endValue("Zn"), 8);
+
+    find<QCheckBox>("lc")->click();
+    EXPECT_EQ(points->count(), 0);
+    EXPECT_EQ(line->count(), 3);
+    EXPECT_EQ(line->at(2), QPointF(8, 10));
+    EXPECT_EQ(series(chart, "Series2")->points(), QList<QPointF>({{0, 0}, {1, 50}}));
+
+    find<QRadioButton>("mode0")->click();
+    EXPECT_EQ(chart->chart()->title(), "Radiation counts vs. Detector HV");
+    EXPECT_EQ(chart->chart()->axes(Qt::Horizontal).value(0)->titleText(), "Detector HV [V]");
+    EXPECT_EQ(line->at(0).x(), 400);
+    find<QRadioButton>("mode5")->click();
+    EXPECT_EQ(chart->chart()->title(), "Radiation counts vs. X-ray tube current");
+}
+
+TEST_F(ScalarWindowTest, SaveWritesTextWorkbookAndTheMoseleyWorkbook) {
+    const auto data = dir / "data";
+    std::filesystem::create_directories(data / "kavro");
+    std::filesystem::copy_file(KAVRO_MLAW, data / "kavro" / "MLaw.xlsx");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.string()));
+
+    dialogs.files.push_back(FileChoice{QString::fromStdString(path("empty.txt")), 1});
+    click("BitBtn4");
+    EXPECT_EQ(readText(path("empty.txt")), "No.\tDHV\tRRS\tFS\tDP\tFT\tXRTC\tIntensity\r\n");
+    EXPECT_EQ(dialogs.fileRequests.back().filters,
+              "Text file (*.txt)|*.txt|Excel spreadsheet|*.xlsx|Mosley''s Law Excel "
+              "spreadsheet|*.xlsx");
+
+    auto* rrs = find<QComboBox>("rrs");
+    auto* fs = find<QComboBox>("fs");
+    for (const auto& [radiator, filter, rate] : {std::tuple{"Cu", "none", 1500.0},
+                                                 {"V", "Ni", 12.0},
+                                                 {"Fe", "none", 70.0},
+                                                 {"Fe", "none", 80.0},
+                                                 {"N/A", "none", 90.0}}) {
+        choose(rrs, radiator);
+        choose(fs, filter);
+        result(*window, *trs, rate);
+    }
+    dialogs.files.push_back(FileChoice{QString::fromStdString(path("law.xlsx")), 3});
+    dialogs.files.push_back(FileChoice{QString::fromStdString(path("table.xlsx")), 2});
+    click("BitBtn4");
+    click("BitBtn4");
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().join("; ").toStdString();
+
+    const auto law = XlsxReader(path("law.xlsx")).cells("xl/worksheets/sheet1.xml");
+    EXPECT_EQ(law.at("D12").number(), 1500);
+    EXPECT_EQ(law.at("D226").number(), 12);
+    EXPECT_EQ(law.at("D9").number(), 80);
+    const auto table = XlsxReader(path("table.xlsx")).cells("xl/worksheets/sheet1.xml");
+    EXPECT_EQ(table.at("H7").number(), 90);
+    EXPECT_EQ(table.at("C7").value, "N/A");
+
+    // A folder that does not exist: the box says so instead of nothing.
+    dialogs.files.push_back(FileChoice{QString::fromStdString(path("no/x.txt")), 1});
+    click("BitBtn4");
+    EXPECT_EQ(dialogs.texts(), QStringList({"Error while saveing data."}));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(ScalarWindowTest, PrintChartWithoutAPrinterWritesAPdfPage) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed; nothing is sent to it from a test";
+    result(*window, *trs, 25);
+    dialogs.printerSetupAnswer = false;
+    dialogs.files.push_back(FileChoice{QString::fromStdString(path("unused.pdf")), 1});
+    click("SpeedButton2");
+    EXPECT_FALSE(std::filesystem::exists(path("unused.pdf"))); // set-up cancelled
+
+    dialogs.printerSetupAnswer = true;
+    dialogs.files.push_back(FileChoice{QString::fromStdString(path("chart.pdf")), 1});
+    click("SpeedButton2");
+    EXPECT_EQ(readText(path("chart.pdf")).substr(0, 5), "%PDF-");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+} // namespace
+} // namespace kavro::test
