@@ -3,6 +3,8 @@
 #include "control/OperatorPort.h"
 #include "core/Rounding.h"
 #include "gui/MainWindow.h"
+
+#include "control/ScanState.h"
 #include "gui/MoveArmDialog.h"
 #include "gui/SetupDialog.h"
 #include "gui/Stepping.h"
@@ -190,7 +192,7 @@ void MainWindow::helpClick() {
 
 bool MainWindow::moveArmShortcut() {
     const auto view = port().view();
-    if (!view.running || view.scanState != ScanState::Idle || others_.moveArm->isVisible())
+    if (!view.running || view.scanState != int(ScanState::Idle) || others_.moveArm->isVisible())
         return false;
     others_.moveArm->openAt(view.armPosition);
     return true;
