@@ -16,6 +16,11 @@
 #include <functional>
 #include <memory>
 
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace kavro::test {
 
 // Runs the window thread's events until `done` holds; false when it did not within the time.
