@@ -12,8 +12,7 @@ class ScanListTest : public GuiTest {
 protected:
     // Loads a copy of a fixture scan file under `name`.
     void load(const std::string& name) {
-        std::filesystem::copy_file(std::string(KAVRO_TEST_DATA) + "/three_regions.rtg",
-                                   path(name));
+        std::filesystem::copy_file(std::string(KAVRO_TEST_DATA) + "/three_regions.rtg", path(name));
         dialogs->files.push_back(FileChoice{QString::fromStdString(path(name)), 1});
         control<QAbstractButton>("BitBtn5")->click();
     }
@@ -152,8 +151,7 @@ TEST_F(ScanListTest, CloseQuestionsGoThroughEveryModifiedScanUntilCancel) {
     EXPECT_EQ(dialogs->texts(), (QStringList{"Current live scan is modified. Save changes?",
                                              "Scan : A.rtg is modified. Save changes?",
                                              "Scan : B.rtg is modified. Save changes?"}));
-    EXPECT_EQ(dialogs->shown[0].buttons,
-              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(dialogs->shown[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
 
     dialogs->shown.clear();
     dialogs->answers = {QMessageBox::Cancel};
