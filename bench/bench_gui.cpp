@@ -1,16 +1,15 @@
 // The desktop program on the built-in simulator, offscreen: how long it takes to show its
 // main window and to come up idle, its memory after a scan, and the window thread's CPU
 // time while it sits connected and idle.
+#include "gui/EventWait.h"
 #include "gui/Program.h"
 #include "gui/widgets/SpeedButton.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -19,17 +18,6 @@
 #include <time.h>
 
 namespace {
-
-bool runUntil(const std::function<bool()>& done, int ms) {
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 double threadCpuSeconds() {
     timespec t{};
@@ -57,7 +45,7 @@ void BM_ProgramOnSimulator(benchmark::State& state) {
         auto* rec = main->findChild<kavro::SpeedButton*>("rec");
         auto* status = main->findChild<QLabel*>("scanstate");
         auto* initialising = program.window("TForm16");
-        if (!runUntil(
+        if (!kavro::processEventsUntil(
                 [&] {
                     return rec->isEnabled() && !initialising->isVisible() &&
                            status->text().startsWith("Idle");
@@ -69,10 +57,10 @@ void BM_ProgramOnSimulator(benchmark::State& state) {
         const double idleMs = double(clock.nsecsElapsed()) / 1e6;
 
         rec->click();
-        runUntil([&] { return status->text().startsWith("Scanning"); }, 60000);
-        runUntil([] { return false; }, 3000);
+        kavro::processEventsUntil([&] { return status->text().startsWith("Scanning"); }, 60000);
+        kavro::processEventsUntil([] { return false; }, 3000);
         main->findChild<kavro::SpeedButton*>("_stop")->click();
-        runUntil([&] { return status->text().startsWith("Idle"); }, 30000);
+        kavro::processEventsUntil([&] { return status->text().startsWith("Idle"); }, 30000);
         const double rssMb = residentMegabytes();
 
         const double cpuBefore = threadCpuSeconds();

@@ -2,6 +2,7 @@
 // and for looking at the windows without clicking through them:
 //   kavro-screenshot OUTPUT-FOLDER
 // It drives the real program through its controls, as an operator would.
+#include "gui/EventWait.h"
 #include "gui/Program.h"
 #include "gui/widgets/SpeedButton.h"
 #include "gui/widgets/SpinButton.h"
@@ -9,27 +10,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QToolButton>
 #include <cstdio>
 #include <functional>
 
 namespace {
-
-bool runUntil(const std::function<bool()>& done, int ms) {
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 void step(QWidget* window, const char* spin, bool up, int times) {
     auto* button = window->findChild<kavro::SpinButton*>(spin);
@@ -38,7 +26,7 @@ void step(QWidget* window, const char* spin, bool up, int times) {
 }
 
 void grab(QWidget* window, const QDir& folder, const QString& name) {
-    runUntil([] { return false; }, 200);
+    kavro::processEventsUntil([] { return false; }, 200);
     window->grab().save(folder.filePath(name));
     std::printf("%s\n", qPrintable(folder.filePath(name)));
     std::fflush(stdout);
@@ -58,7 +46,7 @@ int main(int argc, char** argv) {
     QWidget* main = program.window("TForm1");
     auto* status = main->findChild<QLabel*>("scanstate");
     auto* rec = main->findChild<kavro::SpeedButton*>("rec");
-    if (!runUntil(
+    if (!kavro::processEventsUntil(
             [&] {
                 return rec->isEnabled() && !program.window("TForm16")->isVisible() &&
                        status->text().startsWith("Idle");
@@ -81,7 +69,8 @@ int main(int argc, char** argv) {
     step(main, "SpinButton2", false, 30);
     step(main, "SpinButton1", true, 1);
     rec->click();
-    runUntil([&] { return status->text() == "Idle (press reset to enable changes)"; }, 120000);
+    kavro::processEventsUntil(
+        [&] { return status->text() == "Idle (press reset to enable changes)"; }, 120000);
     grab(main, folder, "main-window.png");
     QWidget* notice = program.window("TForm15");
     notice->show();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeDialogs.h"
+#include "gui/EventWait.h"
 #include "gui/MainWindow.h"
 #include "gui/Program.h"
 #include "gui/widgets/SpeedButton.h"
@@ -9,9 +10,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
-#include <QThread>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -25,14 +24,7 @@ namespace kavro::test {
 
 // Runs the window thread's events until `done` holds; false when it did not within the time.
 inline bool waitFor(const std::function<bool()>& done, int ms = 30000) {
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
+    return processEventsUntil(done, ms);
 }
 
 // Lets the window thread run for a while (for checks that something does not happen).
@@ -78,11 +70,15 @@ protected:
     // Started, connected, the apparatus's settings shown and the initialising notice gone.
     void startConnected() {
         start();
-        ASSERT_TRUE(waitFor([&] {
+        const auto ready = [&] {
             return button("rec")->isEnabled() && !window("TForm16")->isVisible() &&
                    main()->isEnabled() && text("scanstate").startsWith("Idle") &&
                    list("lista")->itemText(0).startsWith("Live at 0.05/");
-        })) << text("scanstate").toStdString();
+        };
+        // An image the thread corrects reconnects once more: ready twice, a moment apart.
+        ASSERT_TRUE(waitFor(ready)) << text("scanstate").toStdString();
+        settle(1500);
+        ASSERT_TRUE(waitFor(ready)) << text("scanstate").toStdString();
     }
 
     QWidget* main() { return window("TForm1"); }
