@@ -100,10 +100,6 @@ MainWindow::MainWindow(const ThreadSetup& thread, ProfileFile& settings, Dialogs
                        char decimalSeparator)
     : settings_(settings), dialogs_(dialogs), decimalSeparator_(decimalSeparator) {
     setObjectName("TForm1");
-    QFont font("MS Sans Serif");
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    setFont(font);
     setWindowTitle(caption);
     resize(810, 612);
     setMinimumSize(800, 570 + bottomBarHeight);

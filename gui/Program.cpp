@@ -19,6 +19,7 @@
 #include "setup/SettingsPaths.h"
 
 #include <QApplication>
+#include <QFont>
 #include <stdexcept>
 
 namespace kavro {
@@ -84,6 +85,10 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs)
     : dialogs_(std::move(dialogs)) {
     const Options options = parseArguments(arguments);
     QApplication::setApplicationName("KAVRO DRIVER USB");
+    QFont font("MS Sans Serif"); // or the nearest sans serif the system has
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    QApplication::setFont(font);
     pinNumericLocale();
     const char separator = localeDecimalSeparator();
     ensureFolderFor(options.thread.safetyPath); // without the folder the safety copy is skipped

@@ -78,7 +78,7 @@ SetupDialog::SetupDialog(QWidget* mainWindow, OperatorPort& port, ProfileFile& s
     hiangl_ = angleDisplay(range, "hiangl", 50, 40);
     addSpins(hiangl_, {12, 11, 10}, {500, 50, 5}, 144, 40,
              [this](int d, int tag) { rangeEndStep(d, tag); });
-    auto* setRange = button(range, "BitBtn5", "Set phys. arm rng.", "", {210, 24, 98, 26});
+    auto* setRange = button(range, "BitBtn5", "Set phys. arm rng.", "", {202, 24, 110, 26});
     connect(setRange, &QPushButton::clicked, this, [this] {
         port_.postArmRange(
             std::int32_t(nint(displayedHundredths(*loangl_, decimalSeparator_) / 5.0)),

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 namespace kavro {
 
@@ -9,7 +10,7 @@ SupportNotice::SupportNotice(QWidget* mainWindow, const QString& email, const QS
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("TForm15");
     setWindowTitle("KAVRO DRIVER USB");
-    setFixedSize(298, 142);
+    int width = 298; // wider where the address or number needs it
     setWindowModality(Qt::ApplicationModal);
     const QString lines[] = {"Please contact Morvane for support.", "email: " + email,
                              "phone:" + phone};
@@ -20,11 +21,14 @@ SupportNotice::SupportNotice(QWidget* mainWindow, const QString& email, const QS
         font.setBold(true);
         font.setPixelSize(15);
         label->setFont(font);
-        label->setGeometry(12, 10 + 26 * i, 280, 22);
+        label->adjustSize();
+        label->move(12, 10 + 26 * i);
+        width = std::max(width, label->width() + 24);
     }
+    setFixedSize(width, 142);
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("BitBtn1");
-    ok->setGeometry(112, 106, 75, 26);
+    ok->setGeometry((width - 75) / 2, 106, 75, 26);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -58,7 +58,8 @@ private:
         fileRequests.push_back(request);
         if (files.empty())
             return std::nullopt;
-        auto choice = files.front();
+        std::optional<FileChoice> choice;
+        choice.swap(files.front());
         files.pop_front();
         return choice;
     }

@@ -1,0 +1,85 @@
+// Pictures of kavro's windows after a short scan on the built-in simulator, for the README
+// and for looking at the windows without clicking through them:
+//   kavro-screenshot OUTPUT-FOLDER
+// It drives the real program through its controls, as an operator would.
+#include "gui/EventWait.h"
+#include "gui/Program.h"
+#include "gui/widgets/SpeedButton.h"
+#include "gui/widgets/SpinButton.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+void step(QWidget* window, const char* spin, bool up, int times) {
+    auto* button = window->findChild<kavro::SpinButton*>(spin);
+    for (int i = 0; i < times; ++i)
+        (up ? button->upButton() : button->downButton())->click();
+}
+
+void grab(QWidget* window, const QDir& folder, const QString& name) {
+    kavro::processEventsUntil([] { return false; }, 200);
+    window->grab().save(folder.filePath(name));
+    std::printf("%s\n", qPrintable(folder.filePath(name)));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kavro-screenshot OUTPUT-FOLDER\n");
+        return 2;
+    }
+    const QDir folder(argv[1]);
+    QTemporaryDir settings;
+    kavro::Program program({"kavro", "--simulate", "--settings", settings.filePath("rtg.ini")});
+    QWidget* main = program.window("TForm1");
+    auto* status = main->findChild<QLabel*>("scanstate");
+    auto* rec = main->findChild<kavro::SpeedButton*>("rec");
+    if (!kavro::processEventsUntil(
+            [&] {
+                return rec->isEnabled() && !program.window("TForm16")->isVisible() &&
+                       status->text().startsWith("Idle");
+            },
+            30000)) {
+        std::fprintf(stderr, "kavro-screenshot: the simulator did not come up\n");
+        return 1;
+    }
+    // A short scan: 40 to 50 degrees at 0.5 degree and 0.2 s.
+    main->findChild<QAbstractButton*>("setup")->click();
+    QWidget* setup = program.window("TForm4");
+    step(setup, "SpinButton9", true, 5);
+    step(setup, "SpinButton12", false, 20);
+    grab(setup, folder, "setup.png");
+    setup->findChild<QAbstractButton*>("BitBtn5")->click();
+    setup->findChild<QAbstractButton*>("BitBtn1")->click();
+    auto* st = main->findChild<QComboBox*>("st");
+    st->setCurrentIndex(0);
+    emit st->activated(0);
+    step(main, "SpinButton2", false, 30);
+    step(main, "SpinButton1", true, 1);
+    rec->click();
+    kavro::processEventsUntil(
+        [&] { return status->text() == "Idle (press reset to enable changes)"; }, 120000);
+    grab(main, folder, "main-window.png");
+    QWidget* notice = program.window("TForm15");
+    notice->show();
+    grab(notice, folder, "support-notice.png");
+    notice->hide();
+    QWidget* moveArm = program.window("TForm12");
+    moveArm->findChild<QLabel*>("angl")->setText("50.00 ");
+    moveArm->show();
+    grab(moveArm, folder, "move-arm.png");
+    moveArm->hide();
+    return 0; // the program ends without the close questions: the scan is not kept
+}

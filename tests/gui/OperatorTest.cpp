@@ -1,0 +1,162 @@
+// The operator controls of the main window and the move-arm dialog, on the simulator.
+#include "GuiTest.h"
+#include "gui/ScalarWindow.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace kavro::test {
+namespace {
+
+using OperatorTest = GuiTest;
+
+TEST_F(OperatorTest, DwellTimeClampsAtBothEndsAndReachesTheThread) {
+    startConnected();
+    spin(main(), "SpinButton2", false, 30); // 1 s steps from the stored dwell
+    EXPECT_EQ(text("sfrq"), "0.1 ");
+    EXPECT_TRUE(waitFor([&] {
+        return list("lista")->itemText(0) == "Live at 0.05/0.1  [deg/sec]";
+    })) << list("lista")->itemText(0).toStdString();
+    spin(main(), "SpinButton3", true, 31); // 10 s steps
+    EXPECT_EQ(text("sfrq"), "300.0 ");
+    spin(main(), "SpinButton1", true);
+    EXPECT_EQ(text("sfrq"), "300.0 ");
+    EXPECT_TRUE(
+        waitFor([&] { return list("lista")->itemText(0) == "Live at 0.05/300.0  [deg/sec]"; }));
+}
+
+TEST_F(OperatorTest, HvClampsAtTheLimitZeroAndTheTopAndTheScalarWindowFollows) {
+    startConnected();
+    auto* scalar = static_cast<ScalarWindow*>(window("TForm13"));
+    auto* setup = window("TForm4");
+    auto* hvlon = setup->findChild<QAbstractButton*>("hvlon");
+    if (!hvlon->isChecked())
+        hvlon->click();
+    const QString limit = text("HVctrl", setup);
+    ASSERT_TRUE(waitFor([&] {
+        spin(main(), "SpinButton5", true);
+        return text("HVctrl") == limit;
+    })) << limit.toStdString();
+    spin(main(), "SpinButton5", false, 30);
+    EXPECT_EQ(text("HVctrl"), "0 ");
+    spin(main(), "SpinButton4", true);
+    EXPECT_EQ(text("HVctrl"), "4 ");
+    EXPECT_EQ(scalar->hvText(), "4 ");
+
+    hvlon->click(); // the limit off, as the thread has it once it took the request
+    ASSERT_TRUE(waitFor([&] {
+        spin(main(), "SpinButton5", true);
+        return text("HVctrl") == "1020 ";
+    }));
+    spin(main(), "SpinButton4", true);
+    EXPECT_EQ(text("HVctrl"), "1020 ");
+}
+
+TEST_F(OperatorTest, ScanStartAsksBeforeErasingAModifiedLiveScan) {
+    startConnected();
+    control<QPlainTextEdit>("comment")->setPlainText("a note"); // marks the live record
+    auto* rec = button("rec");
+
+    dialogs->answers = {QMessageBox::No};
+    rec->click();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].text, "Current scan will be lost. Proceed without saving?");
+    EXPECT_EQ(dialogs->shown[0].caption, "Warning");
+    EXPECT_EQ(dialogs->shown[0].defaultButton, QMessageBox::No);
+    EXPECT_FALSE(rec->isChecked());
+    EXPECT_TRUE(control<QWidget>("sfrq")->isEnabled());
+    settle();
+    EXPECT_TRUE(text("scanstate").startsWith("Idle"));
+    EXPECT_EQ(control<QPlainTextEdit>("comment")->toPlainText(), "a note");
+
+    dialogs->answers = {QMessageBox::Yes};
+    rec->click();
+    ASSERT_TRUE(waitFor([&] { return !text("scanstate").startsWith("Idle"); }));
+    EXPECT_TRUE(rec->isChecked());
+    EXPECT_EQ(rec->tag(), 1);
+
+    // While the scan is under way a click leaves it pressed and starts nothing.
+    rec->click();
+    EXPECT_TRUE(rec->isChecked());
+    EXPECT_EQ(dialogs->shown.size(), 2u);
+    button("_stop")->click();
+    EXPECT_TRUE(waitFor([&] { return text("scanstate").startsWith("Idle"); }));
+    EXPECT_FALSE(rec->isChecked());
+}
+
+TEST_F(OperatorTest, ResetAsksOnlyWhileTheWarningIsTicked) {
+    for (const bool warn : {true, false}) {
+        SCOPED_TRACE(warn);
+        startConnected();
+        if (!warn)
+            window("TForm4")->findChild<QAbstractButton*>("showwarn")->click();
+        auto* comment = control<QPlainTextEdit>("comment");
+        comment->setPlainText("kept?");
+        dialogs->answers = {QMessageBox::No};
+        control<QAbstractButton>("BitBtn3")->click();
+        settle();
+        EXPECT_EQ(dialogs->shown.size(), warn ? 1u : 0u);
+        if (warn) {
+            EXPECT_EQ(comment->toPlainText(), "kept?");
+            dialogs->answers = {QMessageBox::Yes};
+            control<QAbstractButton>("BitBtn3")->click();
+        }
+        EXPECT_TRUE(waitFor([&] { return comment->toPlainText().isEmpty(); }))
+            << "a new live record was made";
+        program.reset();
+    }
+}
+
+void sendKey(QWidget* to, QEvent::Type type, int key, quint32 scanCode) {
+    QKeyEvent event(type, key, Qt::NoModifier, scanCode, 0, 0);
+    QCoreApplication::sendEvent(to, &event);
+}
+
+void controlM(QWidget* to, quint32 controlScanCode) {
+    sendKey(to, QEvent::KeyPress, Qt::Key_Control, controlScanCode);
+    sendKey(to, QEvent::KeyPress, Qt::Key_M, 58);
+    sendKey(to, QEvent::KeyRelease, Qt::Key_M, 58);
+    sendKey(to, QEvent::KeyRelease, Qt::Key_Control, controlScanCode);
+}
+
+TEST_F(OperatorTest, LeftControlAndMOpensTheMoveArmDialogOnlyWhenIdle) {
+    startConnected();
+    auto* dialog = window("TForm12");
+    auto* lista = list("lista");
+    controlM(lista, 105); // right Control
+    sendKey(lista, QEvent::KeyPress, Qt::Key_M, 58);
+    EXPECT_FALSE(dialog->isVisible());
+    controlM(lista, 37);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d\\d $").match(text("angl", dialog)).hasMatch())
+        << text("angl", dialog).toStdString();
+
+    // Stepping up stops at the upper limit; "Move to" there moves the arm, and closing the
+    // dialog with the button down stops it.
+    spin(dialog, "SpinButton3", true, 30);
+    EXPECT_EQ(text("angl", dialog), "120.00 ");
+    dialog->findChild<QAbstractButton*>("SpeedButton1")->click();
+    ASSERT_TRUE(waitFor([&] { return text("scanstate") == "Moving arm"; }));
+    controlM(lista, 37); // not while the arm moves, nor while the dialog shows
+    dialog->findChild<QAbstractButton*>("BitBtn1")->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(waitFor([&] { return text("scanstate").startsWith("Idle"); }));
+}
+
+TEST_F(OperatorTest, ArmButtonsAtTheLowerLimitMoveNothing) {
+    startConnected(); // the simulated arm reports position 0, below its lower limit
+    const QString before = text("CA");
+    button("sleft")->click();
+    auto* ssleft = button("ssleft");
+    QTest::mousePress(ssleft, Qt::LeftButton);
+    QTest::mouseRelease(ssleft, Qt::LeftButton);
+    EXPECT_FALSE(ssleft->isEnabled());
+    settle(1000);
+    EXPECT_EQ(text("CA"), before);
+    EXPECT_TRUE(text("scanstate").startsWith("Idle"));
+}
+
+} // namespace
+} // namespace kavro::test
