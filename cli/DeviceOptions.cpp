@@ -35,18 +35,14 @@ bool outputFolderExists(std::string_view command, const std::string& file) {
 
 std::optional<DeviceOptions> deviceOptionsFrom(std::string_view command, const CommandArgs& args) {
     DeviceOptions options;
-    const bool simulate = args.flags.contains("--simulate");
-    const bool port = args.values.contains("--port");
-    if (simulate && port) {
-        reportError(command, "--simulate and --port exclude each other");
+    const auto port = args.values.find("--port");
+    const auto link = linkChoiceFrom(args.flags.contains("--simulate"),
+                                     port == args.values.end() ? nullptr : &port->second);
+    if (!link) {
+        reportError(command, exclusiveLinkOptions);
         return std::nullopt;
     }
-    if (simulate)
-        options.link.mode = LinkChoice::Mode::Simulate;
-    if (port) {
-        options.link.mode = LinkChoice::Mode::Port;
-        options.link.portPath = args.values.at("--port");
-    }
+    options.link = *link;
     options.settingsPath = args.values.contains("--settings")
                                ? std::filesystem::path(args.values.at("--settings"))
                                : defaultSettingsPath();

@@ -8,7 +8,12 @@ namespace kavro::cli {
 
 namespace {
 constexpr Millis settingUpTime = 20000;
+
+void reportRemedy(std::string_view command, const LinkError& cause) {
+    if (const std::string remedy = remedyFor(cause); !remedy.empty())
+        reportError(command, remedy);
 }
+} // namespace
 
 HeadlessSession::HeadlessSession(const DeviceOptions& options)
     : timeout_(options.timeout), deviceName_(deviceName(options)),
@@ -64,19 +69,31 @@ std::optional<int> HeadlessSession::connectOrReport(std::string_view command) {
         reportError(command, "interrupted while waiting for the apparatus");
         return exitFailure;
     }
+    const LinkError cause = unit_->backend().lastError();
     reportError(command, "no apparatus answered on " + deviceName_ + " within " +
-                             toFileText(timeout_ / 1000.0) + " s");
+                             toFileText(timeout_ / 1000.0) + " s" +
+                             (cause ? "; " + describeLinkError(cause) : ""));
+    reportRemedy(command, cause);
     return exitNoApparatus;
 }
 
 int HeadlessSession::settingUpFailed(std::string_view command) {
     if (!trs_->connected) {
         reportError(command, "the link to the apparatus was lost before the measurement");
+        reportLinkCause(command);
         return exitLinkLost;
     }
     if (interrupted())
         reportError(command, "interrupted before the measurement");
     return exitFailure;
+}
+
+void HeadlessSession::reportLinkCause(std::string_view command) const {
+    const LinkError cause = unit_->backend().lastError();
+    if (!cause)
+        return;
+    reportError(command, describeLinkError(cause));
+    reportRemedy(command, cause);
 }
 
 bool HeadlessSession::hvWithinLimit(std::string_view command, int volts) {

@@ -39,6 +39,8 @@ public:
     // The exit status after the settings before a measurement failed, saying why unless it
     // was reported already (a refused option).
     int settingUpFailed(std::string_view command);
+    // After a lost link: what the link said about it (unplugged, ...) and what to do.
+    void reportLinkCause(std::string_view command) const;
     // False after reporting volts above the apparatus's HV limit, while that limit applies.
     bool hvWithinLimit(std::string_view command, int volts);
     // Nothing queued, awaiting acknowledgement or requested (the idle poll aside).

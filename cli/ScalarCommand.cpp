@@ -252,6 +252,7 @@ int scalarCommand(const std::vector<std::string>& words) {
     }
     if (last == Count::LinkLost) {
         reportError(name, "the link to the apparatus was lost");
+        session.reportLinkCause(name);
         return exitLinkLost;
     }
     return status;

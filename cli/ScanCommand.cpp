@@ -223,6 +223,7 @@ int scanCommand(const std::vector<std::string>& words) {
         reportError(name, "the link to the apparatus was lost during the scan; the readings "
                           "taken so far are in " +
                               settings->out);
+        session.reportLinkCause(name);
         return exitLinkLost;
     }
     if (interrupted())

@@ -4,26 +4,12 @@
 #include "control/WindowProcs.h"
 #include "core/NumberText.h"
 #include "link/Protocol.h"
+#include "scan/EntryText.h"
 #include "scan/ScanFile.h"
 
 #include <cstring>
 
 namespace kavro {
-
-namespace {
-const char* resolutionText(std::int32_t angularStep) {
-    switch (angularStep) {
-    case 2:
-        return "0.1";
-    case 4:
-        return "0.2";
-    case 10:
-        return "0.5";
-    default:
-        return "0.05";
-    }
-}
-} // namespace
 
 void TRS::imageReply(const std::uint8_t* bytes) {
     settingsImage =
@@ -124,8 +110,7 @@ std::string TRS::liveEntryText() const {
         step = liveRecord->angularStep;
         dwell = liveRecord->dwellTime;
     }
-    return std::string("Live at ") + resolutionText(step) +
-           formatNumbers("/%.1f ", decimalSeparator, {dwell / 10.0}) + " [deg/sec]";
+    return entryText("Live at ", step, dwell, decimalSeparator);
 }
 
 void TRS::safetyCheck() {

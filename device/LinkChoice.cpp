@@ -6,6 +6,19 @@
 
 namespace kavro {
 
+std::optional<LinkChoice> linkChoiceFrom(bool simulate, const std::string* port) {
+    if (simulate && port)
+        return std::nullopt;
+    LinkChoice choice;
+    if (simulate)
+        choice.mode = LinkChoice::Mode::Simulate;
+    if (port) {
+        choice.mode = LinkChoice::Mode::Port;
+        choice.portPath = *port;
+    }
+    return choice;
+}
+
 std::unique_ptr<LinkBackend> makeLinkBackend(const LinkChoice& choice, Clock& clock) {
     switch (choice.mode) {
     case LinkChoice::Mode::Port:

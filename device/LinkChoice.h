@@ -4,6 +4,7 @@
 #include "sim/Apparatus.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kavro {
@@ -21,6 +22,11 @@ struct LinkChoice {
     std::shared_ptr<Apparatus> apparatus;
     ApparatusOptions simulatorOptions;
 };
+
+// The choice a command line makes with --simulate and --port PATH (port null when absent);
+// nullopt when both are given.
+std::optional<LinkChoice> linkChoiceFrom(bool simulate, const std::string* port);
+inline constexpr const char* exclusiveLinkOptions = "--simulate and --port exclude each other";
 
 // The clock is used by the simulator only; it must outlive the backend.
 std::unique_ptr<LinkBackend> makeLinkBackend(const LinkChoice& choice, Clock& clock);

@@ -29,12 +29,21 @@ LinkStatus AutoBackend::openByDescription(const std::string& description) {
     if (isOpen())
         return FT_DEVICE_NOT_OPENED;
     LinkStatus status = serial_.openByDescription(description);
-    if (status == FT_DEVICE_NOT_FOUND)
+    tried_ = &serial_;
+    if (status == FT_DEVICE_NOT_FOUND) {
         status = ftdi_.openByDescription(description);
+        // A bare "not found" from libusb says less than the kernel's port did.
+        if (status == FT_OK || ftdi_.lastError().kind != LinkError::Kind::NotFound)
+            tried_ = &ftdi_;
+    }
     active_ = status != FT_OK    ? nullptr
               : serial_.isOpen() ? static_cast<LinkBackend*>(&serial_)
                                  : &ftdi_;
     return status;
+}
+
+LinkError AutoBackend::lastError() const {
+    return active_ ? active_->lastError() : tried_ ? tried_->lastError() : serial_.lastError();
 }
 
 LinkStatus AutoBackend::close() {

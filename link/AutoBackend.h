@@ -31,11 +31,14 @@ public:
     LinkStatus purge(std::uint32_t mask) override;
 
     bool waitForData(Millis ms) override;
+    // The cause from the backend in use, or from the one whose open failed.
+    LinkError lastError() const override;
 
 private:
     SerialBackend serial_;
     FtdiBackend ftdi_;
     LinkBackend* active_ = nullptr;
+    const LinkBackend* tried_ = nullptr;
 };
 
 } // namespace kavro

@@ -54,6 +54,51 @@ std::uint32_t locationOf(libusb_device* device) {
     return (std::uint32_t(libusb_get_bus_number(device)) << 8) | libusb_get_device_address(device);
 }
 
+std::string errorText(ftdi_context* context) {
+    const char* text = ftdi_get_error_string(context);
+    return text ? text : "";
+}
+
+std::string usbName(libusb_device* device) {
+    return "USB bus " + std::to_string(libusb_get_bus_number(device)) + " device " +
+           std::to_string(libusb_get_device_address(device));
+}
+
+LinkError libusbError(int code, libusb_device* device) {
+    LinkError error;
+    switch (code) {
+    case LIBUSB_ERROR_ACCESS:
+        error.kind = LinkError::Kind::PermissionDenied;
+        break;
+    case LIBUSB_ERROR_BUSY:
+        error.kind = LinkError::Kind::Busy;
+        break;
+    case LIBUSB_ERROR_NO_DEVICE:
+    case LIBUSB_ERROR_NOT_FOUND:
+        error.kind = LinkError::Kind::Gone;
+        break;
+    default:
+        error.kind = LinkError::Kind::Other;
+        break;
+    }
+    error.device = usbName(device);
+    error.detail = libusb_strerror(code);
+    return error;
+}
+
+// Why a device's strings could not be read: libftdi1 says only that the open failed, so
+// the open is tried once more for libusb's own code.
+LinkError unreadable(libusb_device* device) {
+    libusb_device_handle* handle = nullptr;
+    const int code = libusb_open(device, &handle);
+    if (code == 0) {
+        libusb_close(handle);
+        return {LinkError::Kind::Other, usbName(device), "its descriptor strings cannot be read",
+                ""};
+    }
+    return libusbError(code, device);
+}
+
 } // namespace
 
 FtdiBackend::FtdiBackend() {
@@ -92,19 +137,30 @@ LinkStatus FtdiBackend::listDevices(std::vector<LinkDevice>& out) {
 }
 
 LinkStatus FtdiBackend::openByDescription(const std::string& description) {
-    if (!context_)
+    const LinkError notFound{LinkError::Kind::NotFound,
+                             "a converter described \"" + description + "\"",
+                             "none reachable through libusb", ""};
+    if (!context_) {
+        error_ = notFound;
         return FT_DEVICE_NOT_FOUND;
+    }
     if (open_)
         return FT_DEVICE_NOT_OPENED;
     libusb_device** all = nullptr;
     LinkStatus status = FT_DEVICE_NOT_FOUND;
+    // A converter we may not read could be the one asked for: its cause is kept, not a
+    // bare "not found".
+    LinkError unread;
     for (libusb_device* device : ftdiDevices(context_, all)) {
         auto strings = stringsOf(context_, device);
+        if (!strings && !unread)
+            unread = unreadable(device);
         if (!strings || strings->description != description)
             continue;
         // Gives ftdi_sio its device back when we close, so /dev/ttyUSBn returns.
         context_->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
         if (ftdi_usb_open_dev(context_, device) != 0) {
+            error_ = {LinkError::Kind::Busy, usbName(device), errorText(context_), ""};
             status = FT_DEVICE_NOT_OPENED;
             continue;
         }
@@ -112,11 +168,15 @@ LinkStatus FtdiBackend::openByDescription(const std::string& description) {
         ftdi_set_latency_timer(context_, latencyMs);
         received_.clear();
         open_ = true;
+        device_ = usbName(device);
+        error_ = {};
         status = FT_OK;
         break;
     }
     if (all)
         libusb_free_device_list(all, 1);
+    if (status == FT_DEVICE_NOT_FOUND)
+        error_ = unread ? unread : notFound;
     return status;
 }
 
@@ -185,11 +245,22 @@ LinkStatus FtdiBackend::setTimeouts(std::uint32_t readMs, std::uint32_t writeMs)
     return FT_OK;
 }
 
+void FtdiBackend::noteTransferError(int code) {
+    // libftdi1 passes libusb's code through where a transfer itself failed.
+    constexpr int unavailable = -666;
+    const bool gone =
+        code == LIBUSB_ERROR_NO_DEVICE || code == LIBUSB_ERROR_IO || code == unavailable;
+    error_ = {gone ? LinkError::Kind::Gone : LinkError::Kind::Other, device_, errorText(context_),
+              ""};
+}
+
 bool FtdiBackend::fetch() {
     std::array<unsigned char, chunk> data;
     int n = ftdi_read_data(context_, data.data(), static_cast<int>(data.size()));
-    if (n < 0)
+    if (n < 0) {
+        noteTransferError(n);
         return false;
+    }
     received_.insert(received_.end(), data.begin(), data.begin() + n);
     return true;
 }
@@ -220,8 +291,10 @@ LinkStatus FtdiBackend::write(const std::uint8_t* buffer, std::uint32_t count,
     if (!open_)
         return FT_INVALID_HANDLE;
     int n = ftdi_write_data(context_, buffer, static_cast<int>(count));
-    if (n < 0)
+    if (n < 0) {
+        noteTransferError(n);
         return FT_IO_ERROR;
+    }
     written = static_cast<std::uint32_t>(n);
     return FT_OK;
 }

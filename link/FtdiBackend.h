@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <string>
 
 struct ftdi_context;
 
@@ -44,9 +45,11 @@ private:
     bool fetch();
     // Fetches until at least want bytes are held or the deadline passes.
     bool fetchUntil(std::size_t want, Millis deadlineMs);
+    void noteTransferError(int code);
 
     ftdi_context* context_ = nullptr;
     bool open_ = false;
+    std::string device_; // "USB bus B device D" of the open converter
     std::deque<std::uint8_t> received_;
     Millis readTimeout_ = 100;
     SystemClock clock_; // deadlines of reads and writes, waits while closed

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "link/LinkError.h"
 
 #include <cstdint>
 #include <memory>
@@ -66,6 +67,12 @@ public:
     // Waits until at least one received byte is waiting or ms milliseconds have passed;
     // true when a byte is there. Used instead of blind pauses.
     virtual bool waitForData(Millis ms) = 0;
+
+    // Why the last open, read or write failed; a successful open clears it.
+    virtual LinkError lastError() const { return error_; }
+
+protected:
+    LinkError error_;
 };
 
 } // namespace kavro

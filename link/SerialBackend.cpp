@@ -1,12 +1,13 @@
 #include "link/SerialBackend.h"
 
+#include "link/Processes.h"
 #include "link/SerialLineSettings.h"
+#include "link/SysfsFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -21,15 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* apparatusDescription = "MQ417";
 constexpr std::size_t serialNumberLength = 16;
-
-std::string firstLine(const fs::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
 
 // The USB device of a tty: the first directory above the tty's device that carries the
 // USB descriptor strings (the interface's parent).
@@ -57,14 +50,9 @@ std::optional<fs::path> usbDeviceOfPort(const std::string& path, const std::stri
 }
 
 std::uint32_t locationOf(const fs::path& usbDevice) {
-    std::uint32_t bus = 0, address = 0;
-    try {
-        bus = static_cast<std::uint32_t>(std::stoul(firstLine(usbDevice / "busnum")));
-        address = static_cast<std::uint32_t>(std::stoul(firstLine(usbDevice / "devnum")));
-    } catch (const std::exception&) {
-        return 0;
-    }
-    return (bus << 8) | address;
+    const auto bus = sysfsNumber(usbDevice / "busnum");
+    const auto address = sysfsNumber(usbDevice / "devnum");
+    return bus && address ? (*bus << 8) | *address : 0;
 }
 
 // A name for a tty that is not a USB device: the path below /dev, '/' made '-'; of a
@@ -100,18 +88,20 @@ SerialBackend::~SerialBackend() {
 
 SerialBackend::SerialBackend(SerialBackend&& other) noexcept
     : roots_(std::move(other.roots_)), port_(std::move(other.port_)),
-      fd_(std::exchange(other.fd_, -1)), readTimeout_(other.readTimeout_),
-      writeTimeout_(other.writeTimeout_) {}
+      fd_(std::exchange(other.fd_, -1)), openedPath_(std::move(other.openedPath_)),
+      readTimeout_(other.readTimeout_), writeTimeout_(other.writeTimeout_) {}
 
 LinkStatus SerialBackend::listDevices(std::vector<LinkDevice>& out) {
     out.clear();
     std::error_code ec;
     if (port_) {
-        if (!isCharacterDevice(*port_))
+        if (!isCharacterDevice(*port_)) {
+            noteMissing(apparatusDescription);
             return FT_OK;
+        }
         LinkDevice device{apparatusDescription, serialFromPath(*port_, roots_.dev), *port_, 0};
         if (auto usb = usbDeviceOfPort(*port_, roots_.sysClassTty)) {
-            std::string serial = firstLine(*usb / "serial");
+            std::string serial = sysfsText(*usb / "serial");
             if (!serial.empty())
                 device.serialNumber = serial;
             device.locationId = locationOf(*usb);
@@ -133,10 +123,39 @@ LinkStatus SerialBackend::listDevices(std::vector<LinkDevice>& out) {
         auto usb = usbDeviceOf(fs::path(roots_.sysClassTty) / name);
         if (!usb)
             continue;
-        out.push_back({firstLine(*usb / "product"), firstLine(*usb / "serial"),
+        out.push_back({sysfsText(*usb / "product"), sysfsText(*usb / "serial"),
                        roots_.dev + "/" + name, locationOf(*usb)});
     }
+    addStableLink(out);
+    if (std::none_of(out.begin(), out.end(),
+                     [](const LinkDevice& d) { return d.description == apparatusDescription; }))
+        noteMissing(apparatusDescription);
     return FT_OK;
+}
+
+void SerialBackend::noteMissing(const std::string& description) {
+    // A listing does not hide a more telling cause (a lost link) behind "not found".
+    if (!error_ || error_.kind == LinkError::Kind::NotFound)
+        notFound(description);
+}
+
+void SerialBackend::addStableLink(std::vector<LinkDevice>& ports) const {
+    const std::string link = roots_.dev + "/" + stableDeviceName;
+    if (!isCharacterDevice(link))
+        return;
+    std::error_code ec;
+    const fs::path target = fs::canonical(link, ec);
+    for (const LinkDevice& port : ports)
+        if (fs::canonical(port.path, ec) == target)
+            return;
+    // The rule makes the link for the apparatus's converter only; sysfs may be out of
+    // sight (a container) and the link still there.
+    LinkDevice device{apparatusDescription, "", link, 0};
+    if (auto usb = usbDeviceOf(fs::path(roots_.sysClassTty) / target.filename())) {
+        device.serialNumber = sysfsText(*usb / "serial");
+        device.locationId = locationOf(*usb);
+    }
+    ports.push_back(std::move(device));
 }
 
 LinkStatus SerialBackend::openByDescription(const std::string& description) {
@@ -146,31 +165,66 @@ LinkStatus SerialBackend::openByDescription(const std::string& description) {
     listDevices(devices);
     auto it = std::find_if(devices.begin(), devices.end(),
                            [&](const LinkDevice& d) { return d.description == description; });
-    if (it == devices.end())
+    if (it == devices.end()) {
+        notFound(description);
         return FT_DEVICE_NOT_FOUND;
+    }
     return openPath(it->path);
+}
+
+void SerialBackend::notFound(const std::string& description) {
+    if (!port_) {
+        error_ = {LinkError::Kind::NotFound, "a converter described \"" + description + "\"",
+                  "none attached", ""};
+        return;
+    }
+    struct stat st {};
+    if (::stat(port_->c_str(), &st) != 0)
+        noteErrno(errno, *port_);
+    else if (!S_ISCHR(st.st_mode))
+        error_ = {LinkError::Kind::NotFound, *port_, "not a serial device", ""};
+    else
+        error_ = {LinkError::Kind::NotFound, *port_,
+                  "described otherwise than \"" + description + "\"", ""};
+}
+
+void SerialBackend::noteErrno(int error, const std::string& path) {
+    error_ = errnoLinkError(error, path);
+    if (error_.kind != LinkError::Kind::Busy)
+        return;
+    const auto holders = processesHolding(path, roots_.proc);
+    if (!holders.empty())
+        error_.holder = holders.front().label();
+}
+
+LinkStatus SerialBackend::ioFailure(int error) {
+    noteErrno(error, openedPath_);
+    return FT_IO_ERROR;
 }
 
 LinkStatus SerialBackend::openPath(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENODEV ? FT_DEVICE_NOT_FOUND : FT_DEVICE_NOT_OPENED;
+    if (fd < 0) {
+        const int error = errno;
+        noteErrno(error, path);
+        return error == ENOENT || error == ENODEV ? FT_DEVICE_NOT_FOUND : FT_DEVICE_NOT_OPENED;
+    }
     // TIOCEXCL: a second program opening the port gets EBUSY instead of half our bytes.
-    if (::ioctl(fd, TIOCEXCL) != 0) {
+    termios tio{};
+    if (::ioctl(fd, TIOCEXCL) != 0 || ::tcgetattr(fd, &tio) != 0) {
+        noteErrno(errno, path);
         ::close(fd);
         return FT_DEVICE_NOT_OPENED;
     }
     fd_ = fd;
-    termios tio{};
-    if (::tcgetattr(fd, &tio) != 0) {
-        close();
-        return FT_DEVICE_NOT_OPENED;
-    }
     makeRawLine(tio);
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        noteErrno(errno, path);
         close();
         return FT_DEVICE_NOT_OPENED;
     }
+    openedPath_ = path;
+    error_ = {};
     return FT_OK;
 }
 
@@ -256,18 +310,18 @@ LinkStatus SerialBackend::read(std::uint8_t* buffer, std::uint32_t count, std::u
         // With VMIN = VTIME = 0 a tty reads 0 both when idle and after a hang-up; poll
         // tells the two apart.
         if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return FT_IO_ERROR;
+            return ioFailure(errno);
         Millis left = deadline - clock_.now();
         if (left <= 0)
             break;
         pollfd p{fd_, POLLIN, 0};
         int ready = ::poll(&p, 1, static_cast<int>(left));
         if (ready < 0 && errno != EINTR)
-            return FT_IO_ERROR;
+            return ioFailure(errno);
         if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN))
-            return FT_IO_ERROR;
+            return ioFailure(ENODEV);
         if (ready > 0 && (p.revents & POLLIN) && bytesWaiting().value_or(0) == 0 && hungUp())
-            return FT_IO_ERROR;
+            return ioFailure(ENODEV);
     }
     return FT_OK;
 }
@@ -285,16 +339,16 @@ LinkStatus SerialBackend::write(const std::uint8_t* buffer, std::uint32_t count,
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return FT_IO_ERROR;
+            return ioFailure(errno);
         Millis left = deadline - clock_.now();
         if (left <= 0)
             break;
         pollfd p{fd_, POLLOUT, 0};
         int ready = ::poll(&p, 1, static_cast<int>(left));
         if (ready < 0 && errno != EINTR)
-            return FT_IO_ERROR;
+            return ioFailure(errno);
         if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
-            return FT_IO_ERROR;
+            return ioFailure(ENODEV);
     }
     return FT_OK;
 }
@@ -305,7 +359,7 @@ LinkStatus SerialBackend::queueStatus(std::uint32_t& waiting) {
         return FT_INVALID_HANDLE;
     auto n = bytesWaiting();
     if (!n || (*n == 0 && hungUp()))
-        return FT_IO_ERROR;
+        return ioFailure(n ? ENODEV : errno);
     waiting = *n;
     return FT_OK;
 }

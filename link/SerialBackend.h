@@ -14,13 +14,20 @@ namespace kavro {
 struct SerialPortRoots {
     std::string sysClassTty = "/sys/class/tty";
     std::string dev = "/dev";
+    std::string proc = "/proc";
 };
+
+// The USB product string of the apparatus's converter.
+inline constexpr const char* apparatusDescription = "MQ417";
+// The link the udev rule gives the apparatus's converter, below SerialPortRoots::dev.
+inline constexpr const char* stableDeviceName = "kavro";
 
 // A converter bound to the kernel's serial driver (ftdi_sio, /dev/ttyUSBn), or one
 // explicit tty (--port PATH, e.g. the pty of kavro-sim), through termios.
 class SerialBackend final : public LinkBackend {
 public:
-    // Lists the USB serial ports (ttyUSB*) with their USB product string and serial number.
+    // Lists the USB serial ports (ttyUSB*) with their USB product string and serial number,
+    // and /dev/kavro where it leads to none of them.
     explicit SerialBackend(SerialPortRoots roots = {});
     // Lists exactly this tty, described "MQ417", while it exists.
     static SerialBackend forPort(std::string path, SerialPortRoots roots = {});
@@ -52,6 +59,12 @@ public:
 
 private:
     LinkStatus openPath(const std::string& path);
+    void addStableLink(std::vector<LinkDevice>& ports) const;
+    void notFound(const std::string& description);
+    void noteMissing(const std::string& description);
+    // Keeps errno's cause for path; a busy device is looked up in /proc for its holder.
+    void noteErrno(int error, const std::string& path);
+    LinkStatus ioFailure(int error);
     // Reads the line settings, lets change alter them, writes them back.
     LinkStatus changeLine(const std::function<LinkStatus(termios&)>& change);
     // Has the far end hung up or the device gone? Checked only when no byte waits, so
@@ -62,6 +75,7 @@ private:
     SerialPortRoots roots_;
     std::optional<std::string> port_;
     int fd_ = -1;
+    std::string openedPath_;
     Millis readTimeout_ = 100;
     Millis writeTimeout_ = 100;
     SystemClock clock_; // deadlines of reads and writes, waits while closed

@@ -46,6 +46,13 @@ bool writeShowWarns(ProfileFile& file, bool show) {
     return writeSwitch(file, warnsSection, show);
 }
 
+std::string readSupportEmail(const ProfileFile& file) {
+    return file.readString("Support", "email").value_or("support@morvane.example");
+}
+std::string readSupportPhone(const ProfileFile& file) {
+    return file.readString("Support", "phone").value_or(" not set (rtg.ini [Support] phone)");
+}
+
 InstrumentSettings readInstrumentSettings(const ProfileFile& file, std::string_view serialNumber) {
     const InstrumentSettings defaults;
     // Narrowed to the width the value is held in: an "RTGV" of 300 reads as 44.

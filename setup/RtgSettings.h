@@ -3,6 +3,7 @@
 #include "setup/ProfileFile.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kavro {
@@ -21,6 +22,10 @@ bool readShowHints(const ProfileFile& file);
 bool writeShowHints(ProfileFile& file, bool show);
 bool readShowWarns(const ProfileFile& file);
 bool writeShowWarns(ProfileFile& file, bool show);
+
+// "Support" "email" / "phone": whom the help button names; our own defaults when absent.
+std::string readSupportEmail(const ProfileFile& file);
+std::string readSupportPhone(const ProfileFile& file);
 
 // The section named by an instrument's USB serial number.
 struct InstrumentSettings {

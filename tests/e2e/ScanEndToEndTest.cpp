@@ -61,6 +61,10 @@ TEST_F(EndToEnd, LinkLostDuringTheScanKeepsTheReadingsAndExitsWithThree) {
                             dir);
     EXPECT_EQ(run.status, 3) << run.err;
     EXPECT_NE(run.err.find("lost during the scan"), std::string::npos) << run.err;
+    // And why: the tty went away under the program, as an unplugged converter's does.
+    EXPECT_NE(run.err.find(tty + ": the converter went away during use (unplugged?)"),
+              std::string::npos)
+        << run.err;
     const auto read = readScanFile(path("s.rtg"));
     ASSERT_TRUE(read.record) << read.error;
     EXPECT_TRUE(read.record->isMeasured(910));
@@ -172,6 +176,10 @@ TEST_F(EndToEnd, NoApparatusWithinTheTimeoutExitsWithTwo) {
                             dir);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("no apparatus answered"), std::string::npos) << run.err;
+    // The cause, not only the symptom.
+    EXPECT_NE(run.err.find(path("no-such-tty") + ": not found (No such file or directory)"),
+              std::string::npos)
+        << run.err;
     EXPECT_FALSE(std::filesystem::exists(path("s.rtg")));
 }
 

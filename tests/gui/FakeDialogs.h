@@ -56,10 +56,11 @@ public:
 private:
     std::optional<FileChoice> nextFile(const FileRequest& request) {
         fileRequests.push_back(request);
-        if (files.empty())
-            return std::nullopt;
-        auto choice = files.front();
-        files.pop_front();
+        std::optional<FileChoice> choice;
+        if (!files.empty()) {
+            choice.swap(files.front());
+            files.pop_front();
+        }
         return choice;
     }
 };

@@ -17,6 +17,8 @@ TEST(FtdiBackend, WithoutAConverterListsNothingAndOpensNothing) {
     EXPECT_EQ(unit.GetFTDeviceSerialNo(0), FT_DEVICE_NOT_FOUND);
 
     EXPECT_EQ(unit.Open_USB_Device_By_Device_Description("MQ417"), FT_DEVICE_NOT_FOUND);
+    EXPECT_EQ(unit.backend().lastError().kind, LinkError::Kind::NotFound);
+    EXPECT_EQ(unit.backend().lastError().device, "a converter described \"MQ417\"");
     EXPECT_EQ(unit.readDevice(6), 0u);
     EXPECT_EQ(unit.lastStatus, FT_INVALID_HANDLE);
     EXPECT_EQ(unit.getQueueStatus(), FT_INVALID_HANDLE);

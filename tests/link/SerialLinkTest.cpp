@@ -123,6 +123,34 @@ TEST_F(FakeSerialPorts, AutomaticSelectionOpensThroughTheKernelPort) {
     EXPECT_EQ(backend.close(), FT_OK);
     EXPECT_FALSE(backend.isOpen());
     EXPECT_EQ(backend.openByDescription("MQ417"), FT_DEVICE_NOT_FOUND);
+    // Neither the kernel's ports nor libusb have it: said as the kernel's side saw it.
+    EXPECT_EQ(describeLinkError(backend.lastError()),
+              "a converter described \"MQ417\": not found (none attached)");
+}
+
+TEST_F(FakeSerialPorts, StableLinkIsListedWhereItLeadsToNoListedPort) {
+    SerialBackend backend(roots_);
+    std::vector<LinkDevice> devices;
+    // To ttyUSB10: already there as the kernel's port.
+    fs::create_symlink(roots_.dev + "/ttyUSB10", roots_.dev + "/kavro");
+    ASSERT_EQ(backend.listDevices(devices), FT_OK);
+    EXPECT_EQ(devices.size(), 2u);
+    EXPECT_EQ(backend.lastError().kind, LinkError::Kind::NotFound); // none is "MQ417"
+
+    // To a port sysfs does not show (a container): the apparatus, reached by the link.
+    PtyPair other;
+    fs::remove(roots_.dev + "/kavro");
+    fs::create_symlink(other.slavePath(), roots_.dev + "/kavro");
+    ASSERT_EQ(backend.listDevices(devices), FT_OK);
+    ASSERT_EQ(devices.size(), 3u);
+    EXPECT_EQ(devices[2].description, "MQ417");
+    EXPECT_EQ(devices[2].path, roots_.dev + "/kavro");
+    ASSERT_EQ(backend.openByDescription("MQ417"), FT_OK);
+    EXPECT_FALSE(backend.lastError());
+    const std::uint8_t reset = 'R';
+    std::uint32_t written = 0;
+    EXPECT_EQ(backend.write(&reset, 1, written), FT_OK);
+    EXPECT_EQ(other.receive(1), std::vector<std::uint8_t>{'R'});
 }
 
 TEST_F(FakeSerialPorts, ExplicitUsbPortIsTheApparatusWithItsUsbSerial) {

@@ -1,0 +1,250 @@
+#pragma once
+
+#include "control/WindowProcs.h"
+#include "device/LinkChoice.h"
+
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kavro {
+
+class ControlThread;
+class Dialogs;
+class ExportProgress;
+class InitialisingWindow;
+class MoveArmDialog;
+class OperatorPort;
+class PlotPanel;
+class PrintDialog;
+class ProfileFile;
+class RegionsEditor;
+class RegionsPanel;
+class ScalarWindow;
+class ScanFileDialogs;
+class SetupDialog;
+class SpeedButton;
+class SpinButton;
+class SupportNotice;
+class WaitingWindow;
+class trecdata;
+struct Enablement;
+
+// The windows created after the main window, which it reaches.
+struct OtherWindows {
+    SetupDialog* setup = nullptr;
+    ExportProgress* exportProgress = nullptr;
+    PrintDialog* print = nullptr;
+    RegionsEditor* regionsEditor = nullptr;
+    MoveArmDialog* moveArm = nullptr;
+    ScalarWindow* scalar = nullptr;
+    WaitingWindow* waiting = nullptr;
+    SupportNotice* supportNotice = nullptr;
+    InitialisingWindow* initialising = nullptr;
+};
+
+struct ThreadSetup {
+    LinkChoice link;
+    std::filesystem::path settingsPath;
+    std::filesystem::path safetyPath;
+};
+
+// The main window in scan mode: status block, plot, control strip, scan list, comment,
+// regions panel and the command bar. Its creation starts the control thread, whose window
+// procedures it implements (each runs here, on the window thread, while the thread waits).
+class MainWindow : public QWidget, public WindowProcs {
+    Q_OBJECT
+public:
+    static constexpr const char* caption = "KAVRO DRIVER USB v2.44";
+
+    MainWindow(const ThreadSetup& thread, ProfileFile& settings, Dialogs& dialogs,
+               char decimalSeparator);
+    ~MainWindow() override;
+
+    OperatorPort& port();
+    void attach(const OtherWindows& others);
+    // The window's end: the two "scan" settings, the thread ended, the loaded scans freed.
+    void formDestroy();
+
+    // Makes a record (or none) the shown one and loads its settings into the controls.
+    void showRecord(trecdata* record);
+    trecdata* shownRecord() const { return shownRecord_; }
+    int currentEntry() const { return currentEntry_; }
+    // The main window's HV setting in volts, and its lowering by the setup dialog's limit.
+    int hvVolts() const;
+    void lowerHvTo(int volts);
+    // Left Control + M: opens the move-arm dialog when the thread is idle; false when the
+    // key press is not taken.
+    bool moveArmShortcut();
+    // Fits the window onto a screen of this size (the window's rectangle is moved and
+    // shrunk as needed).
+    static QRect fitToScreen(const QRect& window, const QSize& screen);
+
+    // The window procedures.
+    void refreshStatus(TRS& trs) override;
+    void refreshEnablement(TRS& trs) override;
+    void refreshScanState(TRS& trs) override;
+    void rebuildLiveRecord(TRS& trs) override;
+    void showLiveEntry(TRS& trs) override;
+    void showStoredSettings(TRS& trs) override;
+    void showSettingChange(TRS& trs) override;
+    void appendResultRow(TRS& trs) override;
+    void abortScalarWait(TRS& trs) override;
+    void showRemaining(TRS& trs) override;
+    void showIdleEstimate(TRS& trs) override;
+    void showHvSetting(TRS& trs) override;
+    void redisplayLiveRecord(TRS& trs) override;
+    void showInitializing(TRS& trs) override;
+    void showCorrecting(TRS& trs) override;
+    void releaseMoveButton(TRS& trs) override;
+    void lockRecordSettings(TRS& trs) override;
+    void mergeRequests(TRS& trs) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // building (MainWindow.cpp)
+    void buildStatusBlock();
+    void buildControlStrip();
+    void buildPlotButtons();
+    void buildScanList();
+    void buildCommandBar();
+    void connectHandlers();
+    void panel3Resize();
+    void panel1Resize();
+    void panel2Resize();
+    // the plot and regions (MainWindowPlot.cpp)
+    void createPlot();
+    void plotLayout();
+    void plotRegionsLayout();
+    void plotStoreView(trecdata& record);
+    void plotShowNone();
+    void plotRestoreView(trecdata& record);
+    void plotApplyRecord(trecdata& record);
+    void plotRepaint();
+    void plotNewReadings(TRS& trs);
+    void plotRangeChange();
+    void plotRepaintHeader();
+    void regionsFillLive();
+    void d1Click();
+    void rngbuttonClick();
+    void SpeedButton2Click();
+    // the scalar window's share (MainWindowScalar.cpp)
+    void scalarShowCurrent(const QString& text);
+    void scalarSetHvDown(bool down);
+    void scalarSetHvText(const QString& text);
+    void scalarStoredSettings(const TRS& trs);
+    void scalarLiveSettings(const TRS& trs);
+    void scalarEnablement(const Enablement& enablement);
+    void scalarResult(TRS& trs);
+    void scalarAbort();
+    void scalarShow();
+    // the scan list (MainWindowScanList.cpp)
+    void listaChange(int index);
+    void selectEntry(int index);
+    void commentChange();
+    void saveClick();
+    void loadClick();
+    void closeClick();
+    void resetClick();
+    bool closeQuery();
+    bool liveModified() const;
+    bool confirmErasingLive();
+    trecdata* entryRecord(int index) const;
+    QString storedEntryText(const trecdata& record) const;
+    // the operator controls (MainWindowControls.cpp)
+    void dwellStep(int direction, int tag);
+    void stChange(int index);
+    void hvStep(int direction, int tag);
+    void recClick();
+    void armStep(int direction);
+    void armContinuousPress(SpeedButton* button, int direction);
+    void armContinuousRelease(SpeedButton* button, int direction);
+    void smodeClick();
+    void setupClick();
+    void helpClick();
+    // the procedures' shares (MainWindowProcs.cpp)
+    void applyEnablement(const Enablement& enablement, bool operatorGroup);
+
+    ProfileFile& settings_;
+    Dialogs& dialogs_;
+    char decimalSeparator_;
+    std::unique_ptr<ControlThread> controlThread_;
+    OtherWindows others_;
+    std::unique_ptr<ScanFileDialogs> files_;
+
+    trecdata* shownRecord_ = nullptr;
+    // The thread's live record as this window knows it: replaced only inside the
+    // rebuildLiveRecord procedure, so it is valid between procedures.
+    trecdata* liveRecord_ = nullptr;
+    bool liveInList_ = false;
+    std::vector<std::unique_ptr<trecdata>> storedRecords_; // entries 1..n
+    int currentEntry_ = 0;
+    bool fillingComment_ = false;
+    bool formShown_ = false;
+    bool destroyed_ = false;
+
+    PlotPanel* plot_ = nullptr;
+    RegionsPanel* regions_ = nullptr;
+
+    QWidget* panel3_;
+    QWidget* panel2_;
+    QFrame* panel1_;
+    QWidget* panel4_;
+    QWidget* panel5_;
+    QFrame* bevel1_;
+    QLabel* cv_;
+    QLabel* ca_;
+    QLabel* ci_;
+    QLabel* chv_;
+    QLabel* scanstate_;
+    QLabel* coords_;
+    SpeedButton* help_;
+    QLabel* sfrq_;
+    std::array<SpinButton*, 3> dwellSpins_;
+    QComboBox* st_;
+    QLabel* tl_;
+    QComboBox* range_;
+    QLabel* hvctrl_;
+    std::array<SpinButton*, 2> hvSpins_;
+    SpeedButton* hv_;
+    SpeedButton* pointto_;
+    SpeedButton* zoomx_;
+    SpeedButton* zoomy_;
+    SpeedButton* unzoomx_;
+    SpeedButton* unzoomy_;
+    SpeedButton* linebtn_;
+    QLabel* label4_;
+    QComboBox* lista_;
+    QLabel* label3_;
+    QPlainTextEdit* comment_;
+    SpeedButton* rec_;
+    SpeedButton* pause_;
+    SpeedButton* stop_;
+    SpeedButton* ssleft_;
+    SpeedButton* sleft_;
+    SpeedButton* sright_;
+    SpeedButton* ssright_;
+    SpeedButton* speaker_;
+    QPushButton* smode_;
+    QPushButton* reset_;
+    QPushButton* save_;
+    QPushButton* load_;
+    QPushButton* close_;
+    SpeedButton* print_;
+    QPushButton* setup_;
+    QPushButton* exit_;
+};
+
+} // namespace kavro

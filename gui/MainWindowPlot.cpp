@@ -1,0 +1,140 @@
+// The main window's calls into the plot and the regions panel.
+#include "control/OperatorPort.h"
+#include "control/TRS.h"
+#include "gui/Dialogs.h"
+#include "gui/MainWindow.h"
+#include "gui/PlotPanel.h"
+#include "gui/PrintDialog.h"
+#include "gui/RegionsEditor.h"
+#include "gui/RegionsPanel.h"
+#include "gui/widgets/SpeedButton.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+namespace kavro {
+
+void MainWindow::createPlot() {
+    plot_ = new PlotPanel(
+        {panel1_, panel4_, pointto_, zoomx_, zoomy_, unzoomx_, unzoomy_, linebtn_, coords_, range_},
+        this);
+    regions_ = new RegionsPanel(panel5_, this);
+    connect(plot_, &PlotPanel::rangeChosen, this, [this](int index) {
+        if (currentEntry_ == 0 && shownRecord_ && shownRecord_ == liveRecord_)
+            port().postRangeChoice(std::uint8_t(index));
+    });
+    connect(regions_, &RegionsPanel::selected, this, &MainWindow::d1Click);
+    connect(regions_, &RegionsPanel::editRequested, this, &MainWindow::rngbuttonClick);
+    connect(print_, &QAbstractButton::clicked, this, &MainWindow::SpeedButton2Click);
+}
+
+void MainWindow::plotLayout() {
+    plot_->layoutPlotArea();
+}
+
+void MainWindow::plotRegionsLayout() {
+    regions_->layoutInside();
+}
+
+void MainWindow::plotStoreView(trecdata& record) {
+    plot_->storeView(record);
+}
+
+void MainWindow::plotShowNone() {
+    plot_->setRecord(nullptr);
+    plot_->resetView();
+}
+
+void MainWindow::plotRestoreView(trecdata& record) {
+    plot_->setRecord(&record);
+    plot_->restoreView(record);
+}
+
+void MainWindow::plotApplyRecord(trecdata& record) {
+    regions_->fillFromRecord(&record);
+    std::uint8_t rangeChoice;
+    std::int32_t currentRoi;
+    {
+        auto guard = record.lock();
+        rangeChoice = record.rangeChoice;
+        currentRoi = record.currentRoi;
+    }
+    regions_->pressByIndex(currentRoi + 1);
+    range_->setCurrentIndex(rangeChoice);
+    plot_->selectRegion();
+    plot_->rangeChange(false);
+}
+
+void MainWindow::plotRepaint() {
+    plot_->repaintAll();
+}
+
+void MainWindow::plotNewReadings(TRS& trs) {
+    if (trs.raiseAutoScale())
+        plot_->rangeChange(false);
+    const PositionSpan span = trs.takeCountedSpan();
+    if (span.start == -1)
+        return;
+    std::int32_t lead;
+    {
+        auto guard = liveRecord_->lock();
+        lead = liveRecord_->viewLead();
+    }
+    const std::int32_t offset = trs.effectiveOffset();
+    plot_->drawSpan(span.start - lead - offset, span.end - lead - offset);
+}
+
+void MainWindow::plotRangeChange() {
+    plot_->rangeChange(false);
+}
+
+void MainWindow::plotRepaintHeader() {
+    plot_->repaintHeader();
+}
+
+void MainWindow::regionsFillLive() {
+    regions_->fillFromRecord(liveRecord_);
+    regions_->pressByIndex(0);
+}
+
+void MainWindow::d1Click() {
+    if (!shownRecord_)
+        return;
+    {
+        auto guard = shownRecord_->lock();
+        shownRecord_->selectRoi(regions_->pressedIndex() - 1);
+    }
+    plot_->selectRegion();
+}
+
+void MainWindow::rngbuttonClick() {
+    if (!shownRecord_ || !others_.regionsEditor->edit(*shownRecord_))
+        return;
+    regions_->fillFromRecord(shownRecord_);
+    regions_->pressByIndex(0);
+    if (shownRecord_ == liveRecord_)
+        port().storeRoisInImage();
+    d1Click();
+}
+
+void MainWindow::SpeedButton2Click() {
+    PrintDialog& dialog = *others_.print;
+    if (dialog.exec() != QDialog::Accepted || !shownRecord_ || !dialog.prepareOutput())
+        return;
+    QPrinter& printer = dialog.printer();
+    printer.setDocName("KAVRO DRIVER USB v2.44");
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        dialogs_.error(this, "The printer could not be started.");
+        return;
+    }
+    const QString comment = comment_->toPlainText();
+    const QStringList lines =
+        dialog.printComment() && !comment.isEmpty() ? comment.split('\n') : QStringList();
+    plot_->paintPage(painter, lista_->itemText(currentEntry_), lines);
+    painter.end();
+}
+
+} // namespace kavro

@@ -1,0 +1,132 @@
+#include "gui/Program.h"
+
+#include "core/NumberText.h"
+#include "gui/Dialogs.h"
+#include "gui/ExportProgress.h"
+#include "gui/HintSwitch.h"
+#include "gui/InitialisingWindow.h"
+#include "gui/MainWindow.h"
+#include "gui/MoveArmDialog.h"
+#include "gui/MoveArmShortcut.h"
+#include "gui/PrintDialog.h"
+#include "gui/RegionsEditor.h"
+#include "gui/ScalarWindow.h"
+#include "gui/SetupDialog.h"
+#include "gui/SupportNotice.h"
+#include "gui/WaitingWindow.h"
+#include "setup/ProfileFile.h"
+#include "setup/RtgSettings.h"
+#include "setup/SettingsPaths.h"
+
+#include <QApplication>
+#include <stdexcept>
+
+namespace kavro {
+
+namespace {
+const char* const usage =
+    "usage: kavro [--simulate | --port PATH] [--settings FILE]\n"
+    "  (no option)      the USB converter described \"MQ417\"\n"
+    "  --simulate       the simulated apparatus built in\n"
+    "  --port PATH      a serial tty (a converter on ftdi_sio, or kavro-sim's pty)\n"
+    "  --settings FILE  the settings file instead of the user's rtg.ini\n"
+    "  --help, --version\n";
+
+struct Options {
+    ThreadSetup thread;
+};
+
+Options parseArguments(const QStringList& arguments) {
+    bool simulate = false;
+    std::optional<std::string> port, settings;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        const auto value = [&](const char* what) {
+            if (i + 1 >= arguments.size())
+                throw std::invalid_argument("kavro: " + a.toStdString() + " needs " + what);
+            return arguments[++i].toStdString();
+        };
+        if (a == "--simulate")
+            simulate = true;
+        else if (a == "--port")
+            port = value("a path");
+        else if (a == "--settings")
+            settings = value("a file");
+        else
+            throw std::invalid_argument("kavro: unknown argument " + a.toStdString() +
+                                        " (try --help)");
+    }
+    const auto link = linkChoiceFrom(simulate, port ? &*port : nullptr);
+    if (!link)
+        throw std::invalid_argument(std::string("kavro: ") + exclusiveLinkOptions);
+    Options options;
+    options.thread.link = *link;
+    options.thread.settingsPath =
+        settings ? std::filesystem::path(*settings) : defaultSettingsPath();
+    options.thread.safetyPath = safetyCopyPath();
+    return options;
+}
+} // namespace
+
+std::optional<QString> Program::informationFor(const QStringList& arguments) {
+    if (arguments.contains("--help"))
+        return QString(usage);
+    if (arguments.contains("--version"))
+        return QString("kavro %1\n").arg(KAVRO_VERSION);
+    parseArguments(arguments);
+    return std::nullopt;
+}
+
+Program::Program(const QStringList& arguments)
+    : Program(arguments, std::make_unique<QtDialogs>()) {}
+
+Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs)
+    : dialogs_(std::move(dialogs)) {
+    const Options options = parseArguments(arguments);
+    QApplication::setApplicationName("KAVRO DRIVER USB");
+    pinNumericLocale();
+    const char separator = localeDecimalSeparator();
+    ensureFolderFor(options.thread.safetyPath); // without the folder the safety copy is skipped
+    settings_ = std::make_unique<ProfileFile>(options.thread.settingsPath);
+    hints_ = std::make_unique<HintSwitch>();
+
+    main_ = new MainWindow(options.thread, *settings_, *dialogs_, separator);
+    OperatorPort& port = main_->port();
+    OtherWindows others;
+    setup_ = others.setup = new SetupDialog(main_, port, *settings_, separator,
+                                            {[this] { return main_->hvVolts(); },
+                                             [this](int volts) { main_->lowerHvTo(volts); },
+                                             [this](bool shown) { hints_->setShown(shown); }});
+    others.exportProgress = new ExportProgress(main_);
+    others.print = new PrintDialog(main_, *dialogs_);
+    others.regionsEditor = new RegionsEditor(main_, *dialogs_);
+    others.moveArm = new MoveArmDialog(main_, port, separator);
+    others.scalar = new ScalarWindow(main_, port, *dialogs_);
+    others.waiting = new WaitingWindow(main_, port);
+    others.scalar->setWaitingWindow(*others.waiting);
+    others.supportNotice =
+        new SupportNotice(main_, QString::fromStdString(readSupportEmail(*settings_)),
+                          QString::fromStdString(readSupportPhone(*settings_)));
+    others.supportNotice->setWindowModality(Qt::ApplicationModal);
+    others.initialising = new InitialisingWindow(main_, others.scalar);
+    main_->attach(others);
+    for (QWidget* w : std::initializer_list<QWidget*>{main_, setup_, others.moveArm, others.scalar})
+        hints_->addWindow(w);
+    shortcut_ = std::make_unique<MoveArmShortcut>([this] { return main_->moveArmShortcut(); });
+    main_->show();
+}
+
+Program::~Program() {
+    shortcut_.reset();
+    main_->formDestroy();
+    setup_->saveSwitches();
+    delete main_; // and every other window with it
+}
+
+QWidget* Program::window(const QString& objectName) const {
+    if (main_->objectName() == objectName)
+        return main_;
+    return main_->findChild<QWidget*>(objectName, Qt::FindDirectChildrenOnly);
+}
+
+} // namespace kavro

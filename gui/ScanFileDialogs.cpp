@@ -1,0 +1,102 @@
+#include "gui/ScanFileDialogs.h"
+
+#include "gui/Dialogs.h"
+#include "gui/ExportProgress.h"
+#include "scan/ScanExport.h"
+#include "scan/ScanFile.h"
+
+#include <QFileInfo>
+
+namespace kavro {
+
+namespace {
+const QString scanFileFilter = "KAVRO record file (*.RTG)|*.RTG";
+const QString allTypesFilter =
+    "KAVRO record file (*.RTG)|*.RTG|Text file (*.txt)|*.txt|Excel spreadsheet|*.xlsx";
+const QString openFilter = "KAVRO scan record file (*.RTG)|*.RTG";
+
+QString withoutExtension(const QString& path) {
+    const int slash = int(path.lastIndexOf('/'));
+    const int dot = int(path.lastIndexOf('.'));
+    return dot > slash ? path.left(dot) : path;
+}
+} // namespace
+
+QString nameForType(const QString& chosen, int type) {
+    static const char* const extensions[] = {".rtg", ".txt", ".xlsx"};
+    return withoutExtension(chosen) + extensions[type == 2 || type == 3 ? type - 1 : 0];
+}
+
+ScanFileDialogs::ScanFileDialogs(QWidget* mainWindow, Dialogs& dialogs, ExportProgress& progress,
+                                 char decimalSeparator)
+    : mainWindow_(mainWindow), dialogs_(dialogs), progress_(progress),
+      decimalSeparator_(decimalSeparator) {}
+
+bool ScanFileDialogs::saveWithDialog(trecdata* record, bool scanFileOnly) {
+    FileRequest request;
+    request.filters = scanFileOnly ? scanFileFilter : allTypesFilter;
+    if (!record)
+        return true;
+    {
+        auto guard = record->lock();
+        request.proposedName = withoutExtension(QString::fromStdString(record->fileName));
+    }
+    request.selectedType = scanFileOnly ? 1 : lastType_;
+    request.defaultSuffix = "RTG";
+    request.suffixForType = [](int type) -> QString {
+        switch (type) {
+        case 2:
+            return "TXT";
+        case 3:
+            return "XLS";
+        default:
+            return "RTG";
+        }
+    };
+    const auto choice = dialogs_.saveFile(mainWindow_, request);
+    if (!choice)
+        return true;
+    if (!scanFileOnly)
+        lastType_ = choice->type;
+    const std::string path = nameForType(choice->path, choice->type).toStdString();
+    switch (choice->type) {
+    case 2: {
+        auto guard = record->lock();
+        return bool(exportToText(*record, path, decimalSeparator_));
+    }
+    case 3: {
+        progress_.begin();
+        FileOutcome outcome;
+        {
+            auto guard = record->lock();
+            outcome = exportToExcel(*record, path);
+        }
+        progress_.setPosition(sampleCount - 1);
+        progress_.end();
+        if (!outcome)
+            dialogs_.error(mainWindow_, "Error while saveing data.");
+        return true;
+    }
+    default: {
+        auto guard = record->lock();
+        return bool(writeScanFile(*record, path));
+    }
+    }
+}
+
+std::unique_ptr<trecdata> ScanFileDialogs::openScanFile() {
+    FileRequest request;
+    request.filters = openFilter;
+    request.defaultSuffix = "RTG";
+    request.confirmOverwrite = false;
+    request.fileMustExist = true;
+    const auto choice = dialogs_.openFile(mainWindow_, request);
+    if (!choice)
+        return nullptr;
+    auto result = readScanFile(choice->path.toStdString());
+    if (!result.record)
+        dialogs_.error(mainWindow_, QString::fromStdString(result.error));
+    return std::move(result.record);
+}
+
+} // namespace kavro

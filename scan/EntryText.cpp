@@ -1,0 +1,28 @@
+#include "scan/EntryText.h"
+
+#include "core/NumberText.h"
+
+namespace kavro {
+
+namespace {
+const char* resolutionText(std::int32_t angularStep) {
+    switch (angularStep) {
+    case 2:
+        return "0.1";
+    case 4:
+        return "0.2";
+    case 10:
+        return "0.5";
+    default:
+        return "0.05";
+    }
+}
+} // namespace
+
+std::string entryText(const std::string& prefix, std::int32_t angularStep, std::int32_t dwellTime,
+                      char decimalSeparator) {
+    return prefix + resolutionText(angularStep) +
+           formatNumbers("/%.1f ", decimalSeparator, {dwellTime / 10.0}) + " [deg/sec]";
+}
+
+} // namespace kavro

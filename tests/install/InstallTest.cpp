@@ -1,0 +1,190 @@
+#include "Run.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <regex>
+#include <set>
+#include <sys/stat.h>
+
+namespace kavro::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string appId = "org.kavro.Kavro";
+
+std::vector<std::string> programs() {
+    std::vector<std::string> names{"kavro-cli", "kavro-sim"};
+    if (std::string(KAVRO_GUI).size() > 0)
+        names.push_back("kavro");
+    return names;
+}
+
+// The build installed under /usr into a folder of its own, once for every test here.
+class InstalledTree : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string pattern = (fs::temp_directory_path() / "kavro-install-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        destdir_ = pattern;
+        install_ = runCommand("DESTDIR=" + quoted(destdir_.string()) + " " + KAVRO_CMAKE +
+                              " --install " + quoted(KAVRO_BUILD_DIR) + " --prefix /usr");
+    }
+    static void TearDownTestSuite() { fs::remove_all(destdir_); }
+    void SetUp() override { ASSERT_EQ(install_.status, 0) << install_.output; }
+
+    static fs::path usr(const std::string& path) { return destdir_ / "usr" / path; }
+
+    static inline fs::path destdir_;
+    static inline CommandRun install_;
+};
+
+std::pair<int, int> pngSize(const fs::path& file) {
+    const auto bytes = readBytes(file.string());
+    if (bytes.size() < 24)
+        return {0, 0};
+    const auto word = [&](std::size_t at) {
+        return bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+    };
+    return {word(16), word(20)}; // IHDR: width, height
+}
+
+TEST_F(InstalledTree, ProgramsMenuEntryIconsManPagesAndTheUdevRule) {
+    for (const std::string& program : programs()) {
+        const fs::path binary = usr("bin/" + program);
+        ASSERT_TRUE(fs::exists(binary)) << program;
+        EXPECT_NE(fs::status(binary).permissions() & fs::perms::others_exec, fs::perms::none);
+        EXPECT_TRUE(fs::exists(usr("share/man/man1/" + program + ".1"))) << program;
+    }
+    EXPECT_EQ(runCommand(quoted(usr("bin/kavro-sim").string()) + " --help").status, 0);
+
+    EXPECT_TRUE(fs::exists(usr("share/applications/" + appId + ".desktop")));
+    EXPECT_TRUE(fs::exists(usr("share/metainfo/" + appId + ".metainfo.xml")));
+    EXPECT_TRUE(fs::exists(usr("lib/udev/rules.d/60-kavro.rules")));
+    EXPECT_TRUE(fs::exists(usr("share/icons/hicolor/scalable/apps/" + appId + ".svg")));
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::string dir = std::to_string(size) + "x" + std::to_string(size);
+        EXPECT_EQ(pngSize(usr("share/icons/hicolor/" + dir + "/apps/" + appId + ".png")),
+                  std::pair(size, size))
+            << dir;
+    }
+    // The Moseley template, where this build makes it.
+    if (fs::exists(fs::path(KAVRO_BUILD_DIR) / "MLaw.xlsx")) {
+        EXPECT_TRUE(fs::exists(usr("share/kavro/MLaw.xlsx")));
+    }
+    // Nothing of the tests or benchmarks goes with the programs.
+    for (const auto& entry : fs::directory_iterator(usr("bin")))
+        EXPECT_TRUE(entry.path().filename().string().starts_with("kavro")) << entry.path();
+}
+
+TEST_F(InstalledTree, DesktopEntryAndMetainfoValidateAndAgree) {
+    const fs::path desktop = usr("share/applications/" + appId + ".desktop");
+    const fs::path metainfo = usr("share/metainfo/" + appId + ".metainfo.xml");
+    const std::string entry = readText(desktop);
+    // The menu starts a program that is installed, with the icon that is installed.
+    EXPECT_NE(entry.find("\nExec=kavro\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nIcon=" + appId + "\n"), std::string::npos);
+    EXPECT_NE(readText(metainfo).find("<launchable type=\"desktop-id\">" + appId + ".desktop<"),
+              std::string::npos);
+
+    if (!haveTool("desktop-file-validate") || !haveTool("appstreamcli"))
+        GTEST_SKIP() << "desktop-file-validate or appstreamcli missing: run scripts/setup";
+    const auto desktopCheck = runCommand("desktop-file-validate " + quoted(desktop.string()));
+    EXPECT_EQ(desktopCheck.status, 0) << desktopCheck.output;
+    EXPECT_EQ(desktopCheck.output, "");
+    const auto metainfoCheck =
+        runCommand("appstreamcli validate --no-net " + quoted(metainfo.string()));
+    EXPECT_EQ(metainfoCheck.status, 0) << metainfoCheck.output;
+}
+
+// The --options a text names, with troff's "\-" read as "-"; a page's examples, which may
+// call the other programs, are left out.
+std::set<std::string> optionsIn(std::string text) {
+    text = text.substr(0, text.find("\n.SH EXAMPLES"));
+    text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+    text = std::regex_replace(text, std::regex(R"(\\f[BIRP])"), "");
+    std::set<std::string> options;
+    const std::regex option(R"(--[a-z][a-z-]*[a-z])");
+    for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it)
+        options.insert(it->str());
+    return options;
+}
+
+TEST(ManPages, SayWhatTheProgramsOwnUsageSays) {
+    const fs::path man = fs::path(KAVRO_SOURCE_DIR) / "packaging/man";
+    struct Case {
+        std::string program;
+        std::string usageCommand;
+    };
+    std::vector<Case> cases{
+        {"kavro-sim", quoted(KAVRO_SIM) + " --help"},
+        // Without a command kavro-cli lists its commands with their arguments.
+        {"kavro-cli", quoted(KAVRO_CLI)},
+    };
+    if (std::string(KAVRO_GUI).size() > 0)
+        cases.push_back({"kavro", "QT_QPA_PLATFORM=offscreen " + quoted(KAVRO_GUI) + " --help"});
+    for (const Case& c : cases) {
+        const std::string usage = runCommand(c.usageCommand).output;
+        const std::string page = readText(man / (c.program + ".1"));
+        ASSERT_FALSE(page.empty()) << c.program;
+        EXPECT_EQ(optionsIn(usage), optionsIn(page)) << c.program << "\n" << usage;
+    }
+    // Every command of kavro-cli has its entry.
+    const std::string usage = runCommand(quoted(KAVRO_CLI)).output;
+    const std::string page = readText(man / "kavro-cli.1");
+    const std::regex command(R"(\n  ([a-z]+) )");
+    int commands = 0;
+    for (std::sregex_iterator it(usage.begin(), usage.end(), command), end; it != end; ++it) {
+        ++commands;
+        EXPECT_NE(page.find(".B " + (*it)[1].str() + " "), std::string::npos) << (*it)[1];
+    }
+    EXPECT_GT(commands, 0) << usage;
+    // Man reads them without complaint.
+    if (haveTool("man"))
+        for (const char* name : {"kavro.1", "kavro-cli.1", "kavro-sim.1"}) {
+            const auto check = runCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
+                                          quoted((man / name).string()) + " >/dev/null");
+            EXPECT_EQ(check.output, "") << name;
+        }
+}
+
+TEST(DebianPackage, HoldsTheInstallAndDeclaresItsRuntimeDependencies) {
+    if (!haveTool("dpkg-deb") || !haveTool("dpkg-shlibdeps"))
+        GTEST_SKIP() << "dpkg-dev missing: run scripts/setup";
+    std::string pattern = (fs::temp_directory_path() / "kavro-deb-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path out = pattern;
+    const auto cpack = runCommand(std::string(KAVRO_CPACK) + " -G DEB --config " +
+                                  quoted(std::string(KAVRO_BUILD_DIR) + "/CPackConfig.cmake") +
+                                  " -B " + quoted(out.string()));
+    ASSERT_EQ(cpack.status, 0) << cpack.output;
+    fs::path deb;
+    for (const auto& entry : fs::directory_iterator(out))
+        if (entry.path().extension() == ".deb")
+            deb = entry.path();
+    ASSERT_FALSE(deb.empty()) << cpack.output;
+
+    const std::string contents = runCommand("dpkg-deb -c " + quoted(deb.string())).output;
+    std::vector<std::string> expected{"./usr/lib/udev/rules.d/60-kavro.rules",
+                                      "./usr/share/applications/" + appId + ".desktop",
+                                      "./usr/share/metainfo/" + appId + ".metainfo.xml",
+                                      "./usr/share/icons/hicolor/48x48/apps/" + appId + ".png"};
+    for (const std::string& program : programs()) {
+        expected.push_back("./usr/bin/" + program);
+        expected.push_back("./usr/share/man/man1/" + program + ".1");
+    }
+    for (const std::string& path : expected)
+        EXPECT_NE(contents.find(path + "\n"), std::string::npos) << path << "\n" << contents;
+
+    const std::string depends =
+        runCommand("dpkg-deb -f " + quoted(deb.string()) + " Depends").output;
+    for (const char* package : {"libftdi1-2", "libxlsxwriter4", "libqt6gui6", "qt6-qpa-plugins"})
+        EXPECT_NE(depends.find(package), std::string::npos) << package << ": " << depends;
+    EXPECT_NE(runCommand("dpkg-deb -I " + quoted(deb.string())).output.find("postinst"),
+              std::string::npos);
+    fs::remove_all(out);
+}
+
+} // namespace
+} // namespace kavro::test

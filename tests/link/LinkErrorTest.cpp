@@ -1,0 +1,189 @@
+#include "link/LinkError.h"
+
+#include "PtyPair.h"
+#include "link/AutoBackend.h"
+#include "link/Processes.h"
+#include "link/SerialBackend.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kavro;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Kind = LinkError::Kind;
+
+TEST(LinkError, ErrnoIsSortedIntoTheCausesAUserCanActOn) {
+    const struct {
+        int error;
+        Kind kind;
+        std::string said;
+    } cases[] = {
+        {ENOENT, Kind::NotFound, "/dev/ttyUSB0: not found (No such file or directory)"},
+        {EACCES, Kind::PermissionDenied, "/dev/ttyUSB0: permission denied"},
+        {EBUSY, Kind::Busy, "/dev/ttyUSB0: busy, another program or driver holds it"},
+        {ENODEV, Kind::Gone, "/dev/ttyUSB0: the converter went away during use"},
+        {EIO, Kind::Gone, "(Input/output error)"},
+        {EINVAL, Kind::Other, "/dev/ttyUSB0: Invalid argument"},
+    };
+    for (const auto& c : cases) {
+        const LinkError error = errnoLinkError(c.error, "/dev/ttyUSB0");
+        EXPECT_EQ(error.kind, c.kind) << c.error;
+        EXPECT_NE(describeLinkError(error).find(c.said), std::string::npos)
+            << describeLinkError(error);
+    }
+    // The user is told what to do about the causes they can clear.
+    EXPECT_NE(remedyFor(errnoLinkError(EACCES, "x")).find("dialout"), std::string::npos);
+    EXPECT_NE(remedyFor(errnoLinkError(EACCES, "x")).find("60-kavro.rules"), std::string::npos);
+    EXPECT_NE(remedyFor(errnoLinkError(EBUSY, "x")).find("brltty"), std::string::npos);
+    EXPECT_EQ(remedyFor(errnoLinkError(EINVAL, "x")), "");
+
+    LinkError held = errnoLinkError(EBUSY, "/dev/ttyUSB0");
+    held.holder = "brltty (pid 812)";
+    EXPECT_NE(describeLinkError(held).find("busy, brltty (pid 812) holds it"), std::string::npos);
+}
+
+// A /proc of our own: brltty holds the port, ModemManager runs, a process ended between
+// the listing and the reading of its entry.
+class FakeProc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char templ[] = "/tmp/kavro-proc-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        root_ = templ;
+        std::ofstream(root_ / "ttyUSB0");
+        addProcess(812, "brltty", {"/dev/null", (root_ / "ttyUSB0").string()});
+        addProcess(900, "ModemManager", {"/dev/null"});
+        addProcess(77, "kavro", {"/dev/null"});
+        fs::create_directories(root_ / "proc/1234"); // ended: no comm
+        fs::create_directories(root_ / "proc/self");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void addProcess(int pid, const std::string& comm, const std::vector<std::string>& files) {
+        const fs::path dir = root_ / "proc" / std::to_string(pid);
+        fs::create_directories(dir / "fd");
+        std::ofstream(dir / "comm") << comm << "\n";
+        for (std::size_t fd = 0; fd < files.size(); ++fd)
+            fs::create_symlink(files[fd], dir / "fd" / std::to_string(fd));
+    }
+    std::string proc() const { return (root_ / "proc").string(); }
+
+    fs::path root_;
+};
+
+TEST_F(FakeProc, FindsTheHolderOfADeviceAndTheRunningServices) {
+    const auto holders = processesHolding((root_ / "ttyUSB0").string(), proc());
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(holders[0].label(), "brltty (pid 812)");
+    // Reached through a link to it, the device is the same.
+    fs::create_symlink(root_ / "ttyUSB0", root_ / "kavro");
+    EXPECT_EQ(processesHolding((root_ / "kavro").string(), proc()).size(), 1u);
+
+    const auto services = processesNamed({"brltty", "ModemManager"}, proc());
+    ASSERT_EQ(services.size(), 2u);
+    EXPECT_EQ(services[0].pid, 812);
+    EXPECT_EQ(services[1].name, "ModemManager");
+    EXPECT_TRUE(processesNamed({"brltty"}, (root_ / "none").string()).empty());
+}
+
+TEST(SerialBackendError, AMissingPortSaysSoAtTheListingAndTheOpen) {
+    SerialBackend backend = SerialBackend::forPort("/no/such/tty");
+    std::vector<LinkDevice> devices;
+    ASSERT_EQ(backend.listDevices(devices), FT_OK);
+    EXPECT_TRUE(devices.empty());
+    // The control thread stops at the empty list: the cause is known from there on.
+    EXPECT_EQ(backend.lastError().kind, Kind::NotFound);
+    EXPECT_EQ(backend.lastError().device, "/no/such/tty");
+    EXPECT_EQ(backend.openByDescription("MQ417"), FT_DEVICE_NOT_FOUND);
+    EXPECT_EQ(describeLinkError(backend.lastError()),
+              "/no/such/tty: not found (No such file or directory)");
+
+    SerialBackend notATty = SerialBackend::forPort("/etc/hostname");
+    EXPECT_EQ(notATty.openByDescription("MQ417"), FT_DEVICE_NOT_FOUND);
+    EXPECT_EQ(notATty.lastError().detail, "not a serial device");
+}
+
+TEST(SerialBackendError, AHangUpIsAGoneConverterAndTheNextOpenClearsIt) {
+    auto pty = std::make_unique<PtyPair>();
+    SerialBackend backend = SerialBackend::forPort(pty->slavePath());
+    ASSERT_EQ(backend.openByDescription("MQ417"), FT_OK);
+    EXPECT_FALSE(backend.lastError());
+    pty->hangUp();
+    std::uint8_t byte = 0;
+    std::uint32_t received = 0;
+    EXPECT_EQ(backend.read(&byte, 1, received), FT_IO_ERROR);
+    EXPECT_EQ(backend.lastError().kind, Kind::Gone);
+    EXPECT_EQ(backend.lastError().device, pty->slavePath());
+    backend.close();
+    // Closed, the cause stays for the program to report.
+    EXPECT_EQ(backend.lastError().kind, Kind::Gone);
+}
+
+// Opens the port as a user without rights to it, in a child process, and sends back the
+// kind of the failure.
+Kind openAsNobody(const std::string& path) {
+    int result[2];
+    if (::pipe(result) != 0)
+        return Kind::Other;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(result[0]);
+        int kind = -1;
+        if (::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+            ::setresuid(65534, 65534, 65534) == 0) {
+            SerialBackend backend = SerialBackend::forPort(path);
+            backend.openByDescription("MQ417");
+            kind = static_cast<int>(backend.lastError().kind);
+        }
+        (void)!::write(result[1], &kind, sizeof kind);
+        ::_exit(0);
+    }
+    ::close(result[1]);
+    int kind = -1;
+    const bool got = ::read(result[0], &kind, sizeof kind) == sizeof kind;
+    ::close(result[0]);
+    ::waitpid(child, nullptr, 0);
+    return got && kind >= 0 ? static_cast<Kind>(kind) : Kind::Other;
+}
+
+TEST(SerialBackendError, APortTheUserMayNotOpenIsPermissionDenied) {
+    PtyPair pty;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(pty.slavePath().c_str(), 0600), 0);
+        EXPECT_EQ(openAsNobody(pty.slavePath()), Kind::PermissionDenied);
+        return;
+    }
+    ASSERT_EQ(::chmod(pty.slavePath().c_str(), 0), 0);
+    SerialBackend backend = SerialBackend::forPort(pty.slavePath());
+    EXPECT_EQ(backend.openByDescription("MQ417"), FT_DEVICE_NOT_OPENED);
+    EXPECT_EQ(backend.lastError().kind, Kind::PermissionDenied);
+}
+
+// The exclusive mark of the program holding the port refuses everybody but root.
+TEST(SerialBackendError, APortAnotherProgramHoldsIsBusyAndItsHolderNamed) {
+    PtyPair pty;
+    ASSERT_EQ(::chmod(pty.slavePath().c_str(), 0666), 0);
+    SerialBackend holder = SerialBackend::forPort(pty.slavePath());
+    ASSERT_EQ(holder.openByDescription("MQ417"), FT_OK);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(openAsNobody(pty.slavePath()), Kind::Busy);
+        return;
+    }
+    SerialBackend second = SerialBackend::forPort(pty.slavePath());
+    EXPECT_EQ(second.openByDescription("MQ417"), FT_DEVICE_NOT_OPENED);
+    EXPECT_EQ(second.lastError().kind, Kind::Busy);
+    // Here the holder is this very process, which /proc shows us.
+    EXPECT_NE(second.lastError().holder.find("(pid " + std::to_string(::getpid()) + ")"),
+              std::string::npos);
+}
+
+} // namespace
