@@ -145,7 +145,9 @@ void paintVisiblePlot(QPainter& painter, const trecdata& record, const PlotView&
     painter.translate(-view.zoom.hPos, -view.zoom.vPos);
     const PositionSpan span =
         spanForColumns(view, view.zoom.hPos, view.zoom.hPos + view.clientWidth);
-    drawCurveSpan(painter, record, view, span.start, span.end, {lineMode, true, limeColor}, buffer);
+    // Already cleared as a whole: no column needs clearing again.
+    drawCurveSpan(painter, record, view, span.start, span.end, {lineMode, false, limeColor},
+                  buffer);
     painter.restore();
 }
 
