@@ -33,12 +33,21 @@ void drawPlot(trecdata& record, QImage& image, bool lineMode, char separator) {
 }
 
 int runPlot(const std::vector<std::string>& args) {
-    const auto parsed = parseCommandArgs(name, args, {{"--lines"}, {}}, 2, 2);
+    const auto parsed = parseCommandArgs(name, args, {{"--lines"}, {"--region"}}, 2, 2);
     if (!parsed)
         return exitUsage;
     const auto record = loadScanOrReport(name, parsed->operands[0]);
     if (!record)
         return exitFailure;
+    if (const auto region = parsed->values.find("--region"); region != parsed->values.end()) {
+        // As the region buttons do: 0 "All", 1..5 a region (beyond them the last one).
+        const auto index = parseNumber(region->second, '.');
+        if (!index || *index < 0 || *index > 5 || *index != int(*index)) {
+            reportError(name, "--region " + region->second + ": expected 0 (all) to 5");
+            return exitUsage;
+        }
+        record->selectRoi(int(*index) - 1);
+    }
     // No display is needed for drawing into a picture.
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -64,7 +73,8 @@ int runPlot(const std::vector<std::string>& args) {
 
 const CommandRegistration registration{
     {name,
-     "FILE.rtg OUT.png [--lines]    draw a scan as the main window shows it (points, or joined)",
+     "FILE.rtg OUT.png [--lines] [--region N]    draw a scan as the main window shows it (points, "
+     "or joined; all or region N)",
      runPlot}};
 
 } // namespace

@@ -95,6 +95,9 @@ RegionsPanel::RegionsPanel(QWidget* panel5, QObject* parent) : QObject(parent), 
     aranges_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     aranges_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     aranges_->setItemDelegate(new RegionCellPainter(aranges_, *group_));
+    QFont small = aranges_->font();
+    small.setPixelSize(10); // the captions fit the 60-pixel columns
+    aranges_->setFont(small);
     for (int c = 0; c < 2; ++c)
         aranges_->setColumnWidth(c, columnWidth);
     for (int r = 0; r < 6; ++r) {

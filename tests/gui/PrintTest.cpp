@@ -121,7 +121,7 @@ TEST_F(PrintedPage, PdfPageRasterisesWithTitleAndFrame) {
     printer.setPageOrientation(QPageLayout::Landscape);
     QPainter painter;
     ASSERT_TRUE(painter.begin(&printer));
-    h.plot->paintPage(painter, "NaCl.RTG", {});
+    h.plot->paintPage(painter, "NaCl.RTG", {"Cu tube, NaCl crystal", "zoomed in X"});
     painter.end();
 
     QProcess pdftoppm;
@@ -131,6 +131,8 @@ TEST_F(PrintedPage, PdfPageRasterisesWithTitleAndFrame) {
     ASSERT_TRUE(pdftoppm.waitForFinished(60000));
     const QImage page(QString::fromStdString(path("page.png")));
     ASSERT_FALSE(page.isNull());
+    if (const char* keep = std::getenv("KAVRO_SCREENSHOT"))
+        page.save(keep);
     EXPECT_GT(page.width(), page.height()); // landscape
     int titleDark = 0;
     for (int y = 0; y < page.height() / 20; ++y)
