@@ -1,16 +1,14 @@
 #include "cli/Command.h"
 #include "cli/CommandArgs.h"
 #include "cli/LoadScan.h"
-#include "core/Elements.h"
 #include "core/NumberText.h"
 #include "core/ReplaceFile.h"
+#include "plot/PlotPainter.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,121 +18,41 @@ namespace {
 
 constexpr std::string_view name = "plot";
 
-// Counting rate against angle in the program's plot colours, for a scan run without a
-// display. Draws what was measured, widened to whole degrees.
-struct PlotFrame {
-    std::int32_t firstPos;
-    std::int32_t lastPos;
-    double fullScale;
-};
-
-PlotFrame frameOf(const trecdata& record) {
-    std::int32_t first = -1;
-    std::int32_t last = -1;
-    double peak = 0;
-    for (std::int32_t i = 0; i < sampleCount; ++i) {
-        const std::int32_t p = record.positionOf(i);
-        if (p > record.endPos || !record.isMeasured(p))
-            continue;
-        if (first < 0)
-            first = p;
-        last = p;
-        peak = std::max(peak, record.averageAt(p));
-    }
-    if (first < 0) {
-        first = record.startPos;
-        last = record.endPos;
-    }
-    first = first / 20 * 20;
-    last = (last + 19) / 20 * 20;
-    if (last <= first)
-        last = first + 20;
-    const auto scale = std::find_if(fullScaleCps.begin(), fullScaleCps.end(),
-                                    [&](int cps) { return cps >= peak; });
-    return {first, last, double(scale == fullScaleCps.end() ? fullScaleCps.back() : *scale)};
-}
-
-int tickDegrees(std::int32_t spanPositions) {
-    for (int step : {1, 2, 5, 10, 20})
-        if (spanPositions / 20 / step <= 15)
-            return step;
-    return 30;
-}
-
-void drawPlot(const trecdata& record, QImage& image, char separator) {
-    const PlotFrame frame = frameOf(record);
-    const QColor green(plotGreen.red, plotGreen.green, plotGreen.blue);
-    const QColor lime(0, 255, 0);
-    image.fill(green);
+// The main window's picture of a scan: the axis box with the plot area at (50, 20), at
+// the record's own region and full scale, not zoomed. 1000 x 600 is the axis box of a
+// window about 1080 pixels wide.
+void drawPlot(trecdata& record, QImage& image, bool lineMode, char separator) {
+    record.setRangeChoice(record.rangeChoice);
+    const AxisBox box{image.width(), image.height(), image.width() - 80, image.height() - 37};
+    const PlotView view{viewFrameOf(record), {}, box.outerWidth, box.outerHeight};
+    image.fill(plotGreenColor());
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(lime);
-    QFont font = painter.font();
-    font.setPixelSize(14);
-    painter.setFont(font);
-
-    const QRectF area(80, 40, image.width() - 110, image.height() - 100);
-    const auto xOf = [&](double pos) {
-        return area.left() +
-               (pos - frame.firstPos) * area.width() / (frame.lastPos - frame.firstPos);
-    };
-    const auto yOf = [&](double rate) {
-        return area.bottom() - std::min(rate, frame.fullScale) * area.height() / frame.fullScale;
-    };
-    painter.drawRect(area);
-
-    const int step = tickDegrees(frame.lastPos - frame.firstPos);
-    for (std::int32_t deg = frame.firstPos / 20; deg * 20 <= frame.lastPos; ++deg) {
-        if (deg % step != 0)
-            continue;
-        const double x = xOf(deg * 20);
-        painter.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() + 6));
-        painter.drawText(QRectF(x - 40, area.bottom() + 8, 80, 20), Qt::AlignHCenter,
-                         QString::number(deg));
-    }
-    for (int i = 0; i <= 5; ++i) {
-        const double rate = frame.fullScale * i / 5;
-        const double y = yOf(rate);
-        painter.drawLine(QPointF(area.left() - 6, y), QPointF(area.left(), y));
-        painter.drawText(QRectF(0, y - 10, area.left() - 10, 20), Qt::AlignRight | Qt::AlignVCenter,
-                         QString::number(rate));
-    }
-    painter.drawText(QRectF(area.left(), area.bottom() + 30, area.width(), 20), Qt::AlignHCenter,
-                     "angle (deg)");
-    painter.drawText(QRectF(0, 10, area.left() - 10, 24), Qt::AlignRight, "cps");
-    painter.drawText(QRectF(area.left(), 10, area.width(), 24), Qt::AlignLeft,
-                     QString::fromStdString(record.comment));
-    painter.drawText(
-        QRectF(area.left(), 10, area.width(), 24), Qt::AlignRight,
-        QString::fromStdString("step " + formatFixed(record.angularStep / 20.0, 2, separator) +
-                               " deg, dwell " + formatFixed(record.dwellTime / 10.0, 1, separator) +
-                               " s"));
-
-    QPainterPath curve;
-    bool inLine = false;
-    for (std::int32_t p = frame.firstPos; p <= frame.lastPos; ++p) {
-        const double rate = record.averageAt(p);
-        if (rate < 0 || p % std::max(record.angularStep, 1) != 0) {
-            inLine = inLine && rate >= 0;
-            continue;
-        }
-        const QPointF point(xOf(p), yOf(rate));
-        if (inLine)
-            curve.lineTo(point);
-        else
-            curve.moveTo(point);
-        inLine = true;
-    }
-    painter.drawPath(curve);
+    painter.setFont(axisFont());
+    paintAxes(painter, record, view, box, false, separator);
+    painter.translate(50, 20);
+    std::vector<PlotPoint> buffer;
+    paintVisiblePlot(painter, record, view, lineMode, buffer);
 }
 
 int runPlot(const std::vector<std::string>& args) {
-    const auto parsed = parseCommandArgs(name, args, {}, 2, 2);
+    OptionSpec spec;
+    spec.flags = {"--lines"};
+    spec.valueOptions = {"--region"};
+    const auto parsed = parseCommandArgs(name, args, spec, 2, 2);
     if (!parsed)
         return exitUsage;
     const auto record = loadScanOrReport(name, parsed->operands[0]);
     if (!record)
         return exitFailure;
+    if (const auto region = parsed->values.find("--region"); region != parsed->values.end()) {
+        // As the region buttons do: 0 "All", 1..5 a region (beyond them the last one).
+        const auto index = parseNumber(region->second, '.');
+        if (!index || *index < 0 || *index > 5 || *index != int(*index)) {
+            reportError(name, "--region " + region->second + ": expected 0 (all) to 5");
+            return exitUsage;
+        }
+        record->selectRoi(int(*index) - 1);
+    }
     // No display is needed for drawing into a picture.
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -149,7 +67,7 @@ int runPlot(const std::vector<std::string>& args) {
     QGuiApplication app(argc, argv);
     pinNumericLocale();
     QImage image(1000, 600, QImage::Format_RGB32);
-    drawPlot(*record, image, localeDecimalSeparator());
+    drawPlot(*record, image, parsed->flags.count("--lines") != 0, localeDecimalSeparator());
     // Saved like every other file, so a full disk leaves no cut picture behind.
     QByteArray png;
     QBuffer buffer(&png);
@@ -168,9 +86,11 @@ int runPlot(const std::vector<std::string>& args) {
     return exitDone;
 }
 
-const CommandRegistration registration{{name, "FILE.rtg OUT.png",
-                                        "draw a scan's counting rate against angle as a picture",
-                                        "", runPlot}};
+const CommandRegistration registration{
+    {name, "[--lines] [--region N] FILE.rtg OUT.png", "draw a scan as the main window shows it",
+     "--lines      join the measured points (default: a point each)\n"
+     "--region N   draw region N (1 to 5), or 0 for the whole record (the default)\n",
+     runPlot}};
 
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include "cli/CommandArgs.h"
 #include "core/NumberText.h"
-#include "core/Rounding.h"
+#include "scan/RoiRules.h"
 
 #include <cmath>
 
@@ -19,10 +19,6 @@ std::optional<RoiText> parseRoi(const std::string& text) {
     if (!start || !end || !std::isfinite(*start) || !std::isfinite(*end))
         return std::nullopt;
     return RoiText{text, *start, *end};
-}
-
-bool onGrid(double degrees) {
-    return std::abs(degrees * 20 - double(nint(degrees * 20))) <= 1e-6;
 }
 
 std::string degreesText(std::int32_t position) {
@@ -72,23 +68,23 @@ std::optional<std::vector<Roi>> checkRois(const std::vector<RoiText>& rois, std:
     std::vector<Roi> positions;
     for (const auto& r : rois) {
         for (double v : {r.start, r.end}) {
-            if (!onGrid(v)) {
+            if (!onAngleGrid(v)) {
                 error =
                     "--roi " + r.text + ": " + toFileText(v) + " is not on the 0.05-degree grid";
                 return std::nullopt;
             }
-            if (v < lower / 20.0 || v > upper / 20.0) {
+            if (angleRangeCode(v, lower, upper) != AngleCode::Ok) {
                 error = "--roi " + r.text + ": out of range (the arm goes from " +
                         degreesText(lower) + " to " + degreesText(upper) + " deg)";
                 return std::nullopt;
             }
         }
-        const Roi roi{std::int16_t(nint(r.start * 20)), std::int16_t(nint(r.end * 20))};
+        const Roi roi{positionOfAngle(r.start), positionOfAngle(r.end)};
         if (roi.end < roi.start) {
             error = "--roi " + r.text + ": the end lies below the start";
             return std::nullopt;
         }
-        if (!positions.empty() && roi.start - 2 < positions.back().end) {
+        if (!positions.empty() && !startsApart(positions.back(), roi)) {
             error = "--roi " + r.text +
                     ": regions must follow in ascending order, apart from the one before";
             return std::nullopt;

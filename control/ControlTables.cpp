@@ -1,6 +1,5 @@
 #include "control/ControlTables.h"
 
-#include "core/Elements.h"
 #include "core/NumberText.h"
 
 #include <array>
@@ -121,14 +120,6 @@ ControlStates controlStatesFor(const ScanStateInputs& in) {
     s.sfrqEnabled = resolve(row.sfrq, in.online);
     s.moveArmSpinsEnabled = resolve(row.moveSpins, in.online);
     return s;
-}
-
-int autoScaleIndexFor(double highestRate) {
-    int j = 0;
-    for (std::size_t i = 0; i + 1 < fullScaleCps.size(); ++i)
-        if (fullScaleCps[i] < highestRate)
-            ++j;
-    return j;
 }
 
 } // namespace kavro

@@ -56,8 +56,4 @@ struct ScanStateInputs {
 // over the scan state.
 ControlStates controlStatesFor(const ScanStateInputs& in);
 
-// The full-scale index the automatic scale rises to for a highest rate: the number of
-// entries of 50 ... 20000 counts per second that lie below it.
-int autoScaleIndexFor(double highestRate);
-
 } // namespace kavro

@@ -2,6 +2,7 @@
 
 #include "control/WindowProcs.h"
 #include "core/NumberText.h"
+#include "scan/PlotGeometry.h"
 
 namespace kavro {
 
@@ -157,7 +158,7 @@ bool TRS::raiseAutoScale() {
     }
     if (highest < 0)
         return false;
-    const int j = autoScaleIndexFor(highest);
+    const int j = fullScaleIndexFor(highest);
     if (live.scaleIndex >= j)
         return false;
     live.scaleIndex = std::uint8_t(j);

@@ -137,6 +137,9 @@ private:
     void plotRangeChange();
     void plotRepaintHeader();
     void regionsFillLive();
+    void d1Click();
+    void rngbuttonClick();
+    void SpeedButton2Click();
     // the scalar window's share (MainWindowScalar.cpp)
     void scalarShowCurrent(const QString& text);
     void scalarSetHvDown(bool down);

@@ -1,12 +1,18 @@
 // The main window's calls into the plot and the regions panel.
 #include "control/OperatorPort.h"
 #include "control/TRS.h"
+#include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
 #include "gui/PlotPanel.h"
+#include "gui/PrintDialog.h"
+#include "gui/RegionsEditor.h"
 #include "gui/RegionsPanel.h"
+#include "gui/widgets/SpeedButton.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
 
 namespace kavro {
 
@@ -19,6 +25,9 @@ void MainWindow::createPlot() {
         if (currentEntry_ == 0 && shownRecord_ && shownRecord_ == liveRecord_)
             port().postRangeChoice(std::uint8_t(index));
     });
+    connect(regions_, &RegionsPanel::selected, this, &MainWindow::d1Click);
+    connect(regions_, &RegionsPanel::editRequested, this, &MainWindow::rngbuttonClick);
+    connect(print_, &QAbstractButton::clicked, this, &MainWindow::SpeedButton2Click);
 }
 
 void MainWindow::plotLayout() {
@@ -88,6 +97,44 @@ void MainWindow::plotRepaintHeader() {
 void MainWindow::regionsFillLive() {
     regions_->fillFromRecord(liveRecord_);
     regions_->pressByIndex(0);
+}
+
+void MainWindow::d1Click() {
+    if (!shownRecord_)
+        return;
+    {
+        auto guard = shownRecord_->lock();
+        shownRecord_->selectRoi(regions_->pressedIndex() - 1);
+    }
+    plot_->selectRegion();
+}
+
+void MainWindow::rngbuttonClick() {
+    if (!shownRecord_ || !others_.regionsEditor->edit(*shownRecord_))
+        return;
+    regions_->fillFromRecord(shownRecord_);
+    regions_->pressByIndex(0);
+    if (shownRecord_ == liveRecord_)
+        port().storeRoisInImage();
+    d1Click();
+}
+
+void MainWindow::SpeedButton2Click() {
+    PrintDialog& dialog = *others_.print;
+    if (dialog.exec() != QDialog::Accepted || !shownRecord_ || !dialog.prepareOutput())
+        return;
+    QPrinter& printer = dialog.printer();
+    printer.setDocName("KAVRO DRIVER USB v2.44");
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        dialogs_.error(this, "The printer could not be started.");
+        return;
+    }
+    const QString comment = comment_->toPlainText();
+    const QStringList lines =
+        dialog.printComment() && !comment.isEmpty() ? comment.split('\n') : QStringList();
+    plot_->paintPage(painter, lista_->itemText(currentEntry_), lines);
+    painter.end();
 }
 
 } // namespace kavro

@@ -5,6 +5,7 @@
 #include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "scan/ByteStream.h"
+#include "scan/PlotGeometry.h"
 
 #include <algorithm>
 
@@ -286,11 +287,7 @@ void trecdata::setRangeChoice(std::uint8_t choice) {
         if (mean > m) // unmeasured positions give -1.0
             m = mean;
     }
-    scaleIndex = 0;
-    if (m == -1.0)
-        return;
-    while (scaleIndex < fullScaleCps.size() - 1 && m > fullScaleCps[scaleIndex])
-        ++scaleIndex;
+    scaleIndex = m == -1.0 ? 0 : std::uint8_t(fullScaleIndexFor(m));
 }
 
 void trecdata::setDetectorVoltage(double v) {

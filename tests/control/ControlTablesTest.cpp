@@ -103,13 +103,6 @@ TEST(ControlStates, IdleTextNamesUnsavedReadingsAndMovingArmKeepsHeldButton) {
     EXPECT_EQ(s.moveArmSpinsEnabled, false);
 }
 
-TEST(ControlStates, AutoScaleRisesToTheFirstFullScaleAbove) {
-    EXPECT_EQ(autoScaleIndexFor(750), 4); // full scale 1000
-    EXPECT_EQ(autoScaleIndexFor(50), 0);
-    EXPECT_EQ(autoScaleIndexFor(50.5), 1);
-    EXPECT_EQ(autoScaleIndexFor(1e6), 9);
-}
-
 TEST(CommandQueue, RingKeepsOrderAcrossTheWrapAndYields47WhenEmpty) {
     CommandQueue q;
     EXPECT_EQ(q.take(), 47);

@@ -56,11 +56,11 @@ public:
 private:
     std::optional<FileChoice> nextFile(const FileRequest& request) {
         fileRequests.push_back(request);
-        if (files.empty())
-            return std::nullopt;
         std::optional<FileChoice> choice;
-        choice.swap(files.front());
-        files.pop_front();
+        if (!files.empty()) {
+            choice.swap(files.front());
+            files.pop_front();
+        }
         return choice;
     }
 };
