@@ -89,7 +89,7 @@ int runPlot(const std::vector<std::string>& args) {
 const CommandRegistration registration{
     {name, "[--lines] [--region N] FILE.rtg OUT.png", "draw a scan as the main window shows it",
      "--lines      join the measured points (default: a point each)\n"
-     "--region N   draw region N (1 to 5), or 0 for the whole record (the default)\n",
+     "--region N   region N (1 to 5), or 0 for the whole record (the default)\n",
      runPlot}};
 
 } // namespace

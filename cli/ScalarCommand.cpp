@@ -327,14 +327,14 @@ const CommandRegistration registration{
      "counting measurements with the arm standing still, a row each on stdout",
      "--count-time S      counting time, 0.1 to 300 seconds\n"
      "--hv V              detector high voltage, 0 to 1020 V\n"
-     "--radiator EL|all   N/A, V, Cr, Mn, Fe, Co, Ni, Cu or Zn; all measures V to Zn in turn\n"
+     "--radiator EL|all   N/A, V, Cr, Mn, Fe, Co, Ni, Cu, Zn; all for V to Zn\n"
      "--filter EL         none, V, Cr, Mn, Fe, Co, Ni, Cu or Zn\n"
      "--detector-pos N    detector position 13 to 30\n"
      "--thickness MM      filter thickness, 0 to 100 mm\n"
-     "--repeat N          number of measurements (default 1; per radiator with all)\n"
+     "--repeat N          measurements (default 1; each radiator's with all)\n"
      "--out FILE.txt      also save the table as tab-separated text\n"
      "--xlsx FILE.xlsx    also save the table as a workbook\n"
-     "--moseley FILE.xlsx also fill a copy of the Moseley's-law workbook with the rates\n",
+     "--moseley FILE.xlsx also fill a copy of the Moseley's-law workbook\n",
      scalarCommand}};
 
 } // namespace

@@ -50,6 +50,8 @@ public:
     // ---- for the windows (window thread)
     // What windows may read outside a window procedure, as the thread last published it.
     ThreadView view() const;
+    // Takes the snapshot view() returns; the thread does it after every pass.
+    void publishView();
     void postRequest(int bit);
     bool requestPending(int bit) const; // posted and not yet taken by the thread
     bool windowRequestsEmpty() const;
@@ -253,7 +255,6 @@ private:
     void scheduleSafetyCopy() { safetyDue = clock_.now() + safetyInterval; }
     std::unique_ptr<trecdata> buildLiveRecordFromImage();
     SettingsImage imageCopy() const;
-    void publishView();
 
     Clock& clock_;
     D2XXUnit& unit_;

@@ -97,6 +97,7 @@ TEST_F(ScalarWindowTest, HvStepsClampAndTheLimitAppliesGoingUp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         trs->settingsImage.hvLimitOn = c.limitOn;
+        trs->publishView();
         window->setHvText(c.shown);
         find(c.spin)->findChild<QAbstractButton*>(c.up ? "up" : "down")->click();
         EXPECT_EQ(window->hvText(), c.after);
