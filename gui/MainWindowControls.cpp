@@ -1,10 +1,9 @@
 // The main window's operator controls: dwell time, resolution, HV, scans, the arm, and the
 // buttons that open other windows.
 #include "control/OperatorPort.h"
+#include "control/ScanState.h"
 #include "core/Rounding.h"
 #include "gui/MainWindow.h"
-
-#include "control/ScanState.h"
 #include "gui/MoveArmDialog.h"
 #include "gui/SetupDialog.h"
 #include "gui/Stepping.h"
