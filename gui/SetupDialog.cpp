@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 namespace kavro {
 
@@ -190,8 +191,9 @@ void SetupDialog::armAngleStep(int direction, int hundredths) {
 void SetupDialog::rangeStartStep(int direction, int hundredths) {
     const std::int64_t v = displayedHundredths(*loangl_, decimalSeparator_);
     const std::int64_t e = displayedHundredths(*hiangl_, decimalSeparator_);
-    const auto next = direction < 0 ? stepDown(v, hundredths, 0, false)
-                                    : stepUp(v, hundredths, e - rangeWidth, true);
+    const auto next = direction < 0
+                          ? stepDown(v, hundredths, 0, false)
+                          : stepUp(v, hundredths, std::max<std::int64_t>(e - rangeWidth, 0), true);
     if (next)
         showAngle(loangl_, *next);
 }

@@ -38,6 +38,11 @@ TEST_F(SetupDialogTest, RangeStepsKeepTheRangeWithinBoundsAndTenDegreesWide) {
         spin(setup, c.spin, c.up, 40);
         EXPECT_EQ(text(c.display, setup), c.stopsAt) << c.spin << (c.up ? " up" : " down");
     }
+    // Opened before the apparatus's settings arrived, the range reads 0 to 0: the start
+    // must not step below 0, which the apparatus would take as a limit near 3277 degrees.
+    setup->findChild<QLabel*>("hiangl")->setText("0.00 ");
+    spin(setup, "SpinButton9", true, 2);
+    EXPECT_EQ(text("loangl", setup), "0.00 ");
 }
 
 TEST_F(SetupDialogTest, HvLimitStepsStopAtTheTopAndLowerBothHvDisplays) {
