@@ -46,15 +46,16 @@ int main(int argc, char** argv) {
     QWidget* main = program.window("TForm1");
     auto* status = main->findChild<QLabel*>("scanstate");
     auto* rec = main->findChild<kavro::SpeedButton*>("rec");
-    auto* storedLimit = program.window("TForm4")->findChild<QLabel*>("HVctrl");
-    if (!kavro::processEventsUntil(
-            [&] {
-                // The setup dialog shows the stored HV limit once the apparatus's settings
-                // are in; before that its range would read 0 to 0.
-                return rec->isEnabled() && !program.window("TForm16")->isVisible() &&
-                       status->text().startsWith("Idle") && storedLimit->text() != "0";
-            },
-            30000)) {
+    const auto ready = [&] {
+        return rec->isEnabled() && !program.window("TForm16")->isVisible() &&
+               status->text().startsWith("Idle");
+    };
+    // The simulated apparatus starts with an image the thread corrects, which reconnects
+    // once more: ready twice, a moment apart, as the window tests wait.
+    const bool up = kavro::processEventsUntil(ready, 30000) &&
+                    !kavro::processEventsUntil([] { return false; }, 1500) &&
+                    kavro::processEventsUntil(ready, 30000);
+    if (!up) {
         std::fprintf(stderr, "kavro-screenshot: the simulator did not come up\n");
         return 1;
     }
