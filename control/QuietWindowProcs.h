@@ -6,8 +6,9 @@
 namespace kavro {
 
 // Window procedures that show nothing, for running the thread with no windows and no
-// terminal (benchmarks, fuzzing): only the two duties every implementation has are kept.
-class QuietWindowProcs final : public WindowProcs {
+// terminal (benchmarks, fuzzing, tests of one window): only the two duties every
+// implementation has are kept.
+class QuietWindowProcs : public WindowProcs {
 public:
     void refreshStatus(TRS&) override {}
     void refreshEnablement(TRS&) override {}

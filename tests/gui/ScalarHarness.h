@@ -2,8 +2,8 @@
 
 #include "FakeDialogs.h"
 #include "control/OperatorPort.h"
+#include "control/QuietWindowProcs.h"
 #include "control/TRS.h"
-#include "control/WindowProcs.h"
 #include "core/Clock.h"
 #include "device/SimBackend.h"
 #include "gui/ScalarWindow.h"
@@ -19,27 +19,12 @@
 namespace kavro::test {
 
 // The scalar windows' share of the window procedures; the rest do nothing.
-class ScalarProcs final : public WindowProcs {
+class ScalarProcs final : public QuietWindowProcs {
 public:
     ScalarWindow* window = nullptr;
-    void refreshStatus(TRS&) override {}
-    void refreshEnablement(TRS&) override {}
-    void refreshScanState(TRS&) override {}
-    void rebuildLiveRecord(TRS& trs) override { trs.rebuildLiveRecord(); }
-    void showLiveEntry(TRS&) override {}
     void showStoredSettings(TRS& trs) override { window->showStoredSettings(trs.settingsImage); }
-    void showSettingChange(TRS&) override {}
     void appendResultRow(TRS& trs) override { window->appendResultRow(trs); }
     void abortScalarWait(TRS&) override { window->abortScalarWait(); }
-    void showRemaining(TRS&) override {}
-    void showIdleEstimate(TRS&) override {}
-    void showHvSetting(TRS&) override {}
-    void redisplayLiveRecord(TRS&) override {}
-    void showInitializing(TRS&) override {}
-    void showCorrecting(TRS&) override {}
-    void releaseMoveButton(TRS&) override {}
-    void lockRecordSettings(TRS&) override {}
-    void mergeRequests(TRS& trs) override { trs.mergeWindowRequests(); }
 };
 
 // The scalar window and its waiting window over the thread and the simulator built in,
