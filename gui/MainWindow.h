@@ -177,6 +177,8 @@ private:
     void helpClick();
     // the procedures' shares (MainWindowProcs.cpp)
     void applyEnablement(const Enablement& enablement, bool operatorGroup);
+    // Setup shows the apparatus's arm range, so it waits for the first settings image.
+    void enableSetup(bool wanted);
 
     ProfileFile& settings_;
     Dialogs& dialogs_;
@@ -195,6 +197,8 @@ private:
     bool fillingComment_ = false;
     bool formShown_ = false;
     bool destroyed_ = false;
+    bool storedSettingsShown_ = false;
+    bool setupWanted_ = false;
 
     PlotPanel* plot_ = nullptr;
     RegionsPanel* regions_ = nullptr;

@@ -191,7 +191,10 @@ void MainWindow::helpClick() {
 
 bool MainWindow::moveArmShortcut() {
     const auto view = port().view();
-    if (!view.running || view.scanState != int(ScanState::Idle) || others_.moveArm->isVisible())
+    // Before the first settings image the arm's limits are unknown, and "Move to" would
+    // drive the arm to position 0.
+    if (!view.running || view.scanState != int(ScanState::Idle) || !storedSettingsShown_ ||
+        others_.moveArm->isVisible())
         return false;
     others_.moveArm->openAt(view.armPosition);
     return true;

@@ -101,10 +101,15 @@ void MainWindow::applyEnablement(const Enablement& enablement, bool operatorGrou
     scalarEnablement(enablement);
     if (!operatorGroup)
         return;
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{setup_, ssleft_, sleft_, sright_, ssright_, hv_, speaker_,
-                                         reset_, rec_, pause_, stop_})
+    for (QWidget* control : std::initializer_list<QWidget*>{ssleft_, sleft_, sright_, ssright_, hv_,
+                                                            speaker_, reset_, rec_, pause_, stop_})
         control->setEnabled(enablement.operatorControls);
+    enableSetup(enablement.operatorControls);
+}
+
+void MainWindow::enableSetup(bool wanted) {
+    setupWanted_ = wanted;
+    setup_->setEnabled(wanted && storedSettingsShown_);
 }
 
 void MainWindow::refreshEnablement(TRS& trs) {
@@ -134,7 +139,7 @@ void MainWindow::refreshScanState(TRS& trs) {
     applyButtonState(rec_, states.rec);
     applyButtonState(pause_, states.pause);
     applyButtonState(stop_, states.stop);
-    setup_->setEnabled(states.setupEnabled);
+    enableSetup(states.setupEnabled);
     ssleft_->setEnabled(states.ssleftEnabled);
     sleft_->setEnabled(states.sleftEnabled);
     sright_->setEnabled(states.srightEnabled);
@@ -181,6 +186,8 @@ void MainWindow::showStoredSettings(TRS& trs) {
     hv_->setChecked(false);
     scalarStoredSettings(trs);
     others_.setup->showStoredLimit(image.hvLimit * 4, image.hvLimitOn != 0);
+    storedSettingsShown_ = true;
+    enableSetup(setupWanted_);
 }
 
 void MainWindow::showSettingChange(TRS& trs) {

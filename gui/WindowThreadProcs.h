@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/TRS.h"
 #include "control/WindowProcs.h"
 #include "gui/WindowThreadCalls.h"
 
@@ -34,7 +35,10 @@ public:
     void mergeRequests(TRS& trs) override { run(&WindowProcs::mergeRequests, trs); }
 
 private:
+    // The view is published first, so a window reading it after a procedure (an operator's
+    // click just after) sees at least the state the procedure showed.
     void run(void (WindowProcs::*procedure)(TRS&), TRS& trs) {
+        trs.publishView();
         calls_.runAndWait([&] { (windows_.*procedure)(trs); });
     }
 

@@ -1,5 +1,6 @@
 // The operator controls of the main window and the move-arm dialog, on the simulator.
 #include "GuiTest.h"
+#include "control/OperatorPort.h"
 #include "gui/ScalarWindow.h"
 
 #include <QKeyEvent>
@@ -143,6 +144,15 @@ TEST_F(OperatorTest, LeftControlAndMOpensTheMoveArmDialogOnlyWhenIdle) {
     dialog->findChild<QAbstractButton*>("BitBtn1")->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(waitFor([&] { return text("scanstate").startsWith("Idle"); }));
+}
+
+TEST_F(OperatorTest, MoveArmDialogWaitsForTheApparatusSettings) {
+    start();
+    // Until the settings image is read the arm's limits are unknown and "Move to" would
+    // drive the arm to position 0.
+    ASSERT_TRUE(waitFor([&] { return program->mainWindow().port().view().running; }));
+    controlM(list("lista"), 37);
+    EXPECT_FALSE(window("TForm12")->isVisible());
 }
 
 TEST_F(OperatorTest, ArmButtonsAtTheLowerLimitMoveNothing) {

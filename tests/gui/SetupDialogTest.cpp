@@ -3,6 +3,7 @@
 #include "gui/ScalarWindow.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 
 namespace kavro::test {
 namespace {
@@ -43,6 +44,37 @@ TEST_F(SetupDialogTest, RangeStepsKeepTheRangeWithinBoundsAndTenDegreesWide) {
     setup->findChild<QLabel*>("hiangl")->setText("0.00 ");
     spin(setup, "SpinButton9", true, 2);
     EXPECT_EQ(text("loangl", setup), "0.00 ");
+}
+
+// Clicks a button the moment it becomes enabled, as an operator's click waiting for it would
+// be taken: on the window thread's next turn.
+class ClickWhenEnabled : public QObject {
+public:
+    explicit ClickWhenEnabled(QAbstractButton* button) : button_(button) {
+        button->installEventFilter(this);
+    }
+    bool clicked = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange && button_->isEnabled() && !clicked) {
+            clicked = true;
+            QMetaObject::invokeMethod(button_, &QAbstractButton::click, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QAbstractButton* button_;
+};
+
+TEST_F(SetupDialogTest, OpenedAtTheFirstMomentItShowsTheApparatusRange) {
+    start();
+    ClickWhenEnabled operatorClick(control<QAbstractButton>("setup"));
+    QWidget* setup = window("TForm4");
+    ASSERT_TRUE(waitFor([&] { return setup->isVisible(); }));
+    EXPECT_EQ(text("loangl", setup), "15.00 ");
+    EXPECT_EQ(text("hiangl", setup), "120.00 ");
 }
 
 TEST_F(SetupDialogTest, HvLimitStepsStopAtTheTopAndLowerBothHvDisplays) {
