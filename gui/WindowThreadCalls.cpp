@@ -1,8 +1,30 @@
 #include "gui/WindowThreadCalls.h"
 
 #include <QThread>
+#include <stdexcept>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace kavro {
+
+WindowThreadCalls::WindowThreadCalls(QObject* parent)
+    : QObject(parent), wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (wakeFd_ < 0)
+        throw std::runtime_error("cannot create the window thread's wake-up descriptor");
+    wakeNotifier_ = new QSocketNotifier(wakeFd_, QSocketNotifier::Read, this);
+    connect(wakeNotifier_, &QSocketNotifier::activated, this, &WindowThreadCalls::woken);
+}
+
+WindowThreadCalls::~WindowThreadCalls() {
+    delete wakeNotifier_;
+    close(wakeFd_);
+}
+
+void WindowThreadCalls::woken() {
+    eventfd_t count;
+    eventfd_read(wakeFd_, &count);
+    drain();
+}
 
 void WindowThreadCalls::runAndWait(const std::function<void()>& call) {
     if (QThread::currentThread() == thread()) {
@@ -13,7 +35,7 @@ void WindowThreadCalls::runAndWait(const std::function<void()>& call) {
     std::unique_lock lock(mutex_);
     queue_.push_back(&entry);
     changed_.notify_all();
-    QMetaObject::invokeMethod(this, &WindowThreadCalls::drain, Qt::QueuedConnection);
+    eventfd_write(wakeFd_, 1);
     changed_.wait(lock, [&] { return entry.done; });
 }
 

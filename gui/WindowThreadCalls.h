@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -12,10 +13,16 @@ namespace kavro {
 // the window procedures' way onto the window thread. The calls wait in one queue that the
 // event loop drains and that serveUntil drains too, so a window thread that waits for the
 // caller to end (program shutdown) still serves it and neither thread blocks the other.
+// The caller wakes the event loop through an eventfd, not a posted Qt event, so nothing is
+// handed between the threads outside this class's own lock and the descriptor.
 class WindowThreadCalls : public QObject {
     Q_OBJECT
 public:
-    explicit WindowThreadCalls(QObject* parent = nullptr) : QObject(parent) {}
+    // On the window thread.
+    explicit WindowThreadCalls(QObject* parent = nullptr);
+    ~WindowThreadCalls() override;
+    WindowThreadCalls(const WindowThreadCalls&) = delete;
+    WindowThreadCalls& operator=(const WindowThreadCalls&) = delete;
 
     // From any thread; on the window thread the call runs at once.
     void runAndWait(const std::function<void()>& call);
@@ -30,7 +37,10 @@ private:
         bool done = false;
     };
     void drain();
+    void woken();
 
+    int wakeFd_;
+    QSocketNotifier* wakeNotifier_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Call*> queue_;
