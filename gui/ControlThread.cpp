@@ -2,8 +2,6 @@
 
 #include "core/NumberText.h"
 
-#include <thread>
-
 namespace kavro {
 
 ControlThread::ControlThread(const LinkChoice& link, const std::filesystem::path& settingsPath,
@@ -29,12 +27,7 @@ void ControlThread::terminateAndWait() {
         return;
     started_ = false;
     trs_->terminate();
-    std::thread joiner([this] {
-        trs_->join();
-        calls_.finish();
-    });
-    calls_.serveUntilFinished();
-    joiner.join();
+    calls_.serveWhile([this] { trs_->join(); });
 }
 
 } // namespace kavro

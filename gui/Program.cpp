@@ -1,6 +1,8 @@
 #include "gui/Program.h"
 
+#include "control/OperatorPort.h"
 #include "core/NumberText.h"
+#include "gui/DiagnosticsWindow.h"
 #include "gui/Dialogs.h"
 #include "gui/ExportProgress.h"
 #include "gui/HintSwitch.h"
@@ -114,6 +116,10 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs)
                           QString::fromStdString(readSupportPhone(*settings_)));
     others.supportNotice->setWindowModality(Qt::ApplicationModal);
     others.initialising = new InitialisingWindow(main_, others.scalar);
+    auto* diagnostics =
+        new DiagnosticsWindow(main_, [this] { return main_->port().view().connected; });
+    QObject::connect(others.supportNotice, &SupportNotice::diagnosticsWanted, diagnostics,
+                     &DiagnosticsWindow::examine);
     main_->attach(others);
     for (QWidget* w : std::initializer_list<QWidget*>{main_, setup_, others.moveArm, others.scalar})
         hints_->addWindow(w);

@@ -30,6 +30,14 @@ SupportNotice::SupportNotice(QWidget* mainWindow, const QString& email, const QS
     ok->setObjectName("BitBtn1");
     ok->setGeometry((width - 75) / 2, 106, 75, 26);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* diagnostics = new QPushButton("Diagnostics", this);
+    diagnostics->setObjectName("diagnostics");
+    diagnostics->setToolTip("About this program, and what stands between it and the apparatus");
+    diagnostics->setGeometry(12, 106, 75, 26);
+    connect(diagnostics, &QPushButton::clicked, this, [this] {
+        accept();
+        emit diagnosticsWanted();
+    });
 }
 
 } // namespace kavro

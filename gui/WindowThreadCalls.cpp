@@ -3,6 +3,7 @@
 #include <QThread>
 #include <stdexcept>
 #include <sys/eventfd.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kavro {
@@ -74,6 +75,15 @@ void WindowThreadCalls::finish() {
     std::lock_guard lock(mutex_);
     finished_ = true;
     changed_.notify_all();
+}
+
+void WindowThreadCalls::serveWhile(const std::function<void()>& waitForCaller) {
+    std::thread waiter([&] {
+        waitForCaller();
+        finish();
+    });
+    serveUntilFinished();
+    waiter.join();
 }
 
 } // namespace kavro

@@ -30,6 +30,9 @@ public:
     void serveUntilFinished();
     // From any thread: ends serveUntilFinished.
     void finish();
+    // On the window thread: runs `waitForCaller` (which waits for a thread that may still
+    // call in) elsewhere and serves the calls until it has returned.
+    void serveWhile(const std::function<void()>& waitForCaller);
 
 private:
     struct Call {

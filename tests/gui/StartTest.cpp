@@ -1,7 +1,9 @@
 // The program's start, its windows, the layout and the hints.
 #include "GuiTest.h"
+#include "gui/DiagnosticsWindow.h"
 #include "gui/ScanFileDialogs.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QHelpEvent>
 #include <QScrollArea>
@@ -141,6 +143,30 @@ TEST_F(StartTest, HintsOffKeepTheTextButShowNoTooltip) {
     shints->click();
     EXPECT_TRUE(hover());
     QToolTip::hideText();
+}
+
+TEST_F(StartTest, HelpLeadsOnToTheDiagnosticsReport) {
+    startConnected();
+    control<QAbstractButton>("SpeedButton3")->click();
+    QWidget* notice = window("TForm15");
+    ASSERT_TRUE(notice->isVisible());
+    control<QAbstractButton>("diagnostics", notice)->click();
+    EXPECT_FALSE(notice->isVisible());
+    auto* diagnostics = static_cast<DiagnosticsWindow*>(window("Diagnostics"));
+    ASSERT_TRUE(diagnostics->isVisible());
+    ASSERT_TRUE(waitFor([&] { return !diagnostics->examining(); }));
+    // Connected, here to the simulator, it greets no converter: the apparatus stays the
+    // control thread's.
+    const QString report = diagnostics->reportText();
+    EXPECT_TRUE(report.startsWith("This program holds its link")) << report.toStdString();
+    EXPECT_TRUE(report.contains("FTDI converters:"));
+    EXPECT_TRUE(report.contains("udev rule 60-kavro.rules: "));
+}
+
+TEST_F(StartTest, EndsWhileTheDiagnosticsExamine) {
+    start();
+    static_cast<DiagnosticsWindow*>(window("Diagnostics"))->examine();
+    program.reset(); // the report may be on its way to a window thread that is ending
 }
 
 } // namespace
