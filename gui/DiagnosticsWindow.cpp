@@ -26,7 +26,6 @@ DiagnosticsWindow::DiagnosticsWindow(QWidget* mainWindow, std::function<bool()> 
     report_->setObjectName("report");
     report_->setReadOnly(true);
     report_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    report_->setLineWrapMode(QPlainTextEdit::NoWrap);
     again_ = new QPushButton("Examine again", this);
     again_->setObjectName("examine");
     auto* copy = new QPushButton("Copy", this);
@@ -43,7 +42,7 @@ DiagnosticsWindow::DiagnosticsWindow(QWidget* mainWindow, std::function<bool()> 
     layout->addWidget(about);
     layout->addWidget(report_, 1);
     layout->addLayout(buttons);
-    resize(620, 440);
+    resize(680, 440);
 
     connect(again_, &QPushButton::clicked, this, &DiagnosticsWindow::examine);
     connect(copy, &QPushButton::clicked, this,

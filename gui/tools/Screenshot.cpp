@@ -2,6 +2,7 @@
 // and for looking at the windows without clicking through them:
 //   kavro-screenshot OUTPUT-FOLDER
 // It drives the real program through its controls, as an operator would.
+#include "gui/DiagnosticsWindow.h"
 #include "gui/EventWait.h"
 #include "gui/Program.h"
 #include "gui/widgets/SpeedButton.h"
@@ -12,7 +13,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdio>
 #include <functional>
@@ -59,27 +62,40 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kavro-screenshot: the simulator did not come up\n");
         return 1;
     }
-    // A short scan: 40 to 50 degrees at 0.5 degree and 0.2 s.
     main->findChild<QAbstractButton*>("setup")->click();
     QWidget* setup = program.window("TForm4");
-    step(setup, "SpinButton9", true, 5);
-    step(setup, "SpinButton12", false, 20);
     grab(setup, folder, "setup.png");
-    setup->findChild<QAbstractButton*>("BitBtn5")->click();
     setup->findChild<QAbstractButton*>("BitBtn1")->click();
+    // A short scan over the first-order NaCl peaks of the copper tube: region 1 from 27 to
+    // 34 degrees at 0.1 degree and 0.2 s.
+    QWidget* editor = program.window("TForm11");
+    QTimer::singleShot(100, editor, [editor] { // typed into while the editor runs modally
+        auto* ranges = editor->findChild<QTableWidget*>("ranges");
+        ranges->item(1, 1)->setText("27");
+        ranges->item(1, 2)->setText("34");
+        editor->findChild<QAbstractButton*>("Apply")->click();
+    });
+    main->findChild<QAbstractButton*>("rngbutton")->click();
     auto* st = main->findChild<QComboBox*>("st");
-    st->setCurrentIndex(0);
-    emit st->activated(0);
+    st->setCurrentIndex(2);
+    emit st->activated(2);
     step(main, "SpinButton2", false, 30);
     step(main, "SpinButton1", true, 1);
+    main->findChild<QAbstractButton*>("HV")->click(); // the detector counts only with its HV on
+    kavro::processEventsUntil([] { return false; }, 500);
     rec->click();
     kavro::processEventsUntil(
         [&] { return status->text() == "Idle (press reset to enable changes)"; }, 120000);
+    main->findChild<QAbstractButton*>("d1")->click(); // the plot shows region 1 alone
     grab(main, folder, "main-window.png");
     QWidget* notice = program.window("TForm15");
     notice->show();
     grab(notice, folder, "support-notice.png");
-    notice->hide();
+    notice->findChild<QAbstractButton*>("diagnostics")->click();
+    auto* diagnostics = static_cast<kavro::DiagnosticsWindow*>(program.window("Diagnostics"));
+    kavro::processEventsUntil([&] { return !diagnostics->examining(); }, 60000);
+    grab(diagnostics, folder, "diagnostics.png");
+    diagnostics->hide();
     QWidget* moveArm = program.window("TForm12");
     moveArm->findChild<QLabel*>("angl")->setText("50.00 ");
     moveArm->show();
