@@ -1,5 +1,4 @@
 #include "FakeDialogs.h"
-#include "GuiTestApp.h"
 #include "gui/MainWindow.h"
 #include "gui/PlotPanel.h"
 #include "gui/Program.h"
@@ -22,7 +21,7 @@ int limePixels(const QImage& image) {
 }
 
 // A scan started in the program grows in the plot as the simulated apparatus counts.
-class LiveScan : public TempDirTest, public WithGuiApp {};
+using LiveScan = TempDirTest;
 
 TEST_F(LiveScan, GrowsPointByPointInThePlot) {
     auto dialogs = std::make_unique<FakeDialogs>();

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "GuiTestApp.h"
 #include "core/Real6.h"
 #include "gui/PlotPanel.h"
 #include "gui/widgets/SpeedButton.h"
 #include "plot/PlotPainter.h"
 #include "scan/trecdata.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -16,7 +16,7 @@ namespace kavro::test {
 
 // The plot in a window of its own, with the controls the main window would hand it; the
 // plot area's client is cw x ch pixels.
-struct PlotHarness : WithGuiApp {
+struct PlotHarness {
     QWidget window;
     QWidget* panel1 = new QWidget(&window);
     QWidget* panel4 = new QWidget(panel1);

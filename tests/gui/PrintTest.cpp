@@ -17,7 +17,6 @@ namespace kavro::test {
 namespace {
 
 TEST(PrintDialog, OffersPdfWithoutPrintersAndKeepsTheOrientationShown) {
-    WithGuiApp app;
     FakeDialogs dialogs;
     PrintDialog dialog(nullptr, dialogs);
     auto* list = dialog.findChild<QComboBox*>("ComboBox1");

@@ -1,4 +1,5 @@
-// One QApplication for the whole test program, offscreen, with the "C" decimal point.
+// One QApplication for the whole test program, offscreen, with the "C" decimal point; it
+// exists before the first test and goes with the last.
 #include "core/NumberText.h"
 
 #include <QApplication>

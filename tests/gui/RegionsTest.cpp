@@ -1,5 +1,4 @@
 #include "FakeDialogs.h"
-#include "GuiTestApp.h"
 #include "gui/RegionsEditor.h"
 #include "gui/RegionsPanel.h"
 #include "gui/widgets/SpeedButton.h"
@@ -16,7 +15,7 @@ namespace {
 using Rows = std::vector<std::pair<QString, QString>>;
 
 // The editor on a record from 10 to 130 degrees, typed into as the operator would.
-class Editor : public ::testing::Test, public WithGuiApp {
+class Editor : public ::testing::Test {
 protected:
     FakeDialogs dialogs;
     RegionsEditor editor{nullptr, dialogs};
@@ -162,7 +161,6 @@ TEST_F(Editor, AsksBeforeRearrangingAndRewritesTheGrid) {
 }
 
 TEST(RegionsPanel, ShowsTheRecordsRegionsAndReportsOnlyTheOperatorsPresses) {
-    WithGuiApp app;
     QWidget panel5;
     panel5.resize(300, 140);
     RegionsPanel regions(&panel5, nullptr);
