@@ -2,6 +2,7 @@
 #include "support/Processes.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,10 +16,14 @@ constexpr uid_t nobody = 65534;
 constexpr gid_t nogroup = 65534;
 
 // kavro-cli as a user without rights to the port: as root the test drops to nobody in the
-// child; otherwise the port's permissions alone shut the test's own user out.
+// child; otherwise the port's permissions alone shut the test's own user out. The program
+// runs from a copy in `dir`, since nobody may not be able to reach the build folder.
 CliRun runCliWithoutRights(std::vector<std::string> args, const std::filesystem::path& dir) {
     const auto outFile = (dir / "stdout").string(), errFile = (dir / "stderr").string();
-    args.insert(args.begin(), KAVRO_CLI);
+    const std::string program = (dir / "kavro-cli").string();
+    std::filesystem::copy_file(KAVRO_CLI, program,
+                               std::filesystem::copy_options::overwrite_existing);
+    args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -36,7 +41,7 @@ CliRun runCliWithoutRights(std::vector<std::string> args, const std::filesystem:
             (::setgroups(0, nullptr) != 0 || ::setresgid(nogroup, nogroup, nogroup) != 0 ||
              ::setresuid(nobody, nobody, nobody) != 0))
             ::_exit(126);
-        ::execve(KAVRO_CLI, argv.data(), envp);
+        ::execve(program.c_str(), argv.data(), envp);
         ::_exit(127);
     }
     CliRun run;
