@@ -89,7 +89,8 @@ TEST_F(InstalledTree, DesktopEntryAndMetainfoValidateAndAgree) {
               std::string::npos);
 
     if (!haveTool("desktop-file-validate") || !haveTool("appstreamcli"))
-        GTEST_SKIP() << "desktop-file-validate or appstreamcli missing: run scripts/setup";
+        // scripts/setup installs them: a missing one is a broken setup, not a reason to pass.
+        GTEST_FAIL() << "desktop-file-validate or appstreamcli missing: run scripts/setup";
     const auto desktopCheck = runCommand("desktop-file-validate " + quoted(desktop.string()));
     EXPECT_EQ(desktopCheck.status, 0) << desktopCheck.output;
     EXPECT_EQ(desktopCheck.output, "");
@@ -150,7 +151,7 @@ TEST(ManPages, SayWhatTheProgramsOwnUsageSays) {
 
 TEST(DebianPackage, HoldsTheInstallAndDeclaresItsRuntimeDependencies) {
     if (!haveTool("dpkg-deb") || !haveTool("dpkg-shlibdeps"))
-        GTEST_SKIP() << "dpkg-dev missing: run scripts/setup";
+        GTEST_FAIL() << "dpkg-dev missing: run scripts/setup";
     std::string pattern = (fs::temp_directory_path() / "kavro-deb-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path out = pattern;

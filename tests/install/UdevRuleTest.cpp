@@ -141,7 +141,7 @@ class UdevReading : public TempDirTest {};
 
 TEST_F(UdevReading, TheRuleWithoutComplaint) {
     if (!haveTool("udevadm"))
-        GTEST_SKIP() << "no udevadm: run scripts/setup";
+        GTEST_FAIL() << "no udevadm: run scripts/setup"; // which installs udev
     if (runCommand("udevadm verify --help").status == 0) {
         const auto check = runCommand("udevadm verify --no-style " + quoted(rulePath));
         EXPECT_EQ(check.status, 0) << check.output;
