@@ -71,12 +71,8 @@ void MoveArmDialog::setSpinsEnabled(bool enabled) {
 
 void MoveArmDialog::step(int direction, int hundredths) {
     const auto view = port_.view();
-    // Positions are 0.05 degree: five hundredths each.
-    const std::int64_t v = displayedHundredths(*angl_, decimalSeparator_);
-    const auto next = direction < 0 ? stepDown(v, hundredths, view.lowerLimitPosition * 5, true)
-                                    : stepUp(v, hundredths, view.upperLimitPosition * 5, true);
-    if (next)
-        angl_->setText(displayText(*next / 100.0, 2, decimalSeparator_));
+    stepArmAngle(*angl_, decimalSeparator_, direction, hundredths, view.lowerLimitPosition,
+                 view.upperLimitPosition);
 }
 
 void MoveArmDialog::moveToClick() {

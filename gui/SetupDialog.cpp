@@ -181,11 +181,8 @@ void SetupDialog::showStoredLimit(int volts, bool on) {
 
 void SetupDialog::armAngleStep(int direction, int hundredths) {
     const auto view = port_.view();
-    const std::int64_t v = displayedHundredths(*newArmPos_, decimalSeparator_);
-    const auto next = direction < 0 ? stepDown(v, hundredths, view.lowerLimitPosition * 5, true)
-                                    : stepUp(v, hundredths, view.upperLimitPosition * 5, true);
-    if (next)
-        showAngle(newArmPos_, *next);
+    stepArmAngle(*newArmPos_, decimalSeparator_, direction, hundredths, view.lowerLimitPosition,
+                 view.upperLimitPosition);
 }
 
 void SetupDialog::rangeStartStep(int direction, int hundredths) {

@@ -37,4 +37,14 @@ std::int64_t displayedHundredths(const QLabel& display, char decimalSeparator) {
     return nint(displayedNumber(display, decimalSeparator) * 100);
 }
 
+void stepArmAngle(QLabel& display, char decimalSeparator, int direction, std::int64_t hundredths,
+                  std::int32_t lowerPosition, std::int32_t upperPosition) {
+    // Positions are 0.05 degree: five hundredths each.
+    const std::int64_t v = displayedHundredths(display, decimalSeparator);
+    const auto next = direction < 0 ? stepDown(v, hundredths, lowerPosition * 5, true)
+                                    : stepUp(v, hundredths, upperPosition * 5, true);
+    if (next)
+        display.setText(displayText(*next / 100.0, 2, decimalSeparator));
+}
+
 } // namespace kavro

@@ -23,5 +23,9 @@ QString displayText(std::int64_t v);
 double displayedNumber(const QLabel& display, char decimalSeparator);
 // The number in hundredths (angles, "%.2f" displays), rounded to the nearest.
 std::int64_t displayedHundredths(const QLabel& display, char decimalSeparator);
+// An angle display stepped down (direction < 0) or up within the arm's limit positions,
+// and shown again; a display already at that limit stays as it is.
+void stepArmAngle(QLabel& display, char decimalSeparator, int direction, std::int64_t hundredths,
+                  std::int32_t lowerPosition, std::int32_t upperPosition);
 
 } // namespace kavro
