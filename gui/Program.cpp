@@ -121,7 +121,8 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs)
     QObject::connect(others.supportNotice, &SupportNotice::diagnosticsWanted, diagnostics,
                      &DiagnosticsWindow::examine);
     main_->attach(others);
-    for (QWidget* w : std::initializer_list<QWidget*>{main_, setup_, others.moveArm, others.scalar})
+    for (QWidget* w : std::initializer_list<QWidget*>{main_, setup_, others.moveArm, others.scalar,
+                                                      others.supportNotice})
         hints_->addWindow(w);
     shortcut_ = std::make_unique<MoveArmShortcut>([this] { return main_->moveArmShortcut(); });
     main_->show();
