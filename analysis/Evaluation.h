@@ -1,0 +1,131 @@
+#pragma once
+
+// The evaluation of angle scans: what the evaluation window, `kavro-cli analyse` and the
+// Python module all call, so their figures agree. No Qt; fits through GSL.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavro {
+class trecdata;
+}
+
+namespace kavro::analysis {
+
+// The x axes a spectrum can be drawn against.
+enum class Axis { armAngle, braggAngle, wavelength, energy };
+
+// Bragg's law with the arm angle as 2-theta (the detector turns twice the crystal's angle).
+double braggAngleDeg(double armAngleDeg);
+// lambda = 2 d sin(theta) / n, in pm.
+double wavelengthPm(double armAngleDeg, double spacingPm, int order);
+// E[keV] = 1239.842 / lambda[pm].
+double energyKeV(double wavelengthPm);
+double wavelengthOfEnergyPm(double energyKeV);
+// The arm angle that reflects this wavelength in this order; empty when none does.
+std::optional<double> armAngleOfWavelengthDeg(double wavelengthPm, double spacingPm, int order);
+// The arm angle converted to the axis (degrees, pm or keV).
+double axisValue(Axis axis, double armAngleDeg, double spacingPm, int order);
+
+struct Crystal {
+    std::string_view name; // "NaCl", "LiF", "KBr", "Si", "HOPG"
+    std::string_view planes; // "(200)"
+    double spacingPm;        // plane spacing d
+};
+std::span<const Crystal> crystals();
+// Case-insensitive; nullptr when unknown.
+const Crystal* findCrystal(std::string_view name);
+
+struct CharacteristicLine {
+    std::string_view anode; // "Cu", "Mo", "Fe", "Co", "Ag", "W"
+    std::string_view name;  // "Kα1", "Kα2", "Kα", "Kβ1", "Lα1", ...
+    double wavelengthPm;
+};
+std::span<const std::string_view> anodes();
+// Every line of the anode (case-insensitive); empty for an unknown anode.
+std::vector<CharacteristicLine> linesOf(std::string_view anode);
+
+// One scan as the evaluation sees it: the measured positions only, in increasing angle.
+struct Spectrum {
+    std::vector<double> armAngleDeg;
+    std::vector<double> rateCps;
+    double dwellS = 1.0;       // counts = rate * dwell
+    double resolutionDeg = 0.1; // the angular step the scan was made at
+    std::string anode;          // the anode the record names, empty if none
+};
+// The caller holds the record's lock.
+Spectrum spectrumOf(const trecdata& record);
+
+struct Options {
+    double spacingPm = 282.01; // NaCl (200)
+    std::string anode;         // empty: the spectrum's anode, else "Cu"
+    int order = 0;             // 1..3, or 0: every order 1..3 is tried
+};
+
+enum class Profile { gaussian, lorentzian, pseudoVoigt };
+std::string_view profileName(Profile profile);
+
+struct Identification {
+    std::string anode;
+    std::string line; // "Kα", "Kβ1", ...
+    int order = 1;
+    double tabulatedPm = 0.0;
+    // "Cu Kα, n = 1"
+    std::string label() const;
+};
+
+struct Peak {
+    double centreDeg = 0.0; // arm angle 2-theta
+    double centreUncertaintyDeg = 0.0;
+    double fwhmDeg = 0.0;
+    double heightCps = 0.0;  // above the background
+    double netAreaCounts = 0.0; // above the background, in counts
+    double netAreaUncertaintyCounts = 0.0;
+    Profile profile = Profile::gaussian;
+    double reducedChiSquare = 0.0;
+    bool cut = false; // stands at the span's edge: the fit saw only part of it
+    std::optional<Identification> line;
+    // For the identified order (order 1 when unidentified).
+    double wavelengthPm = 0.0;
+    double wavelengthUncertaintyPm = 0.0;
+    double energyKeV = 0.0;
+    double energyUncertaintyKeV = 0.0;
+    // d = n lambda_line / (2 sin theta), for identified peaks only.
+    std::optional<double> spacingPm;
+    std::optional<double> spacingUncertaintyPm;
+};
+
+struct Evaluation {
+    std::vector<Peak> peaks; // in increasing angle
+    // Weighted mean of the identified peaks' spacings.
+    std::optional<double> meanSpacingPm;
+    std::optional<double> meanSpacingUncertaintyPm;
+};
+Evaluation evaluate(const Spectrum& spectrum, const Options& options);
+
+struct KEdge {
+    std::string_view element;
+    int z;
+    double energyKeV;
+};
+// Z = 22 .. 42 at least.
+std::span<const KEdge> kEdges();
+
+struct Edge {
+    double armAngleDeg = 0.0;
+    double wavelengthPm = 0.0;
+    double energyKeV = 0.0;
+    const KEdge* element = nullptr; // the nearest tabulated K edge, when one is near
+};
+
+struct Transmission {
+    std::vector<double> armAngleDeg; // where both scans have readings
+    std::vector<double> transmission; // I_filter / I_open
+    std::optional<Edge> edge;         // steepest rise of -ln T
+};
+Transmission transmissionOf(const Spectrum& open, const Spectrum& filtered, const Options& options);
+
+} // namespace kavro::analysis
