@@ -82,10 +82,9 @@ void MainWindow::refreshStatus(TRS& trs) {
     if (shownRecord_ && shownRecord_ == liveRecord_ && trs.firstCountedPos != -1)
         plotNewReadings(trs);
     if (!trs.closing && !trs.requests.contains(25)) {
-        if (hv_->isChecked() != trs.hvOn) {
+        if (hv_->isChecked() != trs.hvOn)
             hv_->setChecked(trs.hvOn);
-            scalarSetHvDown(trs.hvOn);
-        }
+        scalarSetHvDown(trs.hvOn); // its own button may differ: a press there went unanswered
         if (speaker_->isChecked() != trs.speakerOn)
             speaker_->setChecked(trs.speakerOn);
     }
@@ -119,7 +118,7 @@ void MainWindow::refreshEnablement(TRS& trs) {
         if (others_.setup->isVisible())
             others_.setup->reject();
         if (others_.moveArm->isVisible())
-            others_.moveArm->reject();
+            others_.moveArm->closeForLostLink();
     }
 }
 

@@ -50,7 +50,7 @@ MoveArmDialog::MoveArmDialog(QWidget* mainWindow, OperatorPort& port, char decim
     auto* close = new QPushButton("Close", this);
     close->setObjectName("BitBtn1");
     close->setGeometry(128, 70, 80, 26);
-    connect(close, &QPushButton::clicked, this, &MoveArmDialog::closeClick);
+    connect(close, &QPushButton::clicked, this, &MoveArmDialog::reject);
 }
 
 void MoveArmDialog::openAt(std::int32_t armPosition) {
@@ -87,10 +87,15 @@ void MoveArmDialog::moveToClick() {
     port_.postMove(std::int32_t(target));
 }
 
-void MoveArmDialog::closeClick() {
+void MoveArmDialog::reject() {
     if (moveTo_->isChecked())
         port_.postStop();
-    accept();
+    QDialog::reject();
+}
+
+void MoveArmDialog::closeForLostLink() {
+    releaseMove();
+    QDialog::reject();
 }
 
 } // namespace kavro

@@ -23,11 +23,15 @@ public:
     // The thread's share: the move ended.
     void releaseMove();
     void setSpinsEnabled(bool enabled);
+    // The link is gone: the move ended with it, so the dialog closes without a stop.
+    void closeForLostLink();
+    // Every way of closing (Close, Esc, the window's close button) stops a moving arm:
+    // the arm's own buttons are locked while it moves, so nothing else could.
+    void reject() override;
 
 private:
     void step(int direction, int hundredths);
     void moveToClick();
-    void closeClick();
 
     OperatorPort& port_;
     char decimalSeparator_;
