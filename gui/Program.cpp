@@ -83,9 +83,12 @@ std::optional<QString> Program::informationFor(const QStringList& arguments) {
 Program::Program(const QStringList& arguments)
     : Program(arguments, std::make_unique<QtDialogs>()) {}
 
-Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs)
+Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
+                 std::shared_ptr<Apparatus> simulated)
     : dialogs_(std::move(dialogs)) {
-    const Options options = parseArguments(arguments);
+    Options options = parseArguments(arguments);
+    if (options.thread.link.mode == LinkChoice::Mode::Simulate)
+        options.thread.link.apparatus = std::move(simulated);
     QApplication::setApplicationName("KAVRO DRIVER USB");
     QFont font("MS Sans Serif"); // or the nearest sans serif the system has
     font.setStyleHint(QFont::SansSerif);
@@ -116,8 +119,9 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs)
                           QString::fromStdString(readSupportPhone(*settings_)));
     others.supportNotice->setWindowModality(Qt::ApplicationModal);
     others.initialising = new InitialisingWindow(main_, others.scalar);
-    auto* diagnostics =
-        new DiagnosticsWindow(main_, [this] { return main_->port().view().connected; });
+    auto* diagnostics = new DiagnosticsWindow(
+        main_, [this] { return main_->port().view().connected; },
+        options.thread.link.mode == LinkChoice::Mode::Simulate);
     QObject::connect(others.supportNotice, &SupportNotice::diagnosticsWanted, diagnostics,
                      &DiagnosticsWindow::examine);
     main_->attach(others);

@@ -9,6 +9,7 @@ class QWidget;
 
 namespace kavro {
 
+class Apparatus;
 class Dialogs;
 class HintSwitch;
 class MainWindow;
@@ -24,8 +25,10 @@ public:
     // The command line, program name first. Throws std::invalid_argument, with the line to
     // show, for a bad one.
     explicit Program(const QStringList& arguments);
-    // The same with the questions and file dialogs answered by `dialogs`.
-    Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs);
+    // The same with the questions and file dialogs answered by `dialogs`; under --simulate
+    // on `simulated` when given (a test's, its faults set before the start).
+    Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
+            std::shared_ptr<Apparatus> simulated = nullptr);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

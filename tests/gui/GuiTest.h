@@ -6,6 +6,7 @@
 #include "gui/Program.h"
 #include "gui/widgets/SpeedButton.h"
 #include "gui/widgets/SpinButton.h"
+#include "sim/Apparatus.h"
 #include "support/TempDir.h"
 
 #include <QComboBox>
@@ -58,18 +59,27 @@ protected:
         TempDirTest::TearDown();
     }
 
-    void start() {
-        auto fake = std::make_unique<FakeDialogs>();
-        dialogs = fake.get();
+    // On `simulated` when given (its faults set before the start), with the real dialogs
+    // when `realDialogs`.
+    void start(std::shared_ptr<Apparatus> simulated = nullptr, bool realDialogs = false) {
+        std::unique_ptr<Dialogs> answers;
+        if (realDialogs) {
+            answers = std::make_unique<QtDialogs>();
+            dialogs = nullptr;
+        } else {
+            auto fake = std::make_unique<FakeDialogs>();
+            dialogs = fake.get();
+            answers = std::move(fake);
+        }
         program = std::make_unique<Program>(QStringList{"kavro", "--simulate", "--settings",
                                                         QString::fromStdString(settingsFile())},
-                                            std::move(fake));
+                                            std::move(answers), std::move(simulated));
     }
     std::string settingsFile() const { return path("rtg.ini"); }
 
     // Started, connected, the apparatus's settings shown and the initialising notice gone.
-    void startConnected() {
-        start();
+    void startConnected(std::shared_ptr<Apparatus> simulated = nullptr, bool realDialogs = false) {
+        start(std::move(simulated), realDialogs);
         const auto ready = [&] {
             return button("rec")->isEnabled() && !window("TForm16")->isVisible() &&
                    main()->isEnabled() && text("scanstate").startsWith("Idle") &&

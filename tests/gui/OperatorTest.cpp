@@ -146,6 +146,75 @@ TEST_F(OperatorTest, LeftControlAndMOpensTheMoveArmDialogOnlyWhenIdle) {
     EXPECT_TRUE(waitFor([&] { return text("scanstate").startsWith("Idle"); }));
 }
 
+// The arm's own buttons are locked while it moves: closing the dialog any way must stop it.
+TEST_F(OperatorTest, EveryWayOfClosingTheMoveArmDialogStopsTheArm) {
+    startConnected();
+    auto* dialog = window("TForm12");
+    auto* moveTo = dialog->findChild<QAbstractButton*>("SpeedButton1");
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Esc", [&] { QTest::keyClick(dialog, Qt::Key_Escape); }},
+        {"the window's close button or Alt+F4", [&] { dialog->close(); }},
+    };
+    for (const auto& [way, close] : ways) {
+        SCOPED_TRACE(way);
+        controlM(list("lista"), 37);
+        ASSERT_TRUE(dialog->isVisible());
+        spin(dialog, "SpinButton3", true, 30);
+        moveTo->click();
+        ASSERT_TRUE(waitFor([&] { return text("scanstate") == "Moving arm"; }));
+        close();
+        EXPECT_FALSE(dialog->isVisible());
+        // The whole way up would take the arm most of a minute.
+        EXPECT_TRUE(waitFor([&] { return text("scanstate").startsWith("Idle"); }, 5000))
+            << text("scanstate").toStdString();
+        EXPECT_FALSE(moveTo->isChecked());
+        EXPECT_LT(text("CA").section(' ', 0, 0).toDouble(), 100) << text("CA").toStdString();
+    }
+}
+
+// The scalar window's HV button follows the thread's HV state itself, not the main
+// window's button: a press the apparatus never acknowledged springs back.
+TEST_F(OperatorTest, ScalarHvButtonSpringsBackWhenHvStaysOff) {
+    startConnected();
+    auto* hv = control<SpeedButton>("HV", window("TForm13"));
+    ASSERT_FALSE(button("HV")->isChecked());
+    hv->setChecked(true); // pressed, its request lost on the way
+    EXPECT_TRUE(waitFor([&] { return !hv->isChecked(); }, 5000));
+    EXPECT_FALSE(button("HV")->isChecked());
+}
+
+// A link lost while the operator has the dialogs open: they close, and the HV and speaker
+// buttons spring back as the apparatus is greeted again (it switches both off).
+TEST_F(OperatorTest, ALostLinkClosesTheDialogsAndReleasesHvAndSpeaker) {
+    auto apparatus = std::make_shared<Apparatus>();
+    apparatus->faults().silentAfterSteps = 40; // in the arm's first move
+    startConnected(apparatus);
+    auto* hv = button("HV");
+    auto* speaker = button("speaker");
+    hv->click();
+    speaker->click();
+    ASSERT_TRUE(waitFor([&] {
+        return control<QLabel>("CHV")->palette().color(QPalette::WindowText) != QColor(Qt::gray);
+    })) << "HV on was acknowledged";
+    control<QAbstractButton>("setup")->click();
+    QWidget* setup = window("TForm4");
+    ASSERT_TRUE(setup->isVisible());
+    auto* moveArm = window("TForm12");
+    controlM(list("lista"), 37);
+    ASSERT_TRUE(moveArm->isVisible());
+    spin(moveArm, "SpinButton3", true, 30);
+    moveArm->findChild<QAbstractButton*>("SpeedButton1")->click();
+
+    ASSERT_TRUE(waitFor([&] { return text("scanstate") == "Moving arm"; }));
+    ASSERT_TRUE(waitFor([&] { return !moveArm->isVisible(); })) << "closed when the link was lost";
+    EXPECT_FALSE(setup->isVisible());
+    EXPECT_FALSE(moveArm->findChild<QAbstractButton*>("SpeedButton1")->isChecked());
+    ASSERT_TRUE(waitFor([&] {
+        return button("rec")->isEnabled() && text("scanstate").startsWith("Idle");
+    })) << "connected again";
+    EXPECT_TRUE(waitFor([&] { return !hv->isChecked() && !speaker->isChecked(); }, 5000));
+}
+
 TEST_F(OperatorTest, MoveArmDialogWaitsForTheApparatusSettings) {
     start();
     // Until the settings image is read the arm's limits are unknown and "Move to" would
