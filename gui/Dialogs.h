@@ -47,6 +47,9 @@ public:
     virtual std::optional<FileChoice> openFile(QWidget* parent, const FileRequest& request) = 0;
     // The platform's printer set-up (page, orientation); false when cancelled.
     virtual bool printerSetup(QWidget* parent, QPrinter& printer) = 0;
+    // The platform's print dialog: the printer from the installed ones (or the file the
+    // printer is set to write), pages and orientation; false when cancelled.
+    virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
     // The error beep of a refused entry.
     virtual void beep() = 0;
 
@@ -58,7 +61,7 @@ public:
                                          QMessageBox::Icon icon = QMessageBox::Warning);
 };
 
-// The real dialogs: QMessageBox, QFileDialog, QPageSetupDialog.
+// The real dialogs: QMessageBox, QFileDialog, QPageSetupDialog, QPrintDialog.
 class QtDialogs final : public Dialogs {
 public:
     QMessageBox::StandardButton message(QWidget* parent, const QString& caption,
@@ -68,6 +71,7 @@ public:
     std::optional<FileChoice> saveFile(QWidget* parent, const FileRequest& request) override;
     std::optional<FileChoice> openFile(QWidget* parent, const FileRequest& request) override;
     bool printerSetup(QWidget* parent, QPrinter& printer) override;
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override;
     void beep() override;
 };
 

@@ -29,6 +29,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -48,7 +49,24 @@ QString qText(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// The filter list: a square of the filter's colour, then the name, bold when selected.
+// A filter item: a square of the filter's colour as wide as the item is high, then the
+// name on the list's background, bold when selected.
+void paintFilterItem(QPainter& painter, const QRect& r, int row, const QString& text, bool bold,
+                     const QFont& font, const QColor& background) {
+    painter.fillRect(r, background);
+    const Rgb c = row >= 0 && row < int(filterColors.size()) ? filterColors[std::size_t(row)]
+                                                             : filterColorUnknown;
+    painter.fillRect(QRect(r.left(), r.top(), r.height(), r.height()),
+                     QColor(c.red, c.green, c.blue));
+    QFont itemFont = font;
+    itemFont.setBold(bold);
+    painter.setFont(itemFont);
+    painter.setPen(
+        QColor(255 - background.red(), 255 - background.green(), 255 - background.blue()));
+    painter.drawText(r.adjusted(r.height() + 1 + 2, 0, 0, 0), Qt::AlignVCenter, text);
+}
+
+// The open filter list.
 class FilterColourDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -60,21 +78,33 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        const QRect r = option.rect;
-        const QColor background = option.palette.color(QPalette::Base);
-        painter->fillRect(r, background);
-        const int row = index.row();
-        const Rgb c = row >= 0 && row < int(filterColors.size()) ? filterColors[std::size_t(row)]
-                                                                 : filterColorUnknown;
-        painter->fillRect(QRect(r.left(), r.top(), r.height(), r.height()),
-                          QColor(c.red, c.green, c.blue));
-        QFont font = option.font;
-        font.setBold(option.state & QStyle::State_Selected);
-        painter->setFont(font);
-        painter->setPen(
-            QColor(255 - background.red(), 255 - background.green(), 255 - background.blue()));
-        painter->drawText(r.adjusted(r.height() + 1 + 2, 0, 0, 0), Qt::AlignVCenter,
-                          index.data().toString());
+        paintFilterItem(*painter, option.rect, index.row(), index.data().toString(),
+                        option.state & QStyle::State_Selected, option.font,
+                        option.palette.color(QPalette::Base));
+    }
+};
+
+// The closed filter list draws its chosen item as the open list does, inside the box's frame.
+class FilterList : public QComboBox {
+public:
+    explicit FilterList(QWidget* parent) : QComboBox(parent) {
+        setItemDelegate(new FilterColourDelegate(this));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        option.currentIcon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        if (currentIndex() < 0)
+            return;
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        paintFilterItem(painter, field, currentIndex(), currentText(), hasFocus(), font(),
+                        palette().color(QPalette::Base));
     }
 };
 
@@ -90,10 +120,10 @@ QLabel* boldDisplay(const QString& name, const QString& text, QWidget* parent) {
     return label;
 }
 
-template <std::size_t N>
+template <class Box = QComboBox, std::size_t N>
 QComboBox* list(const QString& name, const std::array<std::string_view, N>& items,
                 QWidget* parent) {
-    auto* box = new QComboBox(parent);
+    auto* box = new Box(parent);
     box->setObjectName(name);
     for (auto item : items)
         box->addItem(qText(item));
@@ -266,8 +296,7 @@ QWidget* ScalarWindow::buildParameters() {
     rrs_ = list("rrs", radiatorNames, panel);
     caption("Rotary radiator\nselection", 3);
     grid->addWidget(rrs_, 1, 3);
-    fs_ = list("fs", filterNames, panel);
-    fs_->setItemDelegate(new FilterColourDelegate(fs_));
+    fs_ = list<FilterList>("fs", filterNames, panel);
     caption("Filter\nselection", 4);
     grid->addWidget(fs_, 1, 4);
     std::array<std::string, detectorPosCount> positions;
@@ -299,7 +328,10 @@ QWidget* ScalarWindow::buildParameters() {
     connect(fs_, &QComboBox::activated, this, [this](int i) { port_.postFilter(std::uint8_t(i)); });
     connect(dp_, &QComboBox::activated, this,
             [this](int i) { port_.postDetectorPos(std::uint8_t(i)); });
-    connect(ft_, &QLineEdit::editingFinished, this, &ScalarWindow::filterThicknessEntered);
+    // Checked on every focus loss, not on editingFinished: Qt sends that only when the text
+    // changed since it last fired, so a refused text could leave the edit unchecked.
+    ft_->installEventFilter(this);
+    connect(ft_, &QLineEdit::returnPressed, this, &ScalarWindow::filterThicknessEntered);
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
     return panel;
 }
@@ -336,8 +368,20 @@ void ScalarWindow::stepHv(int tag, bool up) {
     port_.postHv(std::uint8_t(v / 4));
 }
 
+bool ScalarWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A context menu of the edit takes the focus only for a moment.
+    if (watched == ft_ && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        filterThicknessEntered();
+    return QDialog::eventFilter(watched, event);
+}
+
+std::optional<double> ScalarWindow::filterThickness() const {
+    return parseNumber(ft_->text().toStdString(), decimalSeparator_);
+}
+
 void ScalarWindow::filterThicknessEntered() {
-    const auto mm = parseNumber(ft_->text().toStdString(), decimalSeparator_);
+    const auto mm = filterThickness();
     if (!mm) {
         ft_->setFocus();
         dialogs_.beep();
@@ -352,6 +396,12 @@ void ScalarWindow::acquire() {
     // Without the apparatus nothing would ever close the waiting window.
     if (!port_.view().connected)
         return;
+    // The row records ft as typed, so it must read as the number the thread has. Leaving
+    // ft for this button has already beeped.
+    if (!filterThickness()) {
+        ft_->setFocus();
+        return;
+    }
     port_.postScalarCount();
     if (!waiting_)
         return;
@@ -479,7 +529,8 @@ void ScalarWindow::save() {
 void ScalarWindow::printChart() {
     QPrinter printer(QPrinter::HighResolution);
     if (QPrinterInfo::availablePrinters().isEmpty()) {
-        // Without a printer the page goes to a PDF file.
+        // Without a printer the page goes to a PDF file, asked for as the scan printout
+        // asks; the print dialog then shows that file as the printer.
         FileRequest request;
         request.filters = "PDF file (*.pdf)|*.pdf";
         request.defaultSuffix = "pdf";
@@ -490,7 +541,7 @@ void ScalarWindow::printChart() {
         printer.setOutputFileName(choice->path);
     }
     printer.setPageOrientation(QPageLayout::Landscape);
-    if (!dialogs_.printerSetup(this, printer))
+    if (!dialogs_.choosePrinter(this, printer))
         return;
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -536,7 +587,7 @@ void ScalarWindow::showCurrentText(const QString& text) {
 }
 
 void ScalarWindow::setHvDown(bool down) {
-    hv_->setChecked(down);
+    hv_->setChecked(down); // no change, and no signal, when it already matches
 }
 
 void ScalarWindow::setHvText(const QString& text) {

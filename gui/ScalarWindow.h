@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -52,13 +53,18 @@ public:
 signals:
     void hvTextChanged(const QString& text); // the operator stepped the scalar HV
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override; // ft's focus loss
+
 private:
     void buildTable();
     QWidget* buildParameters();
     QWidget* buildButtons();
     void stepCountTime(int tag, bool up);
     void stepHv(int tag, bool up);
+    // Posts ft, or refuses it with the focus back in ft and a beep.
     void filterThicknessEntered();
+    std::optional<double> filterThickness() const; // ft read as a number
     void acquire();
     void deleteRow();
     void deleteAll();

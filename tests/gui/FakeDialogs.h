@@ -2,6 +2,7 @@
 
 #include "gui/Dialogs.h"
 
+#include <QPrinter>
 #include <deque>
 #include <gtest/gtest.h>
 #include <vector>
@@ -24,6 +25,9 @@ public:
     std::vector<Shown> shown;
     std::vector<FileRequest> fileRequests;
     bool printerSetupAnswer = true;
+    int printerSetups = 0;
+    bool choosePrinterAnswer = true;
+    std::vector<QString> printDialogFiles; // the printer's output file as each print dialog opened
     int beeps = 0;
 
     QMessageBox::StandardButton message(QWidget*, const QString& caption, const QString& text,
@@ -43,7 +47,14 @@ public:
     std::optional<FileChoice> openFile(QWidget*, const FileRequest& request) override {
         return nextFile(request);
     }
-    bool printerSetup(QWidget*, QPrinter&) override { return printerSetupAnswer; }
+    bool printerSetup(QWidget*, QPrinter&) override {
+        ++printerSetups;
+        return printerSetupAnswer;
+    }
+    bool choosePrinter(QWidget*, QPrinter& printer) override {
+        printDialogFiles.push_back(printer.outputFileName());
+        return choosePrinterAnswer;
+    }
     void beep() override { ++beeps; }
 
     QStringList texts() const {

@@ -1,6 +1,7 @@
 #include "ScalarHarness.h"
 #include "control/Codes.h"
 #include "control/ControlTables.h"
+#include "core/Elements.h"
 #include "core/Real6.h"
 #include "gui/ScalarChart.h"
 #include "support/XlsxReader.h"
@@ -138,6 +139,55 @@ TEST_F(ScalarWindowTest, ListsAndThicknessPostOnlyWhatTheOperatorEnters) {
     QTest::keyClick(rrs, Qt::Key_Down); // the operator's choice: Zn
     EXPECT_TRUE(trs->requestPending(code::Radiator));
     EXPECT_EQ(trs->radiatorParam, 8);
+}
+
+// Qt sends editingFinished on a focus loss only when the text changed since it last fired:
+// the check must not hang on it, and a row must never record an unreadable thickness.
+TEST_F(ScalarWindowTest, AnUnreadableThicknessIsRefusedAtEveryFocusLossAndNeverRecorded) {
+    connect();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* ft = find<QLineEdit>("ft");
+    auto* rrs = find<QComboBox>("rrs");
+    ft->setFocus();
+    ft->selectAll();
+    QTest::keyClicks(ft, "abc");
+    QTest::keyClick(ft, Qt::Key_Return);
+    EXPECT_EQ(dialogs.beeps, 1);
+    for (int beeps : {2, 3}) {
+        rrs->setFocus();
+        EXPECT_EQ(dialogs.beeps, beeps);
+        EXPECT_TRUE(ft->hasFocus());
+    }
+    EXPECT_FALSE(trs->requestPending(code::FilterThickness));
+    EXPECT_EQ(acquire(), -1) << "no waiting window";
+    EXPECT_TRUE(window->table().empty());
+
+    ft->selectAll();
+    QTest::keyClicks(ft, "1.5");
+    rrs->setFocus();
+    EXPECT_EQ(dialogs.beeps, 3);
+    EXPECT_TRUE(trs->requestPending(code::FilterThickness));
+    EXPECT_EQ(trs->filterThicknessParam, 1.5);
+    EXPECT_EQ(acquire(), WaitingWindow::Ok);
+    EXPECT_EQ(cell(find<QTableWidget>("res"), 2, 5), "1.5");
+}
+
+TEST_F(ScalarWindowTest, ClosedFilterListShowsTheChosenFiltersColour) {
+    auto* fs = find<QComboBox>("fs");
+    fs->resize(90, 22);
+    for (int item : {0, 7, 8}) { // "none", "Cu", "Zn"
+        fs->setCurrentIndex(item);
+        const Rgb rgb = filterColors[std::size_t(item)];
+        const QRgb colour = qRgb(rgb.red, rgb.green, rgb.blue);
+        const QImage image = fs->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width() / 2; ++x)
+                found += image.pixel(x, y) == colour;
+        EXPECT_GE(found, 8 * 8) << fs->currentText().toStdString();
+    }
 }
 
 TEST_F(ScalarWindowTest, AcquiredRowsFillTheTableAndDeletingRenumbers) {
@@ -292,19 +342,24 @@ TEST_F(ScalarWindowTest, SaveWritesTextWorkbookAndTheMoseleyWorkbook) {
     qunsetenv("XDG_DATA_HOME");
 }
 
-TEST_F(ScalarWindowTest, PrintChartWithoutAPrinterWritesAPdfPage) {
+TEST_F(ScalarWindowTest, PrintChartChoosesThePrinterAndWithoutOneWritesAPdfPage) {
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "a printer is installed; nothing is sent to it from a test";
     result(*window, *trs, 25);
-    dialogs.printerSetupAnswer = false;
-    dialogs.files.push_back(FileChoice{QString::fromStdString(path("unused.pdf")), 1});
+    const QString unused = QString::fromStdString(path("unused.pdf"));
+    dialogs.choosePrinterAnswer = false;
+    dialogs.files.push_back(FileChoice{unused, 1});
     click("SpeedButton2");
-    EXPECT_FALSE(std::filesystem::exists(path("unused.pdf"))); // set-up cancelled
+    EXPECT_FALSE(std::filesystem::exists(path("unused.pdf"))); // print dialog cancelled
 
-    dialogs.printerSetupAnswer = true;
-    dialogs.files.push_back(FileChoice{QString::fromStdString(path("chart.pdf")), 1});
+    dialogs.choosePrinterAnswer = true;
+    const QString chart = QString::fromStdString(path("chart.pdf"));
+    dialogs.files.push_back(FileChoice{chart, 1});
     click("SpeedButton2");
     EXPECT_EQ(readText(path("chart.pdf")).substr(0, 5), "%PDF-");
+    // The print dialog, with its printer list, not the page set-up, which has none.
+    EXPECT_EQ(dialogs.printDialogFiles, std::vector<QString>({unused, chart}));
+    EXPECT_EQ(dialogs.printerSetups, 0);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
