@@ -294,15 +294,20 @@ DoctorReport examineConnection(const DoctorRoots& roots, const DoctorOptions& op
         greet(converter, roots, clock);
     }
 
+    report.simulated = options.simulated;
     auto& problems = report.problems;
-    if (std::none_of(report.converters.begin(), report.converters.end(),
-                     [](const auto& c) { return c.isApparatus(); }))
-        problems.push_back({"No converter described \"MQ417\" is attached",
-                            "Switch the apparatus on and plug its USB cable in; 'sudo dmesg' "
-                            "shows what the kernel made of it."});
     for (const ConverterFinding& converter : report.converters)
         if (converter.isApparatus())
             converterProblems(converter, problems);
+    // On the simulator these are only facts about the real link; the listing shows them.
+    if (options.simulated)
+        return report;
+    if (std::none_of(report.converters.begin(), report.converters.end(),
+                     [](const auto& c) { return c.isApparatus(); }))
+        problems.insert(problems.begin(),
+                        {"No converter described \"MQ417\" is attached",
+                         "Switch the apparatus on and plug its USB cable in; 'sudo dmesg' "
+                         "shows what the kernel made of it."});
     const bool claimed = std::any_of(report.converters.begin(), report.converters.end(),
                                      [](const auto& c) { return c.brlttyClaims; });
     if (!report.brltty.empty() && !claimed)
@@ -321,7 +326,12 @@ DoctorReport examineConnection(const DoctorRoots& roots, const DoctorOptions& op
 }
 
 std::string renderReport(const DoctorReport& report) {
-    std::string out = "FTDI converters:\n";
+    std::string out = report.simulated
+                          ? "Apparatus: the simulator built into kavro (--simulate). It needs no "
+                            "converter, driver or udev rule; what follows is the real link, for "
+                            "when the apparatus is connected.\n\n"
+                          : "";
+    out += "FTDI converters:\n";
     if (report.converters.empty())
         out += "  none\n";
     for (const ConverterFinding& c : report.converters) {
@@ -359,10 +369,15 @@ std::string renderReport(const DoctorReport& report) {
                                     : "installed (" + report.udevRule + ")") +
            "\n";
     if (!report.problems.empty())
-        out += "Problems:\n";
+        out += report.simulated ? "Problems for the real apparatus (not for the simulator):\n"
+                                : "Problems:\n";
     for (const DoctorProblem& problem : report.problems)
         out += "  PROBLEM: " + problem.text + "\n    Fix: " + problem.fix + "\n";
-    out += report.apparatusAnswered() ? "An apparatus answered.\n" : "No apparatus answered.\n";
+    if (report.apparatusAnswered())
+        out += "An apparatus answered.\n";
+    else
+        out += report.simulated ? "No real apparatus answered; the program runs on its simulator.\n"
+                                : "No apparatus answered.\n";
     return out;
 }
 

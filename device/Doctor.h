@@ -57,6 +57,7 @@ struct DoctorReport {
     std::vector<ProcessInfo> modemManager;
     std::string udevRule; // where the rule is installed, "" when nowhere
     std::vector<DoctorProblem> problems;
+    bool simulated = false; // the program runs on its built-in simulator
 
     bool apparatusAnswered() const;
 };
@@ -64,6 +65,9 @@ struct DoctorReport {
 struct DoctorOptions {
     bool tryHello = true;
     std::optional<std::string> port; // a tty to greet as well (--port PATH)
+    // The program runs on its built-in simulator (--simulate): the real link is examined
+    // for later, and what it lacks (no converter, no udev rule) blocks nothing.
+    bool simulated = false;
 };
 
 // Looks at everything that stands between the user and the apparatus, then greets every

@@ -14,8 +14,9 @@
 
 namespace kavro {
 
-DiagnosticsWindow::DiagnosticsWindow(QWidget* mainWindow, std::function<bool()> linkOpenHere)
-    : QDialog(mainWindow), linkOpenHere_(std::move(linkOpenHere)) {
+DiagnosticsWindow::DiagnosticsWindow(QWidget* mainWindow, std::function<bool()> linkOpenHere,
+                                     bool simulated)
+    : QDialog(mainWindow), linkOpenHere_(std::move(linkOpenHere)), simulated_(simulated) {
     setObjectName("Diagnostics");
     setWindowTitle("About and diagnostics");
     auto* about = new QLabel(
@@ -67,10 +68,11 @@ void DiagnosticsWindow::examine() {
         worker_.join(); // it has handed its report over and is ending
     examining_ = true;
     again_->setEnabled(false);
-    const bool connected = linkOpenHere_();
+    const bool connected = !simulated_ && linkOpenHere_();
     report_->setPlainText("Examining the converters ...");
     DoctorOptions options;
     options.tryHello = !connected;
+    options.simulated = simulated_;
     worker_ = std::thread([this, options, connected] {
         SystemClock clock;
         std::string text = connected ? "This program holds its link to the apparatus; no "

@@ -20,8 +20,9 @@ class DiagnosticsWindow : public QDialog {
 public:
     // `linkOpenHere` tells whether the program is connected: a converter it holds is not
     // greeted, and while it is connected none is, so the examination never takes the
-    // apparatus from the control thread.
-    DiagnosticsWindow(QWidget* mainWindow, std::function<bool()> linkOpenHere);
+    // apparatus from the control thread. `simulated`: the program runs on its simulator,
+    // which holds no converter.
+    DiagnosticsWindow(QWidget* mainWindow, std::function<bool()> linkOpenHere, bool simulated);
     ~DiagnosticsWindow() override;
     DiagnosticsWindow(const DiagnosticsWindow&) = delete;
     DiagnosticsWindow& operator=(const DiagnosticsWindow&) = delete;
@@ -35,6 +36,7 @@ private:
     void showReport(const QString& text);
 
     std::function<bool()> linkOpenHere_;
+    bool simulated_;
     QPlainTextEdit* report_;
     QPushButton* again_;
     WindowThreadCalls calls_;

@@ -209,4 +209,20 @@ TEST_F(DoctorMachine, NoConverterAtAll) {
     EXPECT_NE(renderReport(report).find("No apparatus answered."), std::string::npos);
 }
 
+TEST_F(DoctorMachine, OnTheSimulatorWhatTheRealLinkLacksIsAFactNotAProblem) {
+    addProcess(900, "ModemManager");
+    SystemClock clock;
+    DoctorOptions options;
+    options.simulated = true;
+    const DoctorReport report = examineConnection(roots_, options, clock);
+    EXPECT_TRUE(report.problems.empty());
+    const std::string text = renderReport(report);
+    for (const char* line :
+         {"Apparatus: the simulator built into kavro", "FTDI converters:\n  none\n",
+          "ModemManager: running (pid 900)", "udev rule 60-kavro.rules: not installed",
+          "the program runs on its simulator"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("PROBLEM"), std::string::npos) << text;
+}
+
 } // namespace

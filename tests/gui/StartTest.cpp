@@ -155,12 +155,13 @@ TEST_F(StartTest, HelpLeadsOnToTheDiagnosticsReport) {
     auto* diagnostics = static_cast<DiagnosticsWindow*>(window("Diagnostics"));
     ASSERT_TRUE(diagnostics->isVisible());
     ASSERT_TRUE(waitFor([&] { return !diagnostics->examining(); }));
-    // Connected, here to the simulator, it greets no converter: the apparatus stays the
-    // control thread's.
+    // On the simulator the report says so, and what the real link lacks is no problem.
     const QString report = diagnostics->reportText();
-    EXPECT_TRUE(report.startsWith("This program holds its link")) << report.toStdString();
+    EXPECT_TRUE(report.startsWith("Apparatus: the simulator built into kavro"))
+        << report.toStdString();
     EXPECT_TRUE(report.contains("FTDI converters:"));
     EXPECT_TRUE(report.contains("udev rule 60-kavro.rules: "));
+    EXPECT_FALSE(report.contains("No converter described")) << report.toStdString();
 }
 
 TEST_F(StartTest, EndsWhileTheDiagnosticsExamine) {
