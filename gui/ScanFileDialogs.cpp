@@ -58,7 +58,15 @@ bool ScanFileDialogs::saveWithDialog(trecdata* record, bool scanFileOnly) {
         return true;
     if (!scanFileOnly)
         lastType_ = choice->type;
-    const std::string path = nameForType(choice->path, choice->type).toStdString();
+    const QString target = nameForType(choice->path, choice->type);
+    // The dialog asked before replacing the name as chosen ("x.RTG"); the type's extension
+    // may name another file ("x.rtg"), which must not be replaced unasked.
+    if (target != choice->path && QFileInfo::exists(target) &&
+        dialogs_.question(mainWindow_, "Warning",
+                          QFileInfo(target).fileName() + " already exists. Replace it?",
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return true;
+    const std::string path = target.toStdString();
     switch (choice->type) {
     case 2: {
         auto guard = record->lock();

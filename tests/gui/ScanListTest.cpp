@@ -105,6 +105,25 @@ TEST_F(ScanListTest, SavingAStoredScanUnderANewNameRenamesItsEntry) {
     EXPECT_TRUE(dialogs->shown.empty());
 }
 
+// The dialog asked about "B.RTG"; the scan goes to "B.rtg", another file on this system.
+TEST_F(ScanListTest, AnotherFileNamedByTheTypesExtensionIsReplacedOnlyWhenConfirmed) {
+    start();
+    load("A.rtg");
+    writeText(path("B.rtg"), "kept");
+    const auto saveAsB = [&](QMessageBox::StandardButton answer) {
+        dialogs->answers = {answer};
+        dialogs->files.push_back(FileChoice{QString::fromStdString(path("B.RTG")), 1});
+        control<QAbstractButton>("BitBtn4")->click();
+    };
+    saveAsB(QMessageBox::No);
+    EXPECT_EQ(readText(path("B.rtg")), "kept");
+    ASSERT_EQ(dialogs->texts(), QStringList{"B.rtg already exists. Replace it?"});
+    EXPECT_EQ(dialogs->shown[0].defaultButton, QMessageBox::No);
+    saveAsB(QMessageBox::Yes);
+    EXPECT_EQ(readText(path("B.rtg")).substr(0, 4), "KVRO");
+    EXPECT_FALSE(std::filesystem::exists(path("B.RTG")));
+}
+
 TEST_F(ScanListTest, TextAndSpreadsheetSavesLeaveTheScanModified) {
     start();
     load("A.rtg");
