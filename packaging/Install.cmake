@@ -17,7 +17,7 @@ foreach(program kavro kavro-cli kavro-sim)
 endforeach()
 
 if(TARGET mlaw_template)
-  install(FILES ${CMAKE_BINARY_DIR}/MLaw.xlsx DESTINATION ${CMAKE_INSTALL_DATADIR}/kavro)
+  install(FILES ${KAVRO_MLAW} DESTINATION ${CMAKE_INSTALL_DATADIR}/kavro)
 endif()
 
 install(FILES ${KAVRO_PACKAGING_DIR}/${KAVRO_APP_ID}.desktop
