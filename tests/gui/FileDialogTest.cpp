@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <deque>
 #include <filesystem>
@@ -37,6 +38,10 @@ protected:
 
 private:
     void operate() {
+        // Only from inside a dialog's own event loop: answered while exec() is still showing
+        // it, the dialog would close before that loop starts, and the loop wait for ever.
+        if (QThread::currentThread()->loopLevel() == 0)
+            return;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible())
                 continue;
