@@ -51,8 +51,13 @@ QString qText(std::string_view text) {
 
 // A filter item: a square of the filter's colour as wide as the item is high, then the
 // name on the list's background, bold when selected.
+// The text is the inverse of the background: black on the usual white.
+QColor inverse(const QColor& c) {
+    return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue());
+}
+
 void paintFilterItem(QPainter& painter, const QRect& r, int row, const QString& text, bool bold,
-                     const QFont& font, const QColor& background) {
+                     const QFont& font, const QColor& background, const QColor& textColour) {
     painter.fillRect(r, background);
     const Rgb c = row >= 0 && row < int(filterColors.size()) ? filterColors[std::size_t(row)]
                                                              : filterColorUnknown;
@@ -61,8 +66,7 @@ void paintFilterItem(QPainter& painter, const QRect& r, int row, const QString& 
     QFont itemFont = font;
     itemFont.setBold(bold);
     painter.setFont(itemFont);
-    painter.setPen(
-        QColor(255 - background.red(), 255 - background.green(), 255 - background.blue()));
+    painter.setPen(textColour);
     painter.drawText(r.adjusted(r.height() + 1 + 2, 0, 0, 0), Qt::AlignVCenter, text);
 }
 
@@ -80,7 +84,8 @@ public:
                const QModelIndex& index) const override {
         paintFilterItem(*painter, option.rect, index.row(), index.data().toString(),
                         option.state & QStyle::State_Selected, option.font,
-                        option.palette.color(QPalette::Base));
+                        option.palette.color(QPalette::Base),
+                        inverse(option.palette.color(QPalette::Base)));
     }
 };
 
@@ -90,6 +95,9 @@ public:
     explicit FilterList(QWidget* parent) : QComboBox(parent) {
         setItemDelegate(new FilterColourDelegate(this));
     }
+    // Room for the square beside the longest name.
+    QSize sizeHint() const override { return withSquare(QComboBox::sizeHint()); }
+    QSize minimumSizeHint() const override { return withSquare(QComboBox::minimumSizeHint()); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -103,9 +111,15 @@ protected:
             return;
         const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                     QStyle::SC_ComboBoxEditField, this);
+        const QColor background = palette().color(QPalette::Base);
         paintFilterItem(painter, field, currentIndex(), currentText(), hasFocus(), font(),
-                        palette().color(QPalette::Base));
+                        background,
+                        isEnabled() ? inverse(background)
+                                    : palette().color(QPalette::Disabled, QPalette::Text));
     }
+
+private:
+    static QSize withSquare(QSize size) { return {size.width() + size.height(), size.height()}; }
 };
 
 QLabel* boldDisplay(const QString& name, const QString& text, QWidget* parent) {

@@ -101,5 +101,9 @@ int main(int argc, char** argv) {
     moveArm->show();
     grab(moveArm, folder, "move-arm.png");
     moveArm->hide();
+    QWidget* scalar = program.window("TForm13");
+    scalar->show();
+    grab(scalar, folder, "scalar.png");
+    scalar->hide();
     return 0; // the program ends without the close questions: the scan is not kept
 }
