@@ -68,6 +68,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # windows, kavro-cli's pictures drawn offscreen) are loaded at run time, so they are named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+if(KAVRO_PYTHON_DEPENDS) # the Python module, for the python3 it was built against
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${KAVRO_PYTHON_DEPENDS}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${KAVRO_PACKAGING_DIR}/debian/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
