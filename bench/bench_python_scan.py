@@ -30,7 +30,7 @@ def cli_scan(cli, settings, out):
     begun = time.perf_counter()
     subprocess.run([cli, "scan", "--simulate", "--settings", settings, "--roi", f"{START}:{END}",
                     "--res", str(STEP), "--dwell", str(DWELL), "--out", out],
-                   check=True, stdout=subprocess.DEVNULL)
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return time.perf_counter() - begun
 
 

@@ -40,7 +40,7 @@ def test_scan_over_the_nacl_peak_finds_it_where_bragg_puts_it(settings):
 
 def test_scalar_series_over_three_radiators(settings):
     with kavro.Apparatus(simulate=True, settings=settings) as xray:
-        rates = {element: xray.scalar(0.5, radiator=element, hv=800)
+        rates = {element: xray.scalar(0.5, radiator=element, hv=500)
                  for element in ("Fe", "Cu", "Zn")}
         assert xray.hv
     assert all(math.isfinite(r) and r > 0 for r in rates.values()), rates
@@ -108,8 +108,8 @@ def test_a_port_without_permission_says_so(tmp_path, settings):
 
 
 @pytest.mark.parametrize("fault, error, message", [
-    ("drop-link=1500", kavro.LinkLostError, "the link to the apparatus was lost during the scan"),
-    ("stop-after=5", kavro.ApparatusStoppedError, "the apparatus stopped the scan"),
+    ("drop-link=800", kavro.LinkLostError, "the link to the apparatus was lost during the scan"),
+    ("stop-after=30", kavro.ApparatusStoppedError, "the apparatus stopped the scan"),
 ])
 def test_a_scan_the_apparatus_ends_raises_and_keeps_the_readings(simulator_on_pty, settings,
                                                                  fault, error, message):

@@ -28,7 +28,7 @@ def test_bragg_example_plots_and_prints_the_peaks(tmp_path):
 def test_notebook_holds_the_example_code():
     notebook = json.loads((EXAMPLES / "bragg.ipynb").read_text())
     assert notebook["nbformat"] == 4
-    code = "".join("".join(c["source"]) for c in notebook["cells"] if c["cell_type"] == "code")
+    code = "\n".join("".join(c["source"]) for c in notebook["cells"] if c["cell_type"] == "code")
     compile(code, "bragg.ipynb", "exec")
     for needed in ("kavro.Apparatus(simulate=True)", "xray.scan(", "wavelength_pm(",
                    "peaks_of(scan)"):
