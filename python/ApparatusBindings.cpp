@@ -14,6 +14,7 @@
 #include "setup/SettingsPaths.h"
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -26,6 +27,8 @@ namespace kavro::python {
 
 namespace {
 
+// How often a measurement looks for Ctrl+C.
+constexpr std::chrono::milliseconds signalCheckInterval{20};
 // Wait for the tube current's first report before a scalar count, which records it.
 constexpr Millis tubeCurrentWait = 3000;
 
@@ -340,10 +343,15 @@ private:
     }
 
     // Between passes, without the GIL: Python's signal handlers run here (Ctrl+C raises
-    // KeyboardInterrupt), so a long scan stops as the stop button stops it.
+    // KeyboardInterrupt), so a long scan stops as the stop button stops it. Not at every
+    // pass: each look takes the GIL, which a busy Python thread may hold for milliseconds.
     bool interrupted() {
         if (pending_)
             return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastSignalCheck_ < signalCheckInterval)
+            return false;
+        lastSignalCheck_ = now;
         py::gil_scoped_acquire gil;
         if (PyErr_CheckSignals() != 0)
             stopWith(py::error_already_set());
@@ -435,6 +443,7 @@ private:
     std::unique_ptr<ControlSession> session_;
     std::string messages_;
     std::optional<py::error_already_set> pending_;
+    std::chrono::steady_clock::time_point lastSignalCheck_{};
     std::optional<SessionFailure> failure_;
     RecordPtr lastScan_;
 };
