@@ -21,12 +21,15 @@
 #include <pybind11/functional.h>
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
+#include <thread>
 #include <variant>
 
 namespace kavro::python {
 
 namespace {
 
+constexpr const char* busyText = "the apparatus is busy with another call (from another "
+                                 "thread or a progress callback)";
 // How often a measurement looks for Ctrl+C.
 constexpr std::chrono::milliseconds signalCheckInterval{20};
 // Wait for the tube current's first report before a scalar count, which records it.
@@ -101,6 +104,7 @@ public:
     PythonApparatus& enter() {
         if (session_)
             throw py::value_error("the apparatus is open already");
+        Exclusive use(*this);
         begin();
         {
             py::gil_scoped_release nogil;
@@ -109,7 +113,8 @@ public:
         try {
             ensureOnline();
         } catch (...) {
-            exit(); // __exit__ is not called when __enter__ raises
+            py::gil_scoped_release nogil;
+            close(); // __exit__ is not called when __enter__ raises
             throw;
         }
         return *this;
@@ -118,6 +123,7 @@ public:
     void exit() {
         if (!session_)
             return;
+        Exclusive use(*this);
         py::gil_scoped_release nogil;
         close();
     }
@@ -145,6 +151,7 @@ public:
         } else {
             throw py::value_error("give start and end, or regions");
         }
+        Exclusive use(*this);
         ensureOnline();
         TRS& trs = session_->trs();
         std::string error;
@@ -201,6 +208,7 @@ public:
         if (current && !simulator_)
             throw py::value_error("current: the tube current is set with the apparatus's own "
                                   "knob; only the simulator takes it from here");
+        Exclusive use(*this);
         ensureOnline();
         TRS& trs = session_->trs();
         begin();
@@ -240,6 +248,7 @@ public:
     }
 
     void moveArm(double angle) {
+        Exclusive use(*this);
         ensureOnline();
         TRS& trs = session_->trs();
         const auto target = std::llround(angle * 20);
@@ -377,8 +386,29 @@ private:
     TRS& open() {
         if (!session_)
             throw py::value_error("the apparatus is not open: use it in a with block");
+        if (busy_ && busyThread_ != std::this_thread::get_id())
+            throw std::runtime_error(busyText);
         return session_->trs();
     }
+
+    // One caller at a time: the thread's passes run on the caller's thread, and a second
+    // caller (another Python thread, a progress callback) would run them at once. Readings
+    // stay open to the callbacks, which run between passes on the same thread.
+    class Exclusive {
+    public:
+        explicit Exclusive(PythonApparatus& owner) : owner_(owner) {
+            if (owner_.busy_)
+                throw std::runtime_error(busyText);
+            owner_.busy_ = true;
+            owner_.busyThread_ = std::this_thread::get_id();
+        }
+        ~Exclusive() { owner_.busy_ = false; }
+        Exclusive(const Exclusive&) = delete;
+        Exclusive& operator=(const Exclusive&) = delete;
+
+    private:
+        PythonApparatus& owner_;
+    };
 
     // Connects (again, after a lost link); raises when no apparatus answers.
     void ensureOnline() {
@@ -410,6 +440,7 @@ private:
     }
 
     void switchTo(int bit) {
+        Exclusive use(*this);
         ensureOnline();
         begin();
         bool done = false;
@@ -443,6 +474,8 @@ private:
     std::unique_ptr<ControlSession> session_;
     std::string messages_;
     std::optional<py::error_already_set> pending_;
+    bool busy_ = false; // changed with the GIL held
+    std::thread::id busyThread_;
     std::chrono::steady_clock::time_point lastSignalCheck_{};
     std::optional<SessionFailure> failure_;
     RecordPtr lastScan_;

@@ -129,3 +129,14 @@ def test_leaving_the_block_by_an_exception_closes_the_link(simulator_on_pty, set
             assert open_fds_to(real_tty)
             raise RuntimeError("lab bench on fire")
     assert not open_fds_to(real_tty)
+
+
+def test_a_second_caller_during_a_measurement_is_refused(settings):
+    def progress(done, total):
+        assert isinstance(xray.position, float)  # readings are open to the callback
+        xray.scalar(0.1)  # a measurement is not
+
+    with kavro.Apparatus(simulate=True, settings=settings) as xray:
+        with pytest.raises(RuntimeError, match="busy with another call"):
+            xray.scan(45, 46, step=0.1, dwell=0.1, progress=progress)
+        assert xray.scalar(0.1) >= 0  # the scan stopped; the apparatus serves again
