@@ -9,6 +9,7 @@
 
 namespace kavro::cli {
 
+// Made before the session, whose constructor already runs the window procedures.
 struct TerminalProcsOwner {
     TerminalWindowProcs terminalProcs;
 };

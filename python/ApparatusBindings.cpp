@@ -251,7 +251,7 @@ public:
         Exclusive use(*this);
         ensureOnline();
         TRS& trs = session_->trs();
-        const auto target = std::llround(angle * 20);
+        const auto target = std::isfinite(angle) ? std::llround(angle * 20) : -1;
         if (!std::isfinite(angle) || target < trs.lowerLimitPosition() ||
             target > trs.upperLimitPosition())
             throw py::value_error("angle " + toFileText(angle) +
@@ -548,8 +548,9 @@ has a knob). Settings given stay for the following measurements.)")
                       "Whether the detector's high voltage is on; set it to switch.")
         .def_property("speaker", &PythonApparatus::speakerOn, &PythonApparatus::switchSpeaker,
                       "Whether the loudspeaker is on; set it to switch.")
-        .def_property_readonly("position", &PythonApparatus::position,
-                               "The arm angle last reported, degrees.")
+        .def_property_readonly(
+            "position", &PythonApparatus::position,
+            "The arm angle the apparatus last reported, degrees (0 until its first run).")
         .def_property_readonly("tube_current", &PythonApparatus::tubeCurrent,
                                "The X-ray tube current last reported, microamperes.")
         .def_property_readonly("last_scan", &PythonApparatus::lastScan,

@@ -47,6 +47,16 @@ def test_scalar_series_over_three_radiators(settings):
     assert len(set(rates.values())) == 3, rates
 
 
+def test_arm_moves_and_switches_follow_the_apparatus(settings):
+    with kavro.Apparatus(simulate=True, settings=settings) as xray:
+        xray.move_arm(47.35)
+        assert xray.position == 47.35
+        for on in (True, False):
+            xray.hv = on
+            xray.speaker = on
+            assert (xray.hv, xray.speaker) == (on, on)
+
+
 def test_interrupt_stops_the_scan_and_keeps_the_readings(settings):
     enough = threading.Event()
 
