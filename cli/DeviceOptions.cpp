@@ -76,15 +76,4 @@ std::optional<DeviceOptions> deviceOptionsFrom(std::string_view command, const C
     return options;
 }
 
-std::string deviceName(const DeviceOptions& options) {
-    switch (options.link.mode) {
-    case LinkChoice::Mode::Simulate:
-        return "the simulator";
-    case LinkChoice::Mode::Port:
-        return options.link.portPath;
-    default:
-        return "a converter described \"MQ417\"";
-    }
-}
-
 } // namespace kavro::cli

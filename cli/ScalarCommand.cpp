@@ -4,13 +4,13 @@
 #include "cli/CommandArgs.h"
 #include "cli/DeviceOptions.h"
 #include "cli/HeadlessSession.h"
-#include "cli/Interrupt.h"
 #include "cli/TerminalWindowProcs.h"
 #include "control/Codes.h"
 #include "core/Elements.h"
 #include "core/NumberText.h"
 #include "core/Real6.h"
 #include "core/Rounding.h"
+#include "headless/ScalarRun.h"
 #include "scalar/LawTemplate.h"
 #include "scalar/ScalarTable.h"
 #include "scalar/ScalarWorkbook.h"
@@ -24,16 +24,10 @@ namespace kavro::cli {
 namespace {
 
 constexpr std::string_view name = "scalar";
-// How long an aborted count may take to report its end after Ctrl+C.
-constexpr Millis abortGrace = 10000;
 constexpr Millis tubeCurrentWait = 3000;
 
-struct ScalarSettings {
-    std::optional<int> countTime; // hundredths of a second
-    std::optional<int> hvVolts;
-    std::optional<std::uint8_t> radiator, filter, detectorPos;
+struct ScalarSettings : ScalarPlan {
     bool allRadiators = false; // V to Zn in turn, each measured `repeat` times
-    std::optional<double> thickness;
     std::string thicknessText;
     int repeat = 1;
     std::string out, xlsx, moseley;
@@ -139,28 +133,6 @@ std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
     return s;
 }
 
-// Posts each setting as the scalar window's controls do, then switches the HV on.
-bool applySettings(HeadlessSession& session, const ScalarSettings& s) {
-    TRS& trs = session.trs();
-    const auto post = [&](auto& field, const auto& value, int bit) {
-        if (!value)
-            return true;
-        field = *value;
-        return session.postAndWait(bit);
-    };
-    if (s.hvVolts && !session.hvWithinLimit(name, *s.hvVolts))
-        return false;
-    const std::optional<std::uint8_t> hv =
-        s.hvVolts ? std::optional<std::uint8_t>(std::uint8_t(*s.hvVolts / 4)) : std::nullopt;
-    return post(trs.countTimeParam, s.countTime, code::CountTime) &&
-           post(trs.hvParam, hv, code::SetHv) &&
-           post(trs.radiatorParam, s.radiator, code::Radiator) &&
-           post(trs.filterParam, s.filter, code::Filter) &&
-           post(trs.detectorPosParam, s.detectorPos, code::DetectorPos) &&
-           post(trs.filterThicknessParam, s.thickness, code::FilterThickness) &&
-           (trs.hvOn || session.postAndWait(code::HvOn));
-}
-
 // What the scalar window shows when the result arrives.
 ScalarTable::Conditions conditionsOf(const TRS& trs, const ScalarSettings& s) {
     const auto& image = trs.settingsImage;
@@ -184,7 +156,7 @@ void printRow(const ScalarTable::Row& row) {
     std::fflush(stdout);
 }
 
-enum class Count { Row, Failed, Interrupted, LinkLost };
+using Count = ScalarOutcome;
 
 // The table into each file asked for; false after reporting a failure.
 bool saveTable(const ScalarTable& table, const ScalarSettings& s,
@@ -205,34 +177,6 @@ bool saveTable(const ScalarTable& table, const ScalarSettings& s,
     if (!s.moseley.empty())
         report(s.moseley, exportToLawTemplate(table, *lawTemplate, s.moseley, decimalSeparator));
     return ok;
-}
-
-// One measurement: request 4, then the result row or the failure; Ctrl+C aborts it.
-Count measure(HeadlessSession& session, TerminalWindowProcs& procs, bool& gotRow) {
-    TRS& trs = session.trs();
-    gotRow = false;
-    procs.scalarAborted = false;
-    trs.postRequest(code::ScalarCount);
-    std::optional<Millis> abortedAt;
-    session.runUntil(
-        [&] {
-            if (gotRow || procs.scalarAborted || !trs.connected)
-                return true;
-            if (interrupted()) {
-                if (!abortedAt) {
-                    abortedAt = session.clock().now();
-                    trs.postRequest(code::EndScalarWait);
-                }
-                return session.clock().now() - *abortedAt > abortGrace;
-            }
-            return false;
-        },
-        std::nullopt, false);
-    if (!trs.connected)
-        return Count::LinkLost;
-    if (gotRow)
-        return Count::Row;
-    return abortedAt ? Count::Interrupted : Count::Failed;
 }
 
 int scalarCommand(const std::vector<std::string>& words) {
@@ -262,7 +206,7 @@ int scalarCommand(const std::vector<std::string>& words) {
     TRS& trs = session.trs();
     if (const auto failed = session.connectOrReport(name))
         return *failed;
-    if (!applySettings(session, *settings))
+    if (!applyScalarSettings(session, name, *settings))
         return session.settingUpFailed(name);
     // Each row carries the tube current; give its first report a moment to arrive.
     session.runUntil([&] { return !trs.currentText.empty(); }, tubeCurrentWait);
@@ -288,7 +232,7 @@ int scalarCommand(const std::vector<std::string>& words) {
             }
         }
         for (int i = 0; i < settings->repeat; ++i) {
-            last = measure(session, procs, gotRow);
+            last = measureScalar(session, procs, gotRow);
             ++done;
             rows += last == Count::Row;
             failed += last == Count::Failed;

@@ -9,6 +9,7 @@
 #include "control/Codes.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
+#include "headless/ScanRun.h"
 #include "scan/ScanExport.h"
 #include "scan/ScanFile.h"
 
@@ -21,24 +22,12 @@ namespace {
 constexpr std::string_view name = "scan";
 // The whole arm range the apparatus can have (180 degrees).
 constexpr std::int32_t widestArm = 3600;
-// How long a stopped run may take to report its end after Ctrl+C.
-constexpr Millis stopGrace = 10000;
 
-struct ScanSettings {
+struct ScanSettings : ScanPlan {
     std::vector<RoiText> rois;
-    std::optional<int> step;
-    std::optional<int> dwellTenths;
-    std::optional<int> hvVolts;
     std::optional<std::string> comment;
     std::string out, txt, xlsx;
 };
-
-std::optional<int> stepFor(double degrees) {
-    for (int step : {1, 2, 4, 10})
-        if (std::abs(degrees - step * 0.05) < 1e-9)
-            return step;
-    return std::nullopt;
-}
 
 // The settings as the main window's controls would post them; nullopt after reporting.
 std::optional<ScanSettings> scanSettingsFrom(const CommandArgs& args, std::vector<RoiText> rois) {
@@ -54,7 +43,7 @@ std::optional<ScanSettings> scanSettingsFrom(const CommandArgs& args, std::vecto
         const auto degrees = numberOption(name, args, "--res");
         if (!degrees)
             return std::nullopt;
-        s.step = stepFor(*degrees);
+        s.step = angularStepFor(*degrees);
         if (!s.step) {
             reportError(name, "--res must be 0.05, 0.1, 0.2 or 0.5");
             return std::nullopt;
@@ -90,70 +79,6 @@ std::optional<ScanSettings> scanSettingsFrom(const CommandArgs& args, std::vecto
         if (args.values.contains(option) && !outputWritable(name, option, args.values.at(option)))
             return std::nullopt;
     return s;
-}
-
-// Sets dwell, resolution and HV as the main window does, switches the HV on, and puts the
-// regions into the live record and the image. False after reporting.
-bool prepareScan(HeadlessSession& session, const ScanSettings& s, const std::vector<Roi>& regions) {
-    TRS& trs = session.trs();
-    if (s.dwellTenths) {
-        trs.dwellParam = *s.dwellTenths;
-        if (!session.postAndWait(code::Dwell))
-            return false;
-    }
-    if (s.step) {
-        trs.stepParam = *s.step;
-        if (!session.postAndWait(code::AngularStep))
-            return false;
-    }
-    if (s.hvVolts) {
-        if (!session.hvWithinLimit(name, *s.hvVolts))
-            return false;
-        trs.hvParam = std::uint8_t(*s.hvVolts / 4);
-        if (!session.postAndWait(code::SetHv))
-            return false;
-    }
-    if (!trs.hvOn && !session.postAndWait(code::HvOn))
-        return false;
-    {
-        auto guard = trs.liveRecord->lock();
-        trs.liveRecord->replaceRois(regions);
-    }
-    trs.storeRoisInImage();
-    trs.requestRebuild(); // the scan runs on a fresh live record
-    return session.runUntil([&] { return !trs.connected || session.quiet(); }) && trs.connected;
-}
-
-bool scanRequested(const TRS& trs) {
-    return trs.requestPending(code::StartScan) || trs.requestPending(code::StartAfterCalibration) ||
-           trs.requests.contains(code::StartScan) ||
-           trs.requests.contains(code::StartAfterCalibration) ||
-           trs.requests.contains(code::CoarseCalibration) || trs.coarseCalibrating;
-}
-
-// Runs the scan to its end; Ctrl+C stops it (request 44) and waits for the stopped run.
-void runScan(HeadlessSession& session) {
-    TRS& trs = session.trs();
-    trs.postRequest(trs.settingsImage.autoCoarse ? code::StartAfterCalibration : code::StartScan);
-    std::optional<Millis> stoppingSince;
-    session.runUntil(
-        [&] {
-            if (!trs.connected)
-                return true;
-            if (interrupted()) {
-                if (!stoppingSince)
-                    stoppingSince = session.clock().now();
-                if (session.clock().now() - *stoppingSince > stopGrace)
-                    return true;
-                const bool stopPending =
-                    trs.requestPending(code::Stop) || trs.requests.contains(code::Stop);
-                if ((trs.scanState != ScanState::Idle || trs.coarseCalibrating) && !stopPending)
-                    trs.postRequest(code::Stop);
-            }
-            return !scanRequested(trs) && trs.scanState == ScanState::Idle && !trs.runActive &&
-                   session.quiet();
-        },
-        std::nullopt, false);
 }
 
 // Saves the live record and its exports; false after reporting a failure (whose message
@@ -225,7 +150,7 @@ int scanCommand(const std::vector<std::string>& words) {
         reportError(name, error);
         return exitFailure;
     }
-    if (!prepareScan(session, *settings, *regions))
+    if (!prepareScan(session, name, *settings, *regions))
         return session.settingUpFailed(name);
     procs.showScanProgress(trs.estimateMillis());
     const std::int32_t stopsBefore = trs.apparatusStops;

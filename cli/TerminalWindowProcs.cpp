@@ -72,15 +72,6 @@ void TerminalWindowProcs::refreshScanState(TRS& trs) {
     std::fflush(out_);
 }
 
-void TerminalWindowProcs::rebuildLiveRecord(TRS& trs) {
-    trs.rebuildLiveRecord();
-}
-
-void TerminalWindowProcs::appendResultRow(TRS& trs) {
-    if (onResult)
-        onResult(trs);
-}
-
 void TerminalWindowProcs::showInitializing(TRS&) {
     // Every attempt to connect initialises; an apparatus that does not answer would
     // repeat the line until the timeout.
@@ -92,10 +83,6 @@ void TerminalWindowProcs::showInitializing(TRS&) {
 
 void TerminalWindowProcs::showCorrecting(TRS&) {
     notice("Correcting EEPROM data ...");
-}
-
-void TerminalWindowProcs::mergeRequests(TRS& trs) {
-    trs.mergeWindowRequests();
 }
 
 } // namespace kavro::cli

@@ -34,10 +34,10 @@ find_program(RSVG_CONVERT rsvg-convert)
 set(icon_pngs)
 if(RSVG_CONVERT)
   foreach(size 16 24 32 48 64 128 256)
-    set(png ${CMAKE_BINARY_DIR}/icons/${size}/${KAVRO_APP_ID}.png)
+    set(png ${PROJECT_BINARY_DIR}/icons/${size}/${KAVRO_APP_ID}.png)
     add_custom_command(
       OUTPUT ${png}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icons/${size}
       COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${KAVRO_PACKAGING_DIR}/kavro.svg
       DEPENDS ${KAVRO_PACKAGING_DIR}/kavro.svg
       VERBATIM)
@@ -68,6 +68,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # windows, kavro-cli's pictures drawn offscreen) are loaded at run time, so they are named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+if(KAVRO_PYTHON_DEPENDS) # the Python module, for the python3 it was built against
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${KAVRO_PYTHON_DEPENDS}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${KAVRO_PACKAGING_DIR}/debian/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

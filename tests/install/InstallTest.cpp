@@ -40,6 +40,16 @@ protected:
     static inline CommandRun install_;
 };
 
+// The Python module as this build made it; empty where it is not built.
+fs::path builtPythonModule() {
+    const fs::path folder = fs::path(KAVRO_BUILD_DIR) / "python";
+    if (fs::exists(folder))
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".so")
+                return entry.path();
+    return {};
+}
+
 std::pair<int, int> pngSize(const fs::path& file) {
     const auto bytes = readBytes(file.string());
     if (bytes.size() < 24)
@@ -76,6 +86,20 @@ TEST_F(InstalledTree, ProgramsMenuEntryIconsManPagesAndTheUdevRule) {
     // Nothing of the tests or benchmarks goes with the programs.
     for (const auto& entry : fs::directory_iterator(usr("bin")))
         EXPECT_TRUE(entry.path().filename().string().starts_with("kavro")) << entry.path();
+}
+
+TEST_F(InstalledTree, PythonModuleWhereDebiansPython3FindsIt) {
+    const fs::path built = builtPythonModule();
+    if (built.empty())
+        GTEST_SKIP() << "the Python module is not built here";
+    const fs::path folder = usr("lib/python3/dist-packages");
+    ASSERT_TRUE(fs::exists(folder / built.filename())) << folder;
+    EXPECT_TRUE(fs::exists(folder / "kavro.pyi"));
+    const auto run = runCommand("PYTHONPATH=" + quoted(folder.string()) +
+                                " /usr/bin/python3 -c \"import kavro; print(kavro.read_scan('" +
+                                KAVRO_SOURCE_DIR + "/tests/data/three_regions.rtg').rate.max())\"");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "123.5\n");
 }
 
 TEST_F(InstalledTree, DesktopEntryAndMetainfoValidateAndAgree) {
@@ -174,6 +198,9 @@ TEST(DebianPackage, HoldsTheInstallAndDeclaresItsRuntimeDependencies) {
         expected.push_back("./usr/bin/" + program);
         expected.push_back("./usr/share/man/man1/" + program + ".1");
     }
+    const fs::path python = builtPythonModule();
+    if (!python.empty())
+        expected.push_back("./usr/lib/python3/dist-packages/" + python.filename().string());
     for (const std::string& path : expected)
         EXPECT_NE(contents.find(path + "\n"), std::string::npos) << path << "\n" << contents;
 
@@ -181,6 +208,9 @@ TEST(DebianPackage, HoldsTheInstallAndDeclaresItsRuntimeDependencies) {
         runCommand("dpkg-deb -f " + quoted(deb.string()) + " Depends").output;
     for (const char* package : {"libftdi1-2", "libxlsxwriter4", "libqt6gui6", "qt6-qpa-plugins"})
         EXPECT_NE(depends.find(package), std::string::npos) << package << ": " << depends;
+    if (!python.empty()) {
+        EXPECT_NE(depends.find("python3-numpy"), std::string::npos) << depends;
+    }
     EXPECT_NE(runCommand("dpkg-deb -I " + quoted(deb.string())).output.find("postinst"),
               std::string::npos);
     fs::remove_all(out);

@@ -1,0 +1,124 @@
+#include "headless/ControlSession.h"
+
+#include "core/NumberText.h"
+
+namespace kavro {
+
+namespace {
+constexpr Millis settingUpTime = 20000;
+} // namespace
+
+std::string deviceName(const SessionOptions& options) {
+    switch (options.link.mode) {
+    case LinkChoice::Mode::Simulate:
+        return "the simulator";
+    case LinkChoice::Mode::Port:
+        return options.link.portPath;
+    default:
+        return "a converter described \"MQ417\"";
+    }
+}
+
+ControlSession::ControlSession(const SessionOptions& options, HeadlessWindowProcs& procs,
+                               SessionHooks hooks)
+    : hooks_(std::move(hooks)), timeout_(options.timeout), deviceName_(deviceName(options)),
+      unit_(std::make_unique<D2XXUnit>(makeLinkBackend(options.link, clock_))),
+      trs_(std::make_unique<TRS>(clock_, *unit_, options.settingsPath.string(),
+                                 options.safetyPath.string(), procs)) {
+    trs_->decimalSeparator = localeDecimalSeparator();
+    trs_->requestRebuild(); // as the main window does when it is created
+    trs_->beginRun();
+}
+
+ControlSession::~ControlSession() {
+    end();
+}
+
+bool ControlSession::runUntil(const std::function<bool()>& done, std::optional<Millis> timeout,
+                              bool stopOnInterrupt) {
+    const Millis start = clock_.now();
+    for (;;) {
+        if (done())
+            return true;
+        if ((stopOnInterrupt && interrupted()) || (timeout && clock_.now() - start > *timeout))
+            return false;
+        trs_->runPass();
+    }
+}
+
+bool ControlSession::quiet() const {
+    return !trs_->workPending();
+}
+
+bool ControlSession::waitForApparatus() {
+    // The timeout bounds the wait for an answer; reading the image (and correcting an
+    // invalid one, which reconnects) then takes a few seconds more.
+    if (!runUntil([&] { return bool(trs_->online); }, timeout_))
+        return false;
+    return runUntil(
+        [&] {
+            const auto& marker = trs_->settingsImage.marker;
+            return trs_->online && marker[0] == 'W' && marker[1] == 'W' && quiet();
+        },
+        settingUpTime);
+}
+
+std::optional<SessionFailure> ControlSession::connectOrReport(std::string_view command) {
+    if (waitForApparatus())
+        return std::nullopt;
+    if (interrupted()) {
+        report(command, "interrupted while waiting for the apparatus");
+        return SessionFailure::Interrupted;
+    }
+    const LinkError cause = unit_->backend().lastError();
+    report(command, "no apparatus answered on " + deviceName_ + " within " +
+                        toFileText(timeout_ / 1000.0) + " s" +
+                        (cause ? "; " + describeLinkError(cause) : ""));
+    if (const std::string remedy = remedyFor(cause); !remedy.empty())
+        report(command, remedy);
+    return SessionFailure::NoApparatus;
+}
+
+SessionFailure ControlSession::settingUpFailed(std::string_view command) {
+    if (!trs_->connected) {
+        report(command, "the link to the apparatus was lost before the measurement");
+        reportLinkCause(command);
+        return SessionFailure::LinkLost;
+    }
+    if (!interrupted())
+        return SessionFailure::Refused; // reported already
+    report(command, "interrupted before the measurement");
+    return SessionFailure::Interrupted;
+}
+
+void ControlSession::reportLinkCause(std::string_view command) const {
+    const LinkError cause = unit_->backend().lastError();
+    if (!cause)
+        return;
+    report(command, describeLinkError(cause));
+    if (const std::string remedy = remedyFor(cause); !remedy.empty())
+        report(command, remedy);
+}
+
+bool ControlSession::hvWithinLimit(std::string_view command, int volts) {
+    const auto& image = trs_->settingsImage;
+    if (!image.hvLimitOn || volts <= image.hvLimit * 4)
+        return true;
+    report(command, "--hv " + std::to_string(volts) + ": above the apparatus's HV limit of " +
+                        std::to_string(image.hvLimit * 4) + " V");
+    return false;
+}
+
+bool ControlSession::postAndWait(int bit) {
+    trs_->postRequest(bit);
+    return runUntil([&] { return !trs_->connected || quiet(); }) && trs_->connected;
+}
+
+void ControlSession::end() {
+    if (ended_)
+        return;
+    ended_ = true;
+    trs_->endOfThread();
+}
+
+} // namespace kavro

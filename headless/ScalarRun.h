@@ -1,0 +1,28 @@
+#pragma once
+
+#include "headless/ControlSession.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace kavro {
+
+// The settings a scalar measurement posts, as the scalar window's controls would.
+struct ScalarPlan {
+    std::optional<int> countTime; // hundredths of a second
+    std::optional<int> hvVolts;
+    std::optional<std::uint8_t> radiator, filter, detectorPos; // list indices
+    std::optional<double> thickness;                           // millimetres
+};
+
+// Posts each setting, then switches the HV on; false after reporting or a failure.
+bool applyScalarSettings(ControlSession& session, std::string_view command, const ScalarPlan& plan);
+
+enum class ScalarOutcome { Row, Failed, Interrupted, LinkLost };
+
+// One measurement: request 4, then the result or the failure; an interrupt aborts it.
+// procs.onResult must set gotRow.
+ScalarOutcome measureScalar(ControlSession& session, HeadlessWindowProcs& procs, bool& gotRow);
+
+} // namespace kavro

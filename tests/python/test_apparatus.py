@@ -1,0 +1,152 @@
+"""Measurements from Python through the control thread, on the simulator built in and on
+kavro-sim's pseudo-terminal."""
+import math
+import os
+import signal
+import threading
+
+import numpy as np
+import pytest
+
+import kavro
+from conftest import cli, open_fds_to
+
+# NaCl (200), d = 282.0 pm, with the Cu K-alpha line (154.18 pm): 2-theta = 2 asin(lambda/2d).
+NACL_D_PM = 282.01
+CU_K_ALPHA_PM = 154.18
+CU_K_ALPHA_ARM_DEG = 2 * math.degrees(math.asin(CU_K_ALPHA_PM / (2 * NACL_D_PM)))
+
+
+def test_scan_over_the_nacl_peak_finds_it_where_bragg_puts_it(settings):
+    calls = []
+    with kavro.Apparatus(simulate=True, settings=settings) as xray:
+        scan = xray.scan(30.5, 33, step=0.1, dwell=0.2, progress=lambda *a: calls.append(a),
+                         comment="NaCl")
+        assert xray.hv  # switched on for the scan
+    assert CU_K_ALPHA_ARM_DEG == pytest.approx(31.7, abs=0.05)
+    peak = scan.angle[np.ma.argmax(scan.rate)]
+    assert abs(peak - 31.7) <= 0.2
+    measured = scan.angle[~np.ma.getmaskarray(scan.rate)]
+    assert measured.min() == pytest.approx(30.5) and measured.max() == pytest.approx(33)
+    assert (scan.step, scan.dwell, scan.regions, scan.comment) == (0.1, 0.2, [(30.5, 33)],
+                                                                     "NaCl")
+    # Progress counts the readings up to the 26 planned, never back.
+    done = [d for d, _ in calls]
+    assert done == sorted(done) and calls[-1] == (26, 26)
+    # The session ended with the block: nothing more reaches the apparatus.
+    with pytest.raises(ValueError, match="not open"):
+        xray.hv = True
+
+
+def test_scalar_series_over_three_radiators(settings):
+    with kavro.Apparatus(simulate=True, settings=settings) as xray:
+        rates = {element: xray.scalar(0.5, radiator=element, hv=500)
+                 for element in ("Fe", "Cu", "Zn")}
+        assert xray.hv
+    assert all(math.isfinite(r) and r > 0 for r in rates.values()), rates
+    assert len(set(rates.values())) == 3, rates
+
+
+def test_arm_moves_and_switches_follow_the_apparatus(settings):
+    with kavro.Apparatus(simulate=True, settings=settings) as xray:
+        xray.move_arm(47.35)
+        assert xray.position == 47.35
+        for on in (True, False):
+            xray.hv = on
+            xray.speaker = on
+            assert (xray.hv, xray.speaker) == (on, on)
+
+
+def test_interrupt_stops_the_scan_and_keeps_the_readings(settings):
+    enough = threading.Event()
+
+    def send_interrupt():
+        enough.wait(60)
+        os.kill(os.getpid(), signal.SIGINT)
+
+    sender = threading.Thread(target=send_interrupt)
+    sender.start()
+    with kavro.Apparatus(simulate=True, settings=settings) as xray:
+        with pytest.raises(KeyboardInterrupt):
+            xray.scan(44, 50, step=0.1, dwell=0.2,
+                      progress=lambda done, total: done >= 3 and enough.set())
+        sender.join()
+        kept = (~np.ma.getmaskarray(xray.last_scan.rate)).sum()
+        assert 3 <= kept < 61
+        # Stopped cleanly: the next measurement runs.
+        assert xray.scalar(0.2) >= 0
+
+
+def test_refused_values_raise_before_anything_moves(settings):
+    with kavro.Apparatus(simulate=True, settings=settings) as xray:
+        for kwargs, message in [
+            (dict(start=30, end=33, step=0.3), "step must be 0.05, 0.1, 0.2 or 0.5"),
+            (dict(start=30, end=33, dwell=0), "dwell must lie between 0.1 and 300"),
+            (dict(start=30.01, end=33), "not on the 0.05-degree grid"),
+            (dict(start=5, end=33), "out of range"),
+            (dict(regions=[(40, 41), (30, 31)]), "ascending order"),
+        ]:
+            with pytest.raises(ValueError, match=message):
+                xray.scan(**kwargs)
+        with pytest.raises(ValueError, match="radiator: expected one of N/A, V, Cr"):
+            xray.scalar(1, radiator="Au")
+        with pytest.raises(ValueError, match="out of range"):
+            xray.move_arm(200)
+        assert xray.last_scan is None
+
+
+def test_no_apparatus_raises_the_message_kavro_cli_prints(tmp_path, settings):
+    port = str(tmp_path / "ttyUSB9")
+    with pytest.raises(kavro.NoApparatusError) as raised:
+        with kavro.Apparatus(port=port, settings=settings, timeout=0.3):
+            pass
+    printed = cli("scan", "--port", port, "--settings", settings, "--timeout", "0.3", "--out",
+                  tmp_path / "x.rtg", check=False)
+    assert printed.returncode == 4
+    lines = [line.removeprefix("kavro-cli scan: ") for line in printed.stderr.splitlines()]
+    assert str(raised.value).splitlines() == lines
+    assert str(raised.value).startswith(f"no apparatus answered on {port} within 0.3 s")
+
+
+@pytest.mark.skipif(os.geteuid() == 0, reason="root opens any tty: no permission to refuse")
+def test_a_port_without_permission_says_so(tmp_path, settings):
+    port = tmp_path / "ttyUSB0"
+    port.touch(mode=0)
+    with pytest.raises(kavro.NoApparatusError, match="(?i)permission"):
+        with kavro.Apparatus(port=str(port), settings=settings, timeout=0.3):
+            pass
+
+
+@pytest.mark.parametrize("fault, error, message", [
+    ("drop-link=800", kavro.LinkLostError, "the link to the apparatus was lost during the scan"),
+    ("stop-after=30", kavro.ApparatusStoppedError, "the apparatus stopped the scan"),
+])
+def test_a_scan_the_apparatus_ends_raises_and_keeps_the_readings(simulator_on_pty, settings,
+                                                                 fault, error, message):
+    sim = simulator_on_pty("--fault", fault)
+    with kavro.Apparatus(port=sim.tty, settings=settings) as xray:
+        with pytest.raises(error, match=message):
+            xray.scan(44, 60, step=0.1, dwell=0.1)
+        assert (~np.ma.getmaskarray(xray.last_scan.rate)).sum() > 0
+
+
+def test_leaving_the_block_by_an_exception_closes_the_link(simulator_on_pty, settings):
+    sim = simulator_on_pty()
+    real_tty = os.path.realpath(sim.tty)
+    with pytest.raises(RuntimeError, match="lab bench on fire"):
+        with kavro.Apparatus(port=sim.tty, settings=settings) as xray:
+            xray.hv = True
+            assert open_fds_to(real_tty)
+            raise RuntimeError("lab bench on fire")
+    assert not open_fds_to(real_tty)
+
+
+def test_a_second_caller_during_a_measurement_is_refused(settings):
+    def progress(done, total):
+        assert isinstance(xray.position, float)  # readings are open to the callback
+        xray.scalar(0.1)  # a measurement is not
+
+    with kavro.Apparatus(simulate=True, settings=settings) as xray:
+        with pytest.raises(RuntimeError, match="busy with another call"):
+            xray.scan(45, 46, step=0.1, dwell=0.1, progress=progress)
+        assert xray.scalar(0.1) >= 0  # the scan stopped; the apparatus serves again
