@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FillOutcome outcome =
         fillWorkbookCopy(source, target, {{12, 4, 1500.25}, {226, 4, 12.5}});
     const std::vector<char> after = contents(source);
-    if (!std::equal(after.begin(), after.end(), data, data + size) || after.size() != size)
+    if (after.size() != size || (size > 0 && std::memcmp(after.data(), data, size) != 0))
         std::abort(); // the template was changed
     if (!outcome.ok()) {
         if (std::filesystem::exists(target) ||
