@@ -200,6 +200,14 @@ int scalarCommand(const std::vector<std::string>& words) {
                               "or in the installed data folder)");
         return exitFailure;
     }
+    // A template that cannot be filled is found now, not after a long series.
+    if (!settings->moseley.empty()) {
+        if (const std::string problem = workbookTemplateProblem(lawTemplate->string());
+            !problem.empty()) {
+            reportError(name, "the Moseley's-law workbook cannot be filled: " + problem);
+            return exitFailure;
+        }
+    }
 
     HeadlessSession session(*device);
     TerminalWindowProcs& procs = session.procs();

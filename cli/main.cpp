@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 
 namespace kavro::cli {
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
             return printed("Usage:\n" + commandUsage(c));
         try {
             return c.run(std::vector<std::string>(argv + 2, argv + argc));
+        } catch (const std::bad_alloc&) {
+            std::fprintf(stderr, "kavro-cli %s: not enough memory\n", argv[1]);
+            return exitFailure;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "kavro-cli %s: %s\n", argv[1], e.what());
             return exitFailure;

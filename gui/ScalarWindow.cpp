@@ -522,22 +522,28 @@ void ScalarWindow::save() {
     if (!choice)
         return;
     const std::string path = choice->path.toStdString();
-    if (choice->type == 1) {
-        // Nothing must look saved that is not.
-        if (!table_.exportTableToText(path))
+    // The savers report their failures; should one still throw, the table stays and the
+    // operator is told, as for any failed save.
+    try {
+        if (choice->type == 1) {
+            // Nothing must look saved that is not.
+            if (!table_.exportTableToText(path))
+                dialogs_.error(this, saveErrorText);
+            return;
+        }
+        const SpreadsheetOutcome outcome =
+            choice->type == 3 && lawTemplate
+                ? exportToLawTemplate(table_, *lawTemplate, path, decimalSeparator_)
+                : exportTableToExcel(table_, path, decimalSeparator_);
+        if (outcome.startFailed)
+            dialogs_.error(this, unableToStartText);
+        if (outcome.transferFailed)
+            dialogs_.error(this, transferErrorText);
+        if (outcome.saveFailed)
             dialogs_.error(this, saveErrorText);
-        return;
-    }
-    const SpreadsheetOutcome outcome =
-        choice->type == 3 && lawTemplate
-            ? exportToLawTemplate(table_, *lawTemplate, path, decimalSeparator_)
-            : exportTableToExcel(table_, path, decimalSeparator_);
-    if (outcome.startFailed)
-        dialogs_.error(this, unableToStartText);
-    if (outcome.transferFailed)
-        dialogs_.error(this, transferErrorText);
-    if (outcome.saveFailed)
+    } catch (const std::exception&) {
         dialogs_.error(this, saveErrorText);
+    }
 }
 
 void ScalarWindow::printChart() {

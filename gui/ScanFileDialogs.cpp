@@ -67,28 +67,38 @@ bool ScanFileDialogs::saveWithDialog(trecdata* record, bool scanFileOnly) {
                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return true;
     const std::string path = target.toStdString();
-    switch (choice->type) {
-    case 2: {
-        auto guard = record->lock();
-        return bool(exportToText(*record, path, decimalSeparator_));
-    }
-    case 3: {
-        progress_.begin();
-        FileOutcome outcome;
-        {
+    const auto write = [&] {
+        switch (choice->type) {
+        case 2: {
             auto guard = record->lock();
-            outcome = exportToExcel(*record, path);
+            return bool(exportToText(*record, path, decimalSeparator_));
         }
-        progress_.setPosition(sampleCount - 1);
+        case 3: {
+            progress_.begin();
+            FileOutcome outcome;
+            {
+                auto guard = record->lock();
+                outcome = exportToExcel(*record, path);
+            }
+            progress_.setPosition(sampleCount - 1);
+            progress_.end();
+            if (!outcome)
+                dialogs_.error(mainWindow_, "Error while saveing data.");
+            return true;
+        }
+        default: {
+            auto guard = record->lock();
+            return bool(writeScanFile(*record, path));
+        }
+        }
+    };
+    // The writers report their failures; should one still throw (memory ran out), it is a
+    // failed save like any other, and the record stays as it was.
+    try {
+        return write();
+    } catch (const std::exception&) {
         progress_.end();
-        if (!outcome)
-            dialogs_.error(mainWindow_, "Error while saveing data.");
-        return true;
-    }
-    default: {
-        auto guard = record->lock();
-        return bool(writeScanFile(*record, path));
-    }
+        return false;
     }
 }
 
@@ -101,7 +111,12 @@ std::unique_ptr<trecdata> ScanFileDialogs::openScanFile() {
     const auto choice = dialogs_.openFile(mainWindow_, request);
     if (!choice)
         return nullptr;
-    auto result = readScanFile(choice->path.toStdString());
+    ScanReadResult result;
+    try {
+        result = readScanFile(choice->path.toStdString());
+    } catch (const std::bad_alloc&) {
+        result.error = "Not enough memory to read " + choice->path.toStdString();
+    }
     if (!result.record)
         dialogs_.error(mainWindow_, QString::fromStdString(result.error));
     return std::move(result.record);

@@ -3,6 +3,9 @@
 #include "core/NumberText.h"
 #include "core/ReplaceFile.h"
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +13,8 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <sstream>
+#include <sys/stat.h>
+#include <vector>
 #include <zip.h>
 
 namespace kavro {
@@ -21,17 +26,59 @@ struct ZipCloser {
 };
 using Zip = std::unique_ptr<zip_t, ZipCloser>;
 
-std::optional<std::string> readEntry(zip_t* zip, const std::string& name) {
+struct ZipFileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+// Reads entry `index` through to its end, where libzip checks its CRC, into `bytes` unless
+// that is null; empty when the entry is whole, else what is wrong with it. The declared size
+// is only believed up to largestWorkbookPart.
+std::string readEntryAt(zip_t* zip, zip_uint64_t index, std::string* bytes) {
     zip_stat_t stat;
-    if (zip_stat(zip, name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-        return std::nullopt;
-    zip_file_t* file = zip_fopen(zip, name.c_str(), 0);
+    zip_stat_init(&stat);
+    if (zip_stat_index(zip, index, 0, &stat) != 0)
+        return std::string("entry ") + std::to_string(index) + ": " + zip_strerror(zip);
+    const std::string name =
+        (stat.valid & ZIP_STAT_NAME) && stat.name ? stat.name : "entry " + std::to_string(index);
+    if (!(stat.valid & ZIP_STAT_SIZE))
+        return name + " has no size";
+    if (stat.size > largestWorkbookPart)
+        return name + " declares " + std::to_string(stat.size) +
+               " bytes, more than a workbook part may hold (" +
+               std::to_string(largestWorkbookPart >> 20) + " MB)";
+    const std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(zip, index, 0));
     if (!file)
+        return name + " cannot be opened: " + zip_strerror(zip);
+    if (bytes)
+        bytes->clear();
+    std::array<char, 65536> chunk;
+    zip_uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(file.get(), chunk.data(), chunk.size());
+        if (got < 0)
+            return name + " is damaged: " + zip_file_strerror(file.get());
+        if (got == 0)
+            break;
+        total += zip_uint64_t(got);
+        if (total > stat.size)
+            return name + " is damaged: it holds more than it declares";
+        if (bytes)
+            bytes->append(chunk.data(), std::size_t(got));
+    }
+    if (total != stat.size)
+        return name + " is damaged: it holds less than it declares";
+    return {};
+}
+
+std::optional<std::string> readEntry(zip_t* zip, const std::string& name, std::string& problem) {
+    const zip_int64_t index = zip_name_locate(zip, name.c_str(), 0);
+    if (index < 0) {
+        problem = name + " is missing";
         return std::nullopt;
-    std::string bytes(stat.size, '\0');
-    const zip_int64_t got = zip_fread(file, bytes.data(), stat.size);
-    zip_fclose(file);
-    if (got < 0 || zip_uint64_t(got) != stat.size)
+    }
+    std::string bytes;
+    problem = readEntryAt(zip, zip_uint64_t(index), &bytes);
+    if (!problem.empty())
         return std::nullopt;
     return bytes;
 }
@@ -58,13 +105,16 @@ bool replaceEntry(zip_t* zip, const std::string& name, const std::string& bytes)
 constexpr unsigned parseOptions = pugi::parse_default | pugi::parse_declaration;
 constexpr unsigned saveOptions = pugi::format_raw | pugi::format_no_declaration;
 
-std::optional<pugi::xml_document> parseEntry(zip_t* zip, const std::string& name) {
-    const auto bytes = readEntry(zip, name);
+std::optional<pugi::xml_document> parseEntry(zip_t* zip, const std::string& name,
+                                             std::string& problem) {
+    const auto bytes = readEntry(zip, name, problem);
     if (!bytes)
         return std::nullopt;
     pugi::xml_document doc;
-    if (!doc.load_buffer(bytes->data(), bytes->size(), parseOptions))
+    if (!doc.load_buffer(bytes->data(), bytes->size(), parseOptions)) {
+        problem = name + " is not well-formed XML";
         return std::nullopt;
+    }
     return doc;
 }
 
@@ -95,13 +145,45 @@ std::string prefixOf(const pugi::xml_node& node) {
     return std::string(name.substr(0, name.size() - std::strlen(localName(node))));
 }
 
-// The part of the first worksheet, "xl/worksheets/sheet1.xml".
-std::optional<std::string> firstSheetPart(zip_t* zip) {
-    const auto workbook = parseEntry(zip, "xl/workbook.xml");
-    const auto rels = parseEntry(zip, "xl/_rels/workbook.xml.rels");
-    if (!workbook || !rels)
+// A relationship's target, relative to the folder xl/, as a part name; nullopt when it
+// climbs out of the package.
+std::optional<std::string> partOfTarget(const std::string& target) {
+    std::vector<std::string> segments;
+    if (!target.starts_with("/"))
+        segments.push_back("xl");
+    std::size_t start = 0;
+    while (start <= target.size()) {
+        const std::size_t end = std::min(target.find('/', start), target.size());
+        const std::string segment = target.substr(start, end - start);
+        if (segment == "..") {
+            if (segments.empty())
+                return std::nullopt;
+            segments.pop_back();
+        } else if (!segment.empty() && segment != ".") {
+            segments.push_back(segment);
+        }
+        start = end + 1;
+    }
+    std::string part;
+    for (const auto& segment : segments)
+        part += (part.empty() ? "" : "/") + segment;
+    return part;
+}
+
+// The part of the first sheet the workbook lists, "xl/worksheets/sheet1.xml", found among
+// the entries; nullopt with the reason when it cannot be.
+std::optional<std::string> firstSheetPart(zip_t* zip, std::string& problem) {
+    const auto workbook = parseEntry(zip, "xl/workbook.xml", problem);
+    if (!workbook)
+        return std::nullopt;
+    const auto rels = parseEntry(zip, "xl/_rels/workbook.xml.rels", problem);
+    if (!rels)
         return std::nullopt;
     const pugi::xml_node sheet = child(child(workbook->document_element(), "sheets"), "sheet");
+    if (!sheet) {
+        problem = "xl/workbook.xml lists no sheet";
+        return std::nullopt;
+    }
     std::string id;
     for (pugi::xml_attribute a : sheet.attributes())
         if (std::string_view(a.name()).ends_with(":id"))
@@ -110,17 +192,70 @@ std::optional<std::string> firstSheetPart(zip_t* zip) {
         if (id.empty() || id != rel.attribute("Id").value())
             continue;
         const std::string target = rel.attribute("Target").value();
-        return target.starts_with("/") ? target.substr(1) : "xl/" + target;
+        const auto part = partOfTarget(target);
+        if (!part || std::string_view(rel.attribute("TargetMode").value()) == "External") {
+            problem = "the first sheet lies outside the workbook (" + target + ")";
+            return std::nullopt;
+        }
+        if (zip_name_locate(zip, part->c_str(), 0) < 0) {
+            problem = "the first sheet's part " + *part + " is missing";
+            return std::nullopt;
+        }
+        return part;
     }
+    problem =
+        "the first sheet's relationship \"" + id + "\" is missing from xl/_rels/workbook.xml.rels";
     return std::nullopt;
 }
+
+// Every entry read through with its CRC checked, and the first sheet found and a worksheet:
+// a package that passes can be filled and copied without passing on damage.
+std::optional<std::string> checkedFirstSheet(zip_t* zip, std::string& problem) {
+    const zip_int64_t entries = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        problem = readEntryAt(zip, zip_uint64_t(i), nullptr);
+        if (!problem.empty())
+            return std::nullopt;
+    }
+    const auto part = firstSheetPart(zip, problem);
+    if (!part)
+        return std::nullopt;
+    const auto sheet = parseEntry(zip, *part, problem);
+    if (!sheet)
+        return std::nullopt;
+    const pugi::xml_node root = sheet->document_element();
+    if (std::strcmp(localName(root), "worksheet") != 0 || !child(root, "sheetData")) {
+        problem = "the first sheet " + *part + " is not a worksheet";
+        return std::nullopt;
+    }
+    return part;
+}
+
+// What is in the template's place when it is no plain file, for a message.
+std::string notAPlainFile(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return std::strerror(errno);
+    if (S_ISREG(info.st_mode))
+        return {};
+    if (S_ISDIR(info.st_mode))
+        return "is a folder, not a workbook";
+    if (S_ISFIFO(info.st_mode))
+        return "is a FIFO (named pipe), not a workbook";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return "is a device, not a workbook";
+    return "is not a plain file";
+}
+
+// The last column a workbook may have is XFD; longer references all read as the one after.
+constexpr int lastSheetColumn = 16384;
 
 int columnOf(std::string_view reference) {
     int column = 0;
     for (char ch : reference) {
         if (ch < 'A' || ch > 'Z')
             break;
-        column = column * 26 + (ch - 'A' + 1);
+        column = std::min(column * 26 + (ch - 'A' + 1), lastSheetColumn + 1);
     }
     return column;
 }
@@ -186,7 +321,8 @@ constexpr const char* afterCalcPr[] = {"oleSize",        "customWorkbookViews", 
                                        "fileRecoveryPr", "webPublishObjects",   "extLst"};
 
 bool askFullRecalculation(zip_t* zip) {
-    auto workbook = parseEntry(zip, "xl/workbook.xml");
+    std::string problem;
+    auto workbook = parseEntry(zip, "xl/workbook.xml", problem);
     if (!workbook)
         return false;
     pugi::xml_node root = workbook->document_element();
@@ -220,15 +356,32 @@ std::string cellReference(int row, int column) {
     return letters + std::to_string(row);
 }
 
-FillOutcome fillWorkbookCopy(const std::string& source, const std::string& target,
-                             const std::vector<CellNumber>& cells) {
+std::string workbookTemplateProblem(const std::string& source) {
+    if (const std::string what = notAPlainFile(source); !what.empty())
+        return source + ": " + what;
+    try {
+        int openError = 0;
+        const Zip zip(zip_open(source.c_str(), ZIP_RDONLY, &openError));
+        if (!zip)
+            return source + ": not a workbook";
+        std::string problem;
+        if (!checkedFirstSheet(zip.get(), problem))
+            return source + ": " + problem;
+        return {};
+    } catch (const std::bad_alloc&) {
+        return source + ": not enough memory to read the workbook";
+    }
+}
+
+namespace {
+
+// The fill itself, on the copy at `temporary` that becomes `target` when it went well.
+FillOutcome fillCopy(const std::string& source, const TemporaryFile& temporary,
+                     const std::vector<CellNumber>& cells) {
     using Failure = FillOutcome::Failure;
-    const TemporaryFile temporary = createTemporaryBeside(target);
-    if (!temporary.outcome)
-        return {Failure::Target, temporary.outcome.error};
     const auto fail = [&](const std::string& why, Failure failure = Failure::Source) {
-        std::filesystem::remove(temporary.path);
-        return FillOutcome{failure, (failure == Failure::Source ? source : target) + ": " + why};
+        return FillOutcome{failure, (failure == Failure::Source ? source : temporary.shownPath) +
+                                        ": " + why};
     };
     std::error_code copyError;
     std::filesystem::copy_file(source, temporary.path,
@@ -240,18 +393,23 @@ FillOutcome fillWorkbookCopy(const std::string& source, const std::string& targe
     Zip zip(zip_open(temporary.path.c_str(), 0, &openError));
     if (!zip)
         return fail("not a workbook");
-    const auto sheetPart = firstSheetPart(zip.get());
+    std::string problem;
+    const auto sheetPart = checkedFirstSheet(zip.get(), problem);
     if (!sheetPart)
-        return fail("no worksheet found");
+        return fail(problem);
 
+    std::vector<std::string> sheets{*sheetPart};
     const zip_int64_t entries = zip_get_num_entries(zip.get(), 0);
     for (zip_int64_t i = 0; i < entries; ++i) {
-        const std::string name = zip_get_name(zip.get(), zip_uint64_t(i), 0);
-        if (!name.starts_with("xl/worksheets/") || !name.ends_with(".xml"))
-            continue;
-        auto sheet = parseEntry(zip.get(), name);
+        const char* name = zip_get_name(zip.get(), zip_uint64_t(i), 0);
+        if (name && std::string_view(name).starts_with("xl/worksheets/") &&
+            std::string_view(name).ends_with(".xml") && name != *sheetPart)
+            sheets.push_back(name);
+    }
+    for (const std::string& name : sheets) {
+        auto sheet = parseEntry(zip.get(), name, problem);
         if (!sheet)
-            return fail(name + " cannot be read");
+            return fail(problem);
         pugi::xml_node sheetData = child(sheet->document_element(), "sheetData");
         if (!sheetData)
             return fail(name + " has no cells");
@@ -267,6 +425,32 @@ FillOutcome fillWorkbookCopy(const std::string& source, const std::string& targe
     if (zip_close(zip.get()) != 0)
         return fail(zipError(zip.get()), Failure::Target);
     zip.release();
+    return {};
+}
+
+} // namespace
+
+FillOutcome fillWorkbookCopy(const std::string& source, const std::string& target,
+                             const std::vector<CellNumber>& cells) {
+    using Failure = FillOutcome::Failure;
+    if (const std::string what = notAPlainFile(source); !what.empty())
+        return {Failure::Source, source + ": " + what};
+    const TemporaryFile temporary = createTemporaryBeside(target);
+    if (!temporary.outcome)
+        return {Failure::Target, temporary.outcome.error};
+    FillOutcome outcome;
+    try {
+        outcome = fillCopy(source, temporary, cells);
+    } catch (const std::bad_alloc&) {
+        outcome = {Failure::Source, source + ": not enough memory to fill the workbook"};
+    } catch (const std::exception&) {
+        outcome = {Failure::Source, source + ": the workbook could not be filled"};
+    }
+    if (!outcome.ok()) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary.path, ignored);
+        return outcome;
+    }
     if (const FileOutcome renamed = renameOver(temporary); !renamed)
         return {Failure::Target, renamed.error};
     return {};

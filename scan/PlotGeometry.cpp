@@ -81,47 +81,96 @@ int PlotView::plotY(double rate) const {
     return height - int(nint(u * height)) - 1;
 }
 
+namespace {
+
+// The smallest j in lo..hi at which `holds` turns true (hi + 1 when it never does), for a
+// predicate that stays true once it is: bisection, so that a wide view costs no more than
+// a narrow one.
+template <typename Predicate>
+std::int64_t firstWhere(std::int64_t lo, std::int64_t hi, Predicate holds) {
+    while (lo <= hi) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        if (holds(mid))
+            hi = mid - 1;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+// The multiple of s at or above p (s > 0; also for negative p).
+std::int64_t alignedUp(std::int64_t p, std::int64_t s) {
+    const std::int64_t r = ((p % s) + s) % s;
+    return r == 0 ? p : p + s - r;
+}
+
+} // namespace
+
 void collectPoints(const trecdata& record, const PlotView& view, std::int32_t first,
                    std::int32_t last, std::vector<PlotPoint>& out) {
     out.clear();
     const ViewFrame& f = view.frame;
     const double k = view.pixelsPerPosition();
-    const auto col = [k](std::int32_t j) { return nint(k * j); };
-    while (col(first) == col(first - 1))
-        --first;
-    --first;
-    while (col(last) == col(last - 1))
-        ++last;
-    ++last;
-    last = std::min(last, f.viewSpan);
-    first = std::max(first, 0);
+    const auto col = [k](std::int64_t j) { return nint(k * double(j)); };
+    // Widened to whole columns: first back to the first position of its column, last on to
+    // the first position of the next column unless it is one already; then one more each.
+    const std::int64_t columnWidth = std::int64_t(1 / k) + 2; // positions one column holds
+    const auto firstColumn = col(first);
+    std::int64_t from = firstWhere(std::int64_t(first) - columnWidth, first,
+                                   [&](std::int64_t j) { return col(j) >= firstColumn; });
+    std::int64_t to = last;
+    if (col(last) == col(std::int64_t(last) - 1)) {
+        const auto lastColumn = col(last);
+        to = firstWhere(last, std::int64_t(last) + columnWidth,
+                        [&](std::int64_t j) { return col(j) > lastColumn; });
+    }
+    --from;
+    ++to;
+    to = std::min<std::int64_t>(to, f.viewSpan);
+    from = std::max<std::int64_t>(from, 0);
 
-    const std::int32_t s = f.step;
-    std::int32_t p0 = f.viewStart + first;
+    const std::int64_t s = f.step;
+    std::int64_t p0 = f.viewStart + from;
     p0 -= p0 % s;
     p0 -= s;
-    while (p0 < f.startPos)
-        p0 += s;
-    std::int32_t p1 = f.viewStart + last;
+    if (p0 < f.startPos)
+        p0 += (f.startPos - p0 + s - 1) / s * s;
+    std::int64_t p1 = f.viewStart + to;
     if (s == 2 || s == 4 || s == 10)
         p1 += s - p1 % s;
     p1 += s;
-    while (p1 > f.endPos)
-        p1 -= s;
+    if (p1 > f.endPos)
+        p1 -= (p1 - f.endPos + s - 1) / s * s;
 
-    const int left = view.zoom.hPos - s;
-    const int right = view.zoom.hPos + view.clientWidth + s;
-    for (std::int32_t p = p0; p <= p1; ++p) {
+    const int left = view.zoom.hPos - int(s);
+    const int right = view.zoom.hPos + view.clientWidth + int(s);
+    const auto xOf = [&](std::int64_t p) { return nint(k * double(p - f.viewOrigin)); };
+    // Positions with samples, one by one; at most sampleCount of them.
+    const std::int64_t lastSampled = std::int64_t(f.startPos) + sampleCount - 1;
+    for (std::int64_t p = p0; p <= std::min(p1, lastSampled); ++p) {
         if (p % s != 0)
             continue;
-        const int x = int(nint(k * (p - f.viewOrigin)));
+        const auto x = xOf(p);
         if (x < left)
             continue;
         if (x > right)
-            break;
-        const double v = record.averageAt(p);
-        out.push_back({x, view.plotY(v), v > -1});
+            return;
+        const double v = record.averageAt(std::int32_t(p));
+        out.push_back({int(x), view.plotY(v), v > -1});
     }
+    // Beyond the samples nothing is measured: of that run of points only its first and
+    // last matter (they bound the columns cleared), however many positions it covers.
+    const std::int64_t firstStep = alignedUp(std::max(p0, lastSampled + 1), s) / s;
+    const std::int64_t lastStep = (alignedUp(p1 + 1, s) - s) / s;
+    const std::int64_t a =
+        firstWhere(firstStep, lastStep, [&](std::int64_t i) { return xOf(i * s) >= left; });
+    const std::int64_t b =
+        firstWhere(a, lastStep, [&](std::int64_t i) { return xOf(i * s) > right; }) - 1;
+    if (a > b)
+        return;
+    out.push_back({int(xOf(a * s)), view.plotY(-1.0), false});
+    if (b != a)
+        out.push_back({int(xOf(b * s)), view.plotY(-1.0), false});
 }
 
 PositionSpan spanForColumns(const PlotView& view, int left, int right) {
@@ -218,9 +267,13 @@ std::vector<AngleTick> angleTicks(const PlotView& view) {
         k /= 2;
     }
     p += view.frame.viewOrigin;
-    const int t = angleLabelStep(view.frame.viewSpan);
-    for (int i = 0, l = 0; l <= view.clientWidth;) {
-        ticks.push_back({l, angleLabel(std::int32_t(p))});
+    std::int64_t t = angleLabelStep(view.frame.viewSpan);
+    // Labels less than a pixel apart cannot be told from each other: never more of them
+    // than columns, whatever span the record claims.
+    while (k * double(t) < 1)
+        t *= 10;
+    for (std::int64_t i = 0, l = 0; l <= view.clientWidth;) {
+        ticks.push_back({int(l), angleLabel(std::int32_t(p))});
         ++i;
         l = int(nint(k * i * t));
         p += t;

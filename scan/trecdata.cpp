@@ -41,6 +41,13 @@ bool isValidAngularStep(std::int32_t step) {
 
 constexpr std::uint8_t maxRangeChoice = fullScaleCps.size();
 
+// Arm positions travel in 16 bits, read signed or not; a record spans its arm range from
+// the lower limit up. A span beyond these, or one that ends before it begins, comes from
+// no scan.
+bool isArmSpan(std::int32_t startPos, std::int32_t endPos) {
+    return startPos >= -32768 && endPos <= 65535 && startPos <= endPos;
+}
+
 } // namespace
 
 trecdata::trecdata(std::int32_t angularStep, std::int32_t startPos, std::int32_t endPos,
@@ -86,7 +93,8 @@ std::unique_ptr<trecdata> trecdata::readFrom(std::span<const std::uint8_t> body)
     r->comment = cp1252ToUtf8(std::string(commentBytes.begin(), zero));
     // Older files end right after the comment.
     r->offsetEnabled = in.remaining() == 0 || in.u8() != 0;
-    if (!isValidAngularStep(r->angularStep) || storedChoice > maxRangeChoice)
+    if (!isValidAngularStep(r->angularStep) || storedChoice > maxRangeChoice ||
+        !isArmSpan(r->startPos, r->endPos))
         return nullptr;
     r->setRangeChoice(storedChoice);
     return r;

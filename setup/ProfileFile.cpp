@@ -39,6 +39,15 @@ std::string_view unquoted(std::string_view s) {
     return s;
 }
 
+// The reader drops one pair of matching quotes: a value that has them of its own gets
+// another pair, so that it reads back as written.
+std::string writtenValue(std::string_view value) {
+    const std::string_view text = trimmed(value);
+    if (unquoted(text) != text)
+        return "\"" + std::string(text) + "\"";
+    return std::string(value);
+}
+
 bool sameName(std::string_view a, std::string_view b) {
     a = trimmed(a);
     b = trimmed(b);
@@ -194,7 +203,8 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key,
     auto& lines = std::get<Lines>(file).lines;
     const std::string& ending = std::get<Lines>(file).ending;
     const std::string carriage = ending == "\r\n" ? "\r" : "";
-    const std::string keyLine = std::string(key) + "=" + std::string(value) + carriage;
+    const std::string text = writtenValue(value);
+    const std::string keyLine = std::string(key) + "=" + text + carriage;
 
     const std::size_t header = findSection(lines, section);
     if (header == lines.size()) {
@@ -211,7 +221,7 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key,
             const LineKind kind = classify(lines[i]);
             if (kind.kind == LineKind::key && sameName(kind.name, key)) {
                 const std::string ownCarriage = lines[i].ends_with('\r') ? "\r" : "";
-                lines[i] = lines[i].substr(0, kind.valueStart) + std::string(value) + ownCarriage;
+                lines[i] = lines[i].substr(0, kind.valueStart) + text + ownCarriage;
                 replaced = true;
             }
         }

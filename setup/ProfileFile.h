@@ -31,7 +31,8 @@ public:
     // replaced as a whole by renaming a finished copy, so a failed write leaves the old
     // file. Returns false when nothing was written: the file could not be read or
     // replaced, or a name or the value would not survive in an INI line (a line break,
-    // ']' in a section, '=' in a key).
+    // ']' in a section, '=' in a key). A value in quotes of its own is written in one more
+    // pair, so readString gives back the value without its surrounding blanks.
     bool writeString(std::string_view section, std::string_view key, std::string_view value);
     bool writeInt(std::string_view section, std::string_view key, int value);
 

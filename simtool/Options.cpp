@@ -45,7 +45,8 @@ template <typename Number>
 Number number(std::string_view option, std::string_view text, Number min, Number max) {
     Number value{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
+    // Written so that nan, which compares false with everything, is out of range too.
+    if (ec != std::errc() || end != text.data() + text.size() || !(value >= min && value <= max))
         throw UsageError(std::string(option) + ": not a number from " + shown(min) + " to " +
                          shown(max) + ": '" + std::string(text) + "'");
     return value;

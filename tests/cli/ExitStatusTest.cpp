@@ -1,8 +1,11 @@
+#include "support/DamagedZip.h"
 #include "support/Processes.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace kavro::test {
 namespace {
@@ -165,6 +168,50 @@ TEST_F(ExitStatus, AnOutputThatCannotBeSavedIsFoundBeforeAnythingIsSent) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"folder", "stderr", "stdout"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
+}
+
+// The Moseley's-law workbook is tried before the first measurement: a template that cannot
+// be filled ends the command at once with one line saying why, and leaves nothing behind.
+TEST_F(ExitStatus, ATemplateThatCannotBeFilledIsFoundBeforeTheFirstMeasurement) {
+    const auto templ = dir / "data" / "kavro" / "MLaw.xlsx";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* message;
+    } cases[] = {
+        {"a folder", [&] { std::filesystem::create_directory(templ); }, "is a folder"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(templ.c_str(), 0600), 0); }, "is a FIFO"},
+        {"no package", [&] { writeText(templ, "PK but no zip"); }, "not a workbook"},
+        {"a part declaring 1 TiB",
+         [&] {
+             writeBytes(templ.string(), readBytes(KAVRO_MLAW));
+             RawZip zip(templ.string());
+             zip.declareSize("xl/workbook.xml", std::uint64_t(1) << 40);
+             zip.save();
+         },
+         "xl/workbook.xml declares"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(templ.parent_path());
+        c.make();
+        const CliRun r = run({"scalar", "--simulate", "--settings", path("rtg.ini"), "--count-time",
+                              "0.1", "--moseley", path("law.xlsx")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("kavro-cli scalar: the Moseley's-law workbook cannot be filled: " +
+                             templ.string() + ": "),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+        EXPECT_EQ(r.out, "") << "no measurement";
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"data", "stderr", "stdout"}));
+    }
 }
 
 TEST_F(ExitStatus, APlotThatCannotBeWrittenWholeFailsAndKeepsTheOldPicture) {

@@ -4,6 +4,7 @@
 #include "core/Elements.h"
 #include "core/Real6.h"
 #include "gui/ScalarChart.h"
+#include "support/DamagedZip.h"
 #include "support/XlsxReader.h"
 
 #include <QCategoryAxis>
@@ -339,6 +340,29 @@ TEST_F(ScalarWindowTest, SaveWritesTextWorkbookAndTheMoseleyWorkbook) {
     dialogs.files.push_back(FileChoice{QString::fromStdString(path("no/x.txt")), 1});
     click("BitBtn4");
     EXPECT_EQ(dialogs.texts(), QStringList({"Error while saveing data."}));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+// A template in the user's data folder whose part declares a terabyte: the save reports
+// the failed transfer, writes nothing, and the table stays to be saved another way.
+TEST_F(ScalarWindowTest, AHostileTemplateFailsTheSaveAndTheTableStays) {
+    const auto data = dir / "data";
+    std::filesystem::create_directories(data / "kavro");
+    const std::string hostile = (data / "kavro" / "MLaw.xlsx").string();
+    writeBytes(hostile, readBytes(KAVRO_MLAW));
+    RawZip zip(hostile);
+    zip.declareSize("xl/workbook.xml", std::uint64_t(1) << 40);
+    zip.save();
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.string()));
+
+    result(*window, *trs, 1500);
+    dialogs.files.push_back(FileChoice{QString::fromStdString(path("law.xlsx")), 3});
+    click("BitBtn4");
+    EXPECT_EQ(dialogs.texts(), QStringList({"Error while transfering data to Excel."}));
+    EXPECT_FALSE(std::filesystem::exists(path("law.xlsx")));
+    dialogs.files.push_back(FileChoice{QString::fromStdString(path("kept.txt")), 1});
+    click("BitBtn4");
+    EXPECT_NE(readText(path("kept.txt")).find("\t1500"), std::string::npos);
     qunsetenv("XDG_DATA_HOME");
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Real6.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -74,6 +75,94 @@ TEST(PlotGeometry, AngleLabelStepsFollowTheViewWidth) {
         EXPECT_EQ(ticks[1].label, c.second) << c.first;
         EXPECT_EQ(ticks[1].x, int(std::lround(1200.0 / r->viewSpan() * c.step)));
     }
+}
+
+// The points as the painter's steps collect them, position by position.
+std::vector<PlotPoint> pointsStepByStep(const trecdata& record, const PlotView& view,
+                                        std::int32_t first, std::int32_t last) {
+    const ViewFrame& f = view.frame;
+    const double k = view.pixelsPerPosition();
+    const auto col = [k](std::int32_t j) { return std::nearbyint(k * j); };
+    while (col(first) == col(first - 1))
+        --first;
+    --first;
+    while (col(last) == col(last - 1))
+        ++last;
+    ++last;
+    last = std::min(last, f.viewSpan);
+    first = std::max(first, 0);
+    const std::int32_t s = f.step;
+    std::int32_t p0 = f.viewStart + first;
+    p0 = p0 - p0 % s - s;
+    while (p0 < f.startPos)
+        p0 += s;
+    std::int32_t p1 = f.viewStart + last;
+    if (s != 1)
+        p1 += s - p1 % s;
+    p1 += s;
+    while (p1 > f.endPos)
+        p1 -= s;
+    std::vector<PlotPoint> out;
+    int unsampled = 0; // points past the last sample so far: all unmeasured
+    for (std::int32_t p = p0; p <= p1; ++p) {
+        const int x = int(std::nearbyint(k * (p - f.viewOrigin)));
+        if (p % s != 0 || x < view.zoom.hPos - s)
+            continue;
+        if (x > view.zoom.hPos + view.clientWidth + s)
+            break;
+        const double v = record.averageAt(p);
+        // Of such a run only the first and the last point matter, and only they are kept.
+        if (p >= f.startPos + sampleCount && ++unsampled > 2)
+            out.pop_back();
+        out.push_back({x, view.plotY(v), v > -1});
+    }
+    return out;
+}
+
+bool samePoints(const std::vector<PlotPoint>& a, const std::vector<PlotPoint>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](auto& p, auto& q) {
+        return p.x == q.x && p.y == q.y && p.measured == q.measured;
+    });
+}
+
+TEST(PlotGeometry, PointsOfEveryStepZoomAndSpanAreThoseOfEachPosition) {
+    struct Case {
+        std::int32_t step, start, end, width;
+        ZoomState zoom;
+    } cases[] = {
+        {1, 200, 2600, 600, {}},  {2, 200, 2600, 600, {1, 0, 1200, 300, 0, 0}},
+        {4, -35, 900, 333, {}},   {10, 0, 3600, 500, {2, 0, 3601, 1700, 0, 0}},
+        {1, 300, 3600, 1000, {}}, // beyond the 2600 samples
+        {2, 410, 700, 97, {}},
+    };
+    for (const auto& c : cases) {
+        trecdata r(c.step, c.start, c.end, 0, 10);
+        for (std::int32_t k = 0; k < sampleCount; k += 7)
+            r.storeReading(k, toReal6(k % 500).value());
+        const PlotView v = viewOf(r, c.width, 250, c.zoom);
+        std::vector<PlotPoint> points;
+        for (auto [first, last] : {std::pair{-50, 3}, {0, 40}, {100, 101}, {-5, 5000}}) {
+            collectPoints(r, v, first, last, points);
+            EXPECT_TRUE(samePoints(points, pointsStepByStep(r, v, first, last)))
+                << c.step << " " << c.start << ".." << c.end << " span " << first << ".." << last;
+        }
+    }
+}
+
+// A record claiming a span far beyond the arm's costs a paint no more than the pixels
+// drawn: at most one point per sample and the two that bound the rest, one label a column.
+TEST(PlotGeometry, AnAbsurdSpanCostsThePixelsDrawnOnly) {
+    trecdata r(1, 0, 20'000'000, 0, 10);
+    r.storeReading(100, toReal6(20).value());
+    const PlotView v = viewOf(r, 500, 250);
+    std::vector<PlotPoint> points;
+    const PositionSpan span = spanForColumns(v, 0, v.clientWidth);
+    collectPoints(r, v, span.start, span.end, points);
+    EXPECT_LE(points.size(), std::size_t(sampleCount + 2));
+    EXPECT_TRUE(std::ranges::any_of(points, [](const PlotPoint& p) { return p.measured; }));
+    EXPECT_LE(points.back().x, v.clientWidth + 1);
+    EXPECT_GE(points.back().x, v.clientWidth - 1) << "the columns up to the right edge are cleared";
+    EXPECT_LE(angleTicks(v).size(), std::size_t(v.clientWidth + 1));
 }
 
 TEST(PlotGeometry, RegionOffAWholeDegreeIsDrawnFromItsWholeDegree) {

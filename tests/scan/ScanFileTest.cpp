@@ -151,6 +151,11 @@ TEST(ScanFile, DamagedFilesAreRefused) {
         {"comment length -1", setInt32(commentSizeAt, -1)},
         {"comment length beyond the end", setInt32(commentSizeAt, commentSize + 2)},
         {"comment length huge", setInt32(commentSizeAt, 0x7FFFFFFF)},
+        // Spans no arm can have; the first would keep a plot busy for minutes.
+        {"end at 2^31 - 1", setInt32(9, 0x7FFFFFFF)},
+        {"end beyond 16 bits", setInt32(9, 65536)},
+        {"start beyond 16 bits", setInt32(5, -32769)},
+        {"end before start", setInt32(9, 199)},
     };
     for (const auto& c : cases) {
         Bytes bytes = threeRegions();
@@ -158,6 +163,19 @@ TEST(ScanFile, DamagedFilesAreRefused) {
         const auto result = parseScanFile(bytes);
         EXPECT_FALSE(result.record) << c.what;
         EXPECT_EQ(result.error, "Wrong file format") << c.what;
+    }
+}
+
+TEST(ScanFile, EverySpanOfSixteenBitPositionsStillReads) {
+    const std::pair<std::int32_t, std::int32_t> spans[] = {
+        {0, 3600}, {300, 300}, {-32768, -32000}, {0, 65535}, {-32768, 65535}};
+    for (const auto& [start, end] : spans) {
+        std::vector<std::uint8_t> bytes = threeRegions();
+        std::memcpy(bytes.data() + 5, &start, 4);
+        std::memcpy(bytes.data() + 9, &end, 4);
+        const auto result = parseScanFile(bytes);
+        ASSERT_TRUE(result.record) << start << ".." << end;
+        EXPECT_EQ(result.record->endPos, end);
     }
 }
 

@@ -67,6 +67,22 @@ TEST_F(ProfileFileTest, AValueInMatchingQuotesReadsWithoutThem) {
     EXPECT_EQ(file.readString("s", "d"), "\"");
 }
 
+// Whatever is written reads back as written, quotes of its own included, and the new
+// pair is the only change: the file stays readable as before.
+TEST_F(ProfileFileTest, AValueWrittenReadsBackAsWrittenQuotesIncluded) {
+    ProfileFile file(iniPath());
+    for (const char* value : {"'a'", "\"a\"", " 'a' ", "\"'x'\"", "''", "'a\"", "\"", "plain"}) {
+        ASSERT_TRUE(file.writeString("s", "k", value)) << value;
+        const std::string_view text(value);
+        const auto first = text.find_first_not_of(' ');
+        EXPECT_EQ(file.readString("s", "k"),
+                  text.substr(first, text.find_last_not_of(' ') - first + 1))
+            << value;
+    }
+    ASSERT_TRUE(file.writeInt("s", "n", 25));
+    EXPECT_EQ(readText(iniPath()), "[s]\nk=plain\nn=25\n");
+}
+
 TEST_F(ProfileFileTest, AnEndlessOrHugeFileIsRefusedWithoutReadingItAll) {
     {
         std::ofstream huge(iniPath(), std::ios::binary);

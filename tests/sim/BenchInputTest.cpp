@@ -31,11 +31,13 @@ TEST(BenchInput, TypedLinesTurnTheBench) {
 
 TEST(BenchInput, LinesNotUnderstoodChangeNothing) {
     Apparatus apparatus;
-    for (const char* line : {"radiator Au", "filter", "thickness thin", "turn it", "detector 20 1"})
+    for (const char* line : {"radiator Au", "filter", "thickness thin", "thickness nan",
+                             "thickness -nan", "turn it", "detector 20 1"})
         EXPECT_FALSE(applyBenchLine(apparatus, line).empty()) << line;
     EXPECT_EQ(applyBenchLine(apparatus, "  "), "");
     EXPECT_EQ(apparatus.physicalSetup().radiator, 0);
     EXPECT_EQ(apparatus.physicalSetup().detectorPos, 0);
+    EXPECT_EQ(apparatus.physicalSetup().filterThicknessMm, 0.0);
 }
 
 } // namespace

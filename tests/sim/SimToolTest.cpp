@@ -295,7 +295,7 @@ TEST(SimTool, RefusesBadOptionsWithOneLine) {
     const std::vector<std::vector<std::string>> bad = {
         {"--fault", "bogus"}, {"--fault", "drop-link"}, {"--fault=garbage=2"}, {"--answer-poll=1"},
         {"--seed", "twelve"}, {"--detector-pos", "40"}, {"--radiator", "Au"},  {"--link"},
-        {"--whatever"},
+        {"--whatever"},       {"--thickness", "nan"},
     };
     for (const auto& args : bad) {
         SimProcess sim(args);
