@@ -46,10 +46,8 @@ struct EvaluationPlotRequest {
 QColor spectrumColor(std::size_t index);
 // The axis's title with its unit: "λ [pm]".
 QString axisTitle(analysis::Axis axis);
-// The peak's label on the plot: "Cu Kα, n = 1, 154.2 pm" (the figure in the axis's unit;
-// "unidentified" in place of the line when none matched).
-QString peakLabel(const analysis::Peak& peak, analysis::Axis axis, char decimalSeparator);
 
+// Needs a QGuiApplication (for the fonts).
 void paintEvaluation(QPainter& painter, const QRectF& area, const EvaluationPlotRequest& request);
 
 // The picture as a file, its kind by the path's extension (.png, .svg or .pdf); false with
