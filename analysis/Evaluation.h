@@ -122,5 +122,8 @@ struct Transmission {
     std::optional<Edge> edge;         // steepest rise of -ln T
 };
 Transmission transmissionOf(const Spectrum& open, const Spectrum& filtered, const Options& options);
+// The transmission at an arm angle, interpolated between the readings beside it; empty
+// outside them.
+std::optional<double> transmissionAt(const Transmission& transmission, double armAngleDeg);
 
 } // namespace kavro::analysis

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <xlsxwriter.h>
 
@@ -39,8 +40,7 @@ constexpr std::array<PeakColumn, 16> columns{{
     {"profile", "Profile", "", 0,
      [](const Peak& p) { return Cell(std::string(profileName(p.profile))); }},
     {"reducedChiSquare", "χ²/ν", "", 2, [](const Peak& p) { return Cell(p.reducedChiSquare); }},
-    {"cut", "Cut", "", 0,
-     [](const Peak& p) { return Cell(std::string(p.cut ? "cut at the span's edge" : "")); }},
+    {"cut", "Cut", "", 0, [](const Peak& p) { return Cell(p.cut); }},
 }};
 
 // Characters on a terminal: UTF-8 bytes that do not continue a character.
@@ -70,6 +70,8 @@ lxw_error fillSheet(lxw_worksheet* sheet, const Evaluation& evaluation) {
                 error = worksheet_write_number(sheet, row, lxw_col_t(c), *number, nullptr);
             else if (const std::string* text = std::get_if<std::string>(&cell))
                 error = worksheet_write_string(sheet, row, lxw_col_t(c), text->c_str(), nullptr);
+            else if (const bool* yes = std::get_if<bool>(&cell))
+                error = worksheet_write_boolean(sheet, row, lxw_col_t(c), *yes, nullptr);
         }
     return error;
 }
@@ -92,6 +94,11 @@ std::string cellText(const PeakColumn& column, const Cell& cell, char decimalSep
         return formatFixed(*number, column.decimals, decimalSeparator);
     if (const std::string* text = std::get_if<std::string>(&cell))
         return *text;
+    if (const bool* yes = std::get_if<bool>(&cell); yes && *yes) {
+        std::string text(column.title);
+        std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    }
     return {};
 }
 
@@ -102,9 +109,41 @@ std::vector<std::string> peakRowTexts(const Peak& peak, char decimalSeparator) {
     return out;
 }
 
-std::string peakLabel(const Peak& peak, char decimalSeparator) {
-    const std::string wavelength = formatFixed(peak.wavelengthPm, 1, decimalSeparator) + " pm";
-    return (peak.line ? peak.line->label() : std::string("unidentified")) + ", " + wavelength;
+std::string_view axisUnit(Axis axis) {
+    switch (axis) {
+    case Axis::armAngle:
+    case Axis::braggAngle:
+        return "°";
+    case Axis::wavelength:
+        return "pm";
+    case Axis::energy:
+        return "keV";
+    }
+    return "";
+}
+
+std::string peakPositionText(const Peak& peak, Axis axis, char decimalSeparator) {
+    const auto text = [&](double v, int decimals) {
+        const std::string_view unit = axisUnit(axis);
+        return formatFixed(v, decimals, decimalSeparator) + (unit == "°" ? "" : " ") +
+               std::string(unit);
+    };
+    switch (axis) {
+    case Axis::armAngle:
+        return text(peak.centreDeg, 2);
+    case Axis::braggAngle:
+        return text(braggAngleDeg(peak.centreDeg), 2);
+    case Axis::wavelength:
+        return text(peak.wavelengthPm, 1);
+    case Axis::energy:
+        return text(peak.energyKeV, 2);
+    }
+    return {};
+}
+
+std::string peakLabel(const Peak& peak, Axis axis, char decimalSeparator) {
+    return (peak.line ? peak.line->label() : std::string("unidentified")) + ", " +
+           peakPositionText(peak, axis, decimalSeparator);
 }
 
 std::string spacingText(const Evaluation& evaluation, char decimalSeparator) {

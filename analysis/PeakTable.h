@@ -14,8 +14,9 @@
 
 namespace kavro::analysis {
 
-// A cell holds a number, a text, or nothing (a spacing for an unidentified peak).
-using Cell = std::variant<std::monostate, double, std::string>;
+// A cell holds a number, a text, a yes or no, or nothing (a spacing for an unidentified
+// peak).
+using Cell = std::variant<std::monostate, double, std::string, bool>;
 
 struct PeakColumn {
     std::string_view key;   // the JSON name
@@ -28,13 +29,19 @@ std::span<const PeakColumn> peakColumns();
 
 // "λ [pm]"; "Line" for a column without a unit.
 std::string columnHeader(const PeakColumn& column);
-// A number with the column's decimals and the given separator; a text as it is.
+// A number with the column's decimals and the given separator; a text as it is; a yes as
+// the column's title in lower case ("cut"), a no as nothing.
 std::string cellText(const PeakColumn& column, const Cell& cell, char decimalSeparator);
 // Every column's text of one peak, in column order.
 std::vector<std::string> peakRowTexts(const Peak& peak, char decimalSeparator);
 
-// The peak's label on the plot: "Cu Kα, n = 1, 154.2 pm", or "unidentified, 171.3 pm".
-std::string peakLabel(const Peak& peak, char decimalSeparator);
+// The axis's unit: "°", "pm" or "keV".
+std::string_view axisUnit(Axis axis);
+// The peak's position on the axis with its unit: "154.2 pm", "31.73°", "8.04 keV".
+std::string peakPositionText(const Peak& peak, Axis axis, char decimalSeparator);
+// The peak's label on the plot: "Cu Kα, n = 1, 154.2 pm", or "unidentified, 171.3 pm";
+// the figure is the peak's position on the axis.
+std::string peakLabel(const Peak& peak, Axis axis, char decimalSeparator);
 // "d = 282.01 ± 0.04 pm (weighted mean of 4 peaks)"; empty when no peak was identified.
 std::string spacingText(const Evaluation& evaluation, char decimalSeparator);
 // "Edge at 2θ = 30.62°: λ = 148.9 pm, E = 8.33 keV, Ni K edge (8.333 keV)".

@@ -29,7 +29,9 @@ std::vector<Pair> pairedReadings(const Spectrum& open, const Spectrum& filtered)
         const double angle = open.armAngleDeg[i];
         while (j < filtered.armAngleDeg.size() && filtered.armAngleDeg[j] < angle - 1e-9)
             ++j;
-        if (j < filtered.armAngleDeg.size() && std::abs(filtered.armAngleDeg[j] - angle) < 1e-9)
+        // A reading of nothing in the open beam has no transmission to give.
+        if (j < filtered.armAngleDeg.size() && std::abs(filtered.armAngleDeg[j] - angle) < 1e-9 &&
+            open.rateCps[i] > 0)
             out.push_back(
                 {angle, open.rateCps[i] * open.dwellS, filtered.rateCps[j] * filtered.dwellS});
     }
@@ -70,8 +72,6 @@ Transmission transmissionOf(const Spectrum& open, const Spectrum& filtered,
     Transmission t;
     const std::vector<Pair> pairs = pairedReadings(open, filtered);
     for (const Pair& p : pairs) {
-        if (!(p.openCounts > 0))
-            continue;
         t.armAngleDeg.push_back(p.angleDeg);
         t.transmission.push_back((p.filteredCounts / filtered.dwellS) /
                                  (p.openCounts / open.dwellS));
@@ -112,6 +112,19 @@ Transmission transmissionOf(const Spectrum& open, const Spectrum& filtered,
     edge.element = nearestKEdge(edge.energyKeV, std::max(edgeMatchKeV, groupWidthKeV));
     t.edge = edge;
     return t;
+}
+
+std::optional<double> transmissionAt(const Transmission& transmission, double armAngleDeg) {
+    const auto& x = transmission.armAngleDeg;
+    const auto above = std::ranges::lower_bound(x, armAngleDeg);
+    if (above == x.end() || (above == x.begin() && *above != armAngleDeg))
+        return std::nullopt;
+    const auto i = std::size_t(above - x.begin());
+    if (*above == armAngleDeg)
+        return transmission.transmission[i];
+    const double f = (armAngleDeg - x[i - 1]) / (x[i] - x[i - 1]);
+    return transmission.transmission[i - 1] +
+           f * (transmission.transmission[i] - transmission.transmission[i - 1]);
 }
 
 } // namespace kavro::analysis

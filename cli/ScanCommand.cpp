@@ -5,6 +5,7 @@
 #include "cli/HeadlessSession.h"
 #include "cli/Interrupt.h"
 #include "cli/RoiOption.h"
+#include "cli/SettingOptions.h"
 #include "cli/TerminalWindowProcs.h"
 #include "control/Codes.h"
 #include "core/NumberText.h"
@@ -30,6 +31,7 @@ struct ScanSettings {
     std::optional<int> dwellTenths;
     std::optional<int> hvVolts;
     std::optional<std::string> comment;
+    FilterSettings filter; // what the scalar window would send; it stays for the scan
     std::string out, txt, xlsx;
 };
 
@@ -80,6 +82,10 @@ std::optional<ScanSettings> scanSettingsFrom(const CommandArgs& args, std::vecto
         }
         s.hvVolts = int(*volts);
     }
+    const auto filter = filterSettingsFrom(name, args);
+    if (!filter)
+        return std::nullopt;
+    s.filter = *filter;
     if (args.values.contains("--comment"))
         s.comment = args.values.at("--comment");
     if (args.values.contains("--txt"))
@@ -113,6 +119,8 @@ bool prepareScan(HeadlessSession& session, const ScanSettings& s, const std::vec
         if (!session.postAndWait(code::SetHv))
             return false;
     }
+    if (!postFilterSettings(session, s.filter))
+        return false;
     if (!trs.hvOn && !session.postAndWait(code::HvOn))
         return false;
     {
@@ -203,6 +211,7 @@ int scanCommand(const std::vector<std::string>& words) {
     OptionSpec spec;
     spec.valueOptions = {"--res", "--dwell", "--hv", "--comment", "--out", "--txt", "--xlsx"};
     spec.required = {"--out"};
+    addFilterOptions(spec);
     addDeviceOptions(spec);
     const auto parsed = parseCommandArgs(name, args, spec, 0, 0);
     if (!parsed)
@@ -254,12 +263,14 @@ int scanCommand(const std::vector<std::string>& words) {
 const CommandRegistration registration{
     {name,
      "[APPARATUS] [--roi START:END]... [--res 0.05|0.1|0.2|0.5] [--dwell S] [--hv V] "
-     "[--comment TEXT] --out FILE.rtg [--txt FILE] [--xlsx FILE]",
+     "[--filter EL] [--thickness MM] [--comment TEXT] --out FILE.rtg [--txt FILE] [--xlsx FILE]",
      "run an angle scan and save it; Ctrl+C stops it and saves what was measured",
      "--roi START:END     a region in degrees, up to five (default: whole arm)\n"
      "--res D             angular resolution in degrees\n"
      "--dwell S           dwell time per step, 0.1 to 300 seconds\n"
      "--hv V              detector high voltage, 0 to 1020 V\n"
+     "--filter EL         the filter in the beam: none, V, Cr, Mn, Fe, Co, Ni, Cu or Zn\n"
+     "--thickness MM      its thickness, 0 to 100 mm\n"
      "--comment TEXT      the scan's comment\n"
      "--out FILE.rtg      the scan file\n"
      "--txt, --xlsx FILE  also export the scan as text or as a workbook\n",

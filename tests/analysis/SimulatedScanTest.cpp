@@ -1,0 +1,63 @@
+// The evaluation of the simulator's scans, with their Poisson noise, against the tables.
+#include "core/Elements.h"
+#include "support/SimulatedSpectra.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace kavro::analysis {
+namespace {
+
+using test::simulatedScan;
+
+constexpr int nickel = 6; // filterNames index
+
+TEST(SimulatedScan, NaClWithTheCopperTubeGivesKAlphaAndKBetaInTwoOrders) {
+    for (std::uint64_t seed : {1, 2, 3}) {
+        const Evaluation e = evaluate(simulatedScan({}, 20, 70, 0.1, 1.0, seed), {});
+        std::vector<std::string> labels;
+        for (const Peak& p : e.peaks) {
+            // Nothing else is taken for a line.
+            ASSERT_TRUE(p.line) << "unidentified peak at " << p.centreDeg << " seed " << seed;
+            labels.push_back(p.line->label());
+            const double tabulated = p.line->line == "Kα" ? 154.18 : 139.22;
+            EXPECT_NEAR(p.wavelengthPm, tabulated, 0.5) << p.line->label();
+            EXPECT_NEAR(p.line->tabulatedPm, tabulated, 0.005);
+            EXPECT_FALSE(p.cut);
+        }
+        EXPECT_EQ(labels, (std::vector<std::string>{"Cu Kβ1, n = 1", "Cu Kα, n = 1",
+                                                    "Cu Kβ1, n = 2", "Cu Kα, n = 2"}))
+            << "seed " << seed;
+        ASSERT_TRUE(e.meanSpacingPm);
+        EXPECT_NEAR(*e.meanSpacingPm, 282.01, 0.003 * 282.01);
+        EXPECT_GT(*e.meanSpacingUncertaintyPm, 0.0);
+        EXPECT_LT(*e.meanSpacingUncertaintyPm, 1.0);
+    }
+}
+
+TEST(SimulatedScan, NickelFilterAbsorbsKBetaAndShowsItsKEdge) {
+    PhysicalSetup filtered;
+    filtered.filter = nickel;
+    filtered.filterThicknessMm = 0.02;
+    for (std::uint64_t seed : {1, 2, 3}) {
+        const Spectrum open = simulatedScan({}, 20, 40, 0.1, 1.0, seed);
+        const Spectrum withNi = simulatedScan(filtered, 20, 40, 0.1, 1.0, seed + 100);
+        const Transmission t = transmissionOf(open, withNi, {});
+        EXPECT_EQ(t.armAngleDeg.size(), open.armAngleDeg.size());
+        const Evaluation e = evaluate(open, {});
+        ASSERT_EQ(e.peaks.size(), 2u);
+        const auto kBeta = transmissionAt(t, e.peaks[0].centreDeg);
+        const auto kAlpha = transmissionAt(t, e.peaks[1].centreDeg);
+        ASSERT_TRUE(kBeta && kAlpha);
+        EXPECT_LT(5 * *kBeta, *kAlpha) << "seed " << seed;
+
+        ASSERT_TRUE(t.edge) << "seed " << seed;
+        EXPECT_NEAR(t.edge->energyKeV, 8.333, 0.3) << "seed " << seed;
+        EXPECT_NEAR(t.edge->wavelengthPm, wavelengthOfEnergyPm(t.edge->energyKeV), 1e-9);
+        ASSERT_NE(t.edge->element, nullptr);
+        EXPECT_EQ(t.edge->element->element, "Ni");
+    }
+}
+
+} // namespace
+} // namespace kavro::analysis
