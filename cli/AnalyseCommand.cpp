@@ -7,9 +7,12 @@
 #include "cli/DeviceOptions.h"
 #include "cli/Json.h"
 #include "cli/LoadScan.h"
+#include "cli/PictureApplication.h"
 #include "cli/SettingOptions.h"
 #include "core/NumberText.h"
+#include "plot/EvaluationPlot.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -211,6 +214,27 @@ std::string jsonReport(const AnalyseSettings& s, const std::vector<EvaluatedFile
     return o.close() + "\n";
 }
 
+// The window's picture: the spectra against wavelength with their peaks labelled, or the
+// transmission with its edge for a pair.
+bool drawPicture(const AnalyseSettings& s, const std::vector<EvaluatedFile>& files,
+                 const std::optional<Transmission>& transmission) {
+    EvaluationPlotRequest request;
+    for (const EvaluatedFile& f : files)
+        request.spectra.push_back({f.path, f.spectrum, f.evaluation});
+    request.axis = Axis::wavelength;
+    request.spacingPm = s.options.spacingPm;
+    request.order = std::max(s.options.order, 1);
+    request.transmission = transmission;
+    request.decimalSeparator = localeDecimalSeparator();
+    PictureApplication app(name);
+    std::string error;
+    if (!writeEvaluationPicture(s.plot, request, error)) {
+        reportError(name, error);
+        return false;
+    }
+    return true;
+}
+
 int runAnalyse(const std::vector<std::string>& args) {
     OptionSpec spec;
     spec.flags = {"--json"};
@@ -241,6 +265,8 @@ int runAnalyse(const std::vector<std::string>& args) {
         reportError(name, std::string("cannot write the output: ") + std::strerror(errno));
         return exitFailure;
     }
+    if (!settings->plot.empty() && !drawPicture(*settings, files, transmission))
+        return exitFailure;
     return exitDone;
 }
 
@@ -248,14 +274,14 @@ const CommandRegistration registration{
     {name,
      "FILE.rtg [FILTERED.rtg] [--crystal NAME|--spacing PM] [--anode NAME] [--order N|auto] "
      "[--json] [--plot OUT.png|.svg|.pdf]",
-     "find, fit and identify a scan's peaks; with a filtered scan, its transmission and edge",
+     "fit and identify a scan's peaks; with a filtered scan, its absorption edge",
      "--crystal NAME      NaCl (the default), LiF, KBr, Si or HOPG\n"
      "--spacing PM        the crystal's plane spacing d in pm instead\n"
-     "--anode NAME        the tube's anode: Cu (the default), Mo, Fe, Co, Ag or W\n"
-     "--order N|auto      the diffraction order 1 to 3, or auto (the default) to try each\n"
+     "--anode NAME        the tube's anode: Cu (default), Mo, Fe, Co, Ag or W\n"
+     "--order N|auto      the order 1 to 3, or auto (the default): each tried\n"
      "--json              the figures as one JSON object\n"
-     "--plot FILE         also draw the spectrum, or the transmission, as a picture\n"
-     "FILTERED.rtg        a scan over the same span with a filter: transmission and edge\n",
+     "--plot FILE         also draw the spectrum or transmission as a picture\n"
+     "FILTERED.rtg        a filtered scan over the same span: transmission, edge\n",
      runAnalyse}};
 
 } // namespace

@@ -269,7 +269,7 @@ const CommandRegistration registration{
      "--res D             angular resolution in degrees\n"
      "--dwell S           dwell time per step, 0.1 to 300 seconds\n"
      "--hv V              detector high voltage, 0 to 1020 V\n"
-     "--filter EL         the filter in the beam: none, V, Cr, Mn, Fe, Co, Ni, Cu or Zn\n"
+     "--filter EL         the filter: none, V, Cr, Mn, Fe, Co, Ni, Cu or Zn\n"
      "--thickness MM      its thickness, 0 to 100 mm\n"
      "--comment TEXT      the scan's comment\n"
      "--out FILE.rtg      the scan file\n"

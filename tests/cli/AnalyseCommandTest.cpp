@@ -93,6 +93,25 @@ TEST_F(AnalyseCommand, WithAFilteredScanGivesTransmissionAndEdge) {
         << json.out;
 }
 
+TEST_F(AnalyseCommand, DrawsTheEvaluationWithItsLabelledPeaks) {
+    save({}, 25, 35, "s.rtg");
+    for (const char* picture : {"s.svg", "s.png", "s.pdf"}) {
+        const auto r = run({"analyse", path("s.rtg"), "--plot", path(picture)});
+        ASSERT_EQ(r.status, 0) << picture << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+    // The SVG writer splits a label into runs of one font each.
+    const std::string svg = test::readText(path("s.svg"));
+    std::string texts;
+    for (auto at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+        const auto begin = svg.find('>', at) + 1;
+        texts += svg.substr(begin, svg.find("</text>", begin) - begin);
+    }
+    EXPECT_NE(texts.find("Cu Kα, n = 1, 154.2 pm"), std::string::npos) << texts;
+    EXPECT_EQ(test::readText(path("s.png")).substr(1, 3), "PNG");
+    EXPECT_EQ(test::readText(path("s.pdf")).substr(0, 5), "%PDF-");
+}
+
 TEST_F(AnalyseCommand, RefusesBadArgumentsWithTheUsualStatuses) {
     save({}, 25, 35, "s.rtg");
     struct Case {
