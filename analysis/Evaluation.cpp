@@ -17,7 +17,7 @@ using detail::PeakFit;
 
 constexpr double degreesPerRadian = 180.0 / std::numbers::pi;
 // A fitted peak must stand this many of its own standard deviations high.
-constexpr double heightSignificance = 3.0;
+constexpr double heightSignificance = 5.0;
 // An identification allows this many standard uncertainties of the centre besides the
 // angular resolution.
 constexpr double identificationSigmas = 2.0;

@@ -71,6 +71,15 @@ PeakSearch searchPeaks(const Spectrum& spectrum) {
     const std::vector<double> mean = smoothed(y, 2);
     const auto halfWidth = static_cast<std::size_t>(std::lround(backgroundHalfWidthDeg / step));
     s.backgroundCps = snipBackground(mean, std::max<std::size_t>(halfWidth, 2));
+    // Clipping keeps the low side of the noise; most readings are background, so the median
+    // of their standardised residuals measures that bias, which is then added back.
+    std::vector<double> residuals(n);
+    for (std::size_t i = 0; i < n; ++i)
+        residuals[i] = (y[i] - s.backgroundCps[i]) / s.sigmaCps[i];
+    std::ranges::nth_element(residuals, residuals.begin() + std::ptrdiff_t(n / 2));
+    const double bias = std::max(residuals[n / 2], 0.0);
+    for (std::size_t i = 0; i < n; ++i)
+        s.backgroundCps[i] += bias * s.sigmaCps[i];
     s.netCps = smoothed(y, 1);
     for (std::size_t i = 0; i < n; ++i)
         s.netCps[i] -= s.backgroundCps[i];

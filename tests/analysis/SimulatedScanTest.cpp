@@ -35,6 +35,18 @@ TEST(SimulatedScan, NaClWithTheCopperTubeGivesKAlphaAndKBetaInTwoOrders) {
     }
 }
 
+TEST(SimulatedScan, LinesAreAsWideAsTheResolutionAndKAlphaSplitsWithTheOrder) {
+    // K-alpha1 and K-alpha2 (154.06 and 154.44 pm) lie 0.08 degrees apart in first order
+    // and 0.19 in second, where the unresolved pair is clearly wider than K-beta1 alone.
+    const Evaluation e = evaluate(simulatedScan({}, 20, 70, 0.05, 5.0, 4), {});
+    ASSERT_EQ(e.peaks.size(), 4u);
+    const double resolution = armResolutionFwhmDeg;
+    EXPECT_NEAR(e.peaks[0].fwhmDeg, resolution, 0.02) << "K-beta1, n = 1";
+    EXPECT_NEAR(e.peaks[2].fwhmDeg, resolution, 0.02) << "K-beta1, n = 2";
+    EXPECT_NEAR(e.peaks[1].fwhmDeg, resolution, 0.03) << "K-alpha, n = 1";
+    EXPECT_GT(e.peaks[3].fwhmDeg, resolution + 0.04) << "K-alpha, n = 2";
+}
+
 TEST(SimulatedScan, NickelFilterAbsorbsKBetaAndShowsItsKEdge) {
     PhysicalSetup filtered;
     filtered.filter = nickel;
