@@ -20,7 +20,6 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace kavro {
 
@@ -110,12 +109,13 @@ EvaluationWindow::EvaluationWindow(QWidget* mainWindow, Dialogs& dialogs, char d
     liveTimer_ = new QTimer(this);
     liveTimer_->setInterval(liveRefreshMs);
     connect(liveTimer_, &QTimer::timeout, this, &EvaluationWindow::refresh);
-    connect(&watcher_, &QFutureWatcher<EvaluationResult>::finished, this,
-            &EvaluationWindow::finished);
 }
 
 EvaluationWindow::~EvaluationWindow() {
-    watcher_.waitForFinished();
+    calls_.serveWhile([this] {
+        if (worker_.joinable())
+            worker_.join();
+    });
 }
 
 void EvaluationWindow::buildControls() {
@@ -163,6 +163,7 @@ void EvaluationWindow::buildControls() {
     meanSpacing_ = new QLabel;
     meanSpacing_->setObjectName("meanSpacing");
     meanSpacing_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    meanSpacing_->setWordWrap(true);
 
     buildTransmission();
 
@@ -375,8 +376,6 @@ void EvaluationWindow::refresh() {
     const EvaluationInput* latest = waiting_ ? &*waiting_ : current_ ? &*current_ : nullptr;
     if (latest && sameInput(*latest, input))
         return;
-    // The watcher's future may have ended before its result reached this thread: a new one
-    // set now would lose that result.
     if (evaluating_)
         waiting_ = std::move(input); // only the newest waits: a live scan cannot pile up work
     else
@@ -387,11 +386,23 @@ void EvaluationWindow::start(EvaluationInput input) {
     current_ = std::move(input);
     evaluating_ = true;
     ++evaluationsStarted_;
-    watcher_.setFuture(QtConcurrent::run(evaluateAll, *current_));
+    if (worker_.joinable())
+        worker_.join(); // it has handed its result over and is ending
+    worker_ = std::thread([this, input = *current_] {
+        EvaluationResult result = evaluateAll(input);
+        calls_.runAndWait([&] { finished(std::move(result)); });
+    });
 }
 
-void EvaluationWindow::finished() {
-    EvaluationResult result = watcher_.result();
+void EvaluationWindow::startWaiting() {
+    if (!waiting_)
+        return;
+    EvaluationInput next = std::move(*waiting_);
+    waiting_.reset();
+    start(std::move(next));
+}
+
+void EvaluationWindow::finished(EvaluationResult result) {
     const std::optional<PeakRef> highlighted = request_.highlighted;
     request_.spectra = std::move(result.spectra);
     request_.transmission = std::move(result.transmission);
@@ -402,12 +413,10 @@ void EvaluationWindow::finished() {
         request_.highlighted = highlighted;
     fillTable();
     showResult();
-    evaluating_ = false;
-    if (waiting_) {
-        EvaluationInput next = std::move(*waiting_);
-        waiting_.reset();
-        start(std::move(next));
-    }
+    // The next one starts once this worker is back from handing over its result.
+    evaluating_ = waiting_.has_value();
+    if (waiting_)
+        QTimer::singleShot(0, this, &EvaluationWindow::startWaiting);
 }
 
 void EvaluationWindow::showResult() {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "analysis/Evaluation.h"
+#include "gui/WindowThreadCalls.h"
 #include "plot/EvaluationPlot.h"
 
 #include <QDialog>
-#include <QFutureWatcher>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class QCheckBox;
@@ -83,7 +84,8 @@ private:
     void syncScanList(const std::vector<ScanEntry>& entries);
     EvaluationInput inputFrom(const std::vector<ScanEntry>& entries) const;
     void start(EvaluationInput input);
-    void finished();
+    void startWaiting();
+    void finished(EvaluationResult result);
     void crystalChosen(int index);
     void showResult();
     void fillTable();
@@ -117,7 +119,9 @@ private:
     QPushButton* close_;
     QTimer* liveTimer_;
 
-    QFutureWatcher<EvaluationResult> watcher_;
+    // One evaluation at a time, on its own thread; it hands its result over through calls_.
+    WindowThreadCalls calls_;
+    std::thread worker_;
     // The input of the evaluation running or shown, and one waiting for it to end.
     std::optional<EvaluationInput> current_;
     std::optional<EvaluationInput> waiting_;

@@ -25,8 +25,8 @@ constexpr double pictureWidth = 1000.0;
 constexpr double pictureHeight = 600.0;
 constexpr int fontPixels = 12;
 constexpr double marginLeft = 70, marginRight = 16, marginTop = 12, marginBottom = 46;
-// Room above the tallest peak for its label.
-constexpr double headroom = 1.45;
+// Room above the tallest peak for its label: at least this share of the frame's height.
+constexpr double leastHeadroom = 0.25;
 
 const QColor axisColor(40, 40, 40);
 const QColor gridColor(225, 225, 225);
@@ -261,7 +261,18 @@ void paintSpectra(QPainter& painter, const QRectF& frame, const EvaluationPlotRe
         }
     }
     widen(m.x);
-    m.y = {0.0, highest > 0 ? highest * headroom : 1.0};
+    // Labels stand upright above their peaks: leave room for the longest one above the top.
+    QFont bold = painter.font();
+    bold.setBold(true);
+    const QFontMetricsF metrics(bold);
+    double longestLabel = 0.0;
+    for (const EvaluatedSpectrum& s : r.spectra)
+        for (const analysis::Peak& peak : s.evaluation.peaks)
+            longestLabel =
+                std::max(longestLabel, metrics.horizontalAdvance(QString::fromStdString(
+                                           analysis::peakLabel(peak, r.axis, r.decimalSeparator))));
+    const double headroom = std::clamp((longestLabel + 30) / frame.height(), leastHeadroom, 0.6);
+    m.y = {0.0, highest > 0 ? highest / (1.0 - headroom) : 1.0};
     paintHighlight(painter, m, r);
     paintGridAndAxes(painter, m, axisTitle(r.axis), "Counting rate [cps]", r.decimalSeparator);
     painter.setClipRect(frame);
@@ -300,7 +311,7 @@ void paintTransmission(QPainter& painter, const QRectF& frame, const EvaluationP
         const double x = m.px(axisOf(r, t.edge->armAngleDeg));
         painter.setPen(QPen(edgeColor, 2, Qt::DashLine));
         painter.drawLine(QPointF(x, frame.top()), QPointF(x, frame.bottom()));
-        paintVerticalLabel(painter, frame, QPointF(x + 4, frame.bottom() - 4),
+        paintVerticalLabel(painter, frame, QPointF(x + 11, frame.bottom() - 4),
                            QString::fromStdString(analysis::edgeText(*t.edge, r.decimalSeparator)),
                            edgeColor, true);
     }
