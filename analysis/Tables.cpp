@@ -1,19 +1,12 @@
 #include "analysis/Evaluation.h"
+#include "core/NameMatch.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace kavro::analysis {
 
 namespace {
-bool sameName(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 constexpr std::array<std::string_view, 6> anodeNames{"Cu", "Mo", "Fe", "Co", "Ag", "W"};
 } // namespace
 
@@ -22,8 +15,8 @@ std::span<const Crystal> crystals() {
 }
 
 const Crystal* findCrystal(std::string_view name) {
-    const auto it = std::ranges::find_if(crystalTable,
-                                         [&](const Crystal& c) { return sameName(c.name, name); });
+    const auto it = std::ranges::find_if(
+        crystalTable, [&](const Crystal& c) { return equalIgnoringCase(c.name, name); });
     return it == crystalTable.end() ? nullptr : &*it;
 }
 
@@ -34,7 +27,7 @@ std::span<const std::string_view> anodes() {
 std::vector<CharacteristicLine> linesOf(std::string_view anode) {
     std::vector<CharacteristicLine> out;
     for (const CharacteristicLine& line : characteristicLines)
-        if (sameName(line.anode, anode))
+        if (equalIgnoringCase(line.anode, anode))
             out.push_back(line);
     return out;
 }

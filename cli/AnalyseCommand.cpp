@@ -9,6 +9,7 @@
 #include "cli/LoadScan.h"
 #include "cli/PictureApplication.h"
 #include "cli/SettingOptions.h"
+#include "core/NameMatch.h"
 #include "core/NumberText.h"
 #include "plot/EvaluationPlot.h"
 
@@ -66,7 +67,7 @@ std::optional<AnalyseSettings> settingsFrom(const CommandArgs& args) {
             return std::nullopt;
         s.options.anode = std::string(anodes()[*index]);
     }
-    if (args.values.contains("--order") && !sameName(args.values.at("--order"), "auto")) {
+    if (args.values.contains("--order") && !equalIgnoringCase(args.values.at("--order"), "auto")) {
         const auto order = nameIndex(name, std::array<std::string_view, 4>{"auto", "1", "2", "3"},
                                      "--order", args.values.at("--order"));
         if (!order)
@@ -77,8 +78,8 @@ std::optional<AnalyseSettings> settingsFrom(const CommandArgs& args) {
         s.plot = args.values.at("--plot");
         const auto dot = s.plot.rfind('.');
         const std::string extension = dot == std::string::npos ? "" : s.plot.substr(dot);
-        if (!sameName(extension, ".png") && !sameName(extension, ".svg") &&
-            !sameName(extension, ".pdf")) {
+        if (!equalIgnoringCase(extension, ".png") && !equalIgnoringCase(extension, ".svg") &&
+            !equalIgnoringCase(extension, ".pdf")) {
             reportError(name,
                         "--plot " + s.plot + ": the picture must be a .png, .svg or .pdf file");
             return std::nullopt;

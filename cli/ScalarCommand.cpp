@@ -9,6 +9,7 @@
 #include "cli/TerminalWindowProcs.h"
 #include "control/Codes.h"
 #include "core/Elements.h"
+#include "core/NameMatch.h"
 #include "core/NumberText.h"
 #include "core/Real6.h"
 #include "core/Rounding.h"
@@ -17,7 +18,6 @@
 #include "scalar/ScalarWorkbook.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace kavro::cli {
@@ -68,7 +68,7 @@ std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
     }
     if (has("--radiator")) {
         const std::string& value = args.values.at("--radiator");
-        s.allRadiators = sameName(value, "all");
+        s.allRadiators = equalIgnoringCase(value, "all");
         if (!s.allRadiators && !(s.radiator = nameIndex(name, radiatorNames, "--radiator", value)))
             return std::nullopt;
     }

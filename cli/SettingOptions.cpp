@@ -3,25 +3,16 @@
 #include "cli/DeviceOptions.h"
 #include "control/Codes.h"
 #include "core/Elements.h"
+#include "core/NameMatch.h"
 #include "core/NumberText.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace kavro::cli {
-
-bool sameName(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 std::optional<std::uint8_t> nameIndex(std::string_view command,
                                       std::span<const std::string_view> names,
                                       const std::string& option, const std::string& text) {
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (sameName(names[i], text))
+        if (equalIgnoringCase(names[i], text))
             return std::uint8_t(i);
     std::string all;
     for (auto n : names)

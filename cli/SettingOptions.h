@@ -14,8 +14,6 @@
 
 namespace kavro::cli {
 
-bool sameName(std::string_view a, std::string_view b);
-
 // The index of a case-insensitive name; nullopt after reporting the names allowed.
 std::optional<std::uint8_t> nameIndex(std::string_view command,
                                       std::span<const std::string_view> names,
