@@ -28,13 +28,15 @@ std::string anodeOf(const Spectrum& spectrum, const Options& options) {
     return spectrum.anode.empty() ? "Cu" : spectrum.anode;
 }
 
-// The fit sees the run of readings and as much again beside it, but not the next run.
+// The fit sees the peak out to 2.5 widths each side, where its tails have died away and the
+// background shows, but not the next peak's readings: a wider window would ask the linear
+// background to follow the continuum's bends and steps.
 std::pair<std::size_t, std::size_t> fitRange(const std::vector<Candidate>& all, std::size_t k,
-                                             std::size_t readings) {
+                                             std::size_t readings, double fwhmReadings) {
     const Candidate& c = all[k];
-    const std::size_t margin = std::max<std::size_t>(3, (c.last - c.first + 1) / 2 + 1);
-    std::size_t first = c.first >= margin ? c.first - margin : 0;
-    std::size_t last = std::min(readings - 1, c.last + margin);
+    const auto reach = std::max<std::size_t>(3, std::size_t(std::ceil(2.5 * fwhmReadings)));
+    std::size_t first = c.top >= reach ? c.top - reach : 0;
+    std::size_t last = std::min(readings - 1, c.top + reach);
     if (k > 0)
         first = std::max(first, (all[k - 1].last + c.first) / 2 + 1);
     if (k + 1 < all.size())
@@ -56,7 +58,9 @@ double halfMaximumWidthDeg(const Spectrum& s, const detail::PeakSearch& search,
 std::optional<PeakFit> fitCandidate(const Spectrum& s, const detail::PeakSearch& search,
                                     std::size_t k) {
     const Candidate& c = search.candidates[k];
-    const auto [first, last] = fitRange(search.candidates, k, s.armAngleDeg.size());
+    const double width = halfMaximumWidthDeg(s, search, c);
+    const auto [first, last] =
+        fitRange(search.candidates, k, s.armAngleDeg.size(), width / s.resolutionDeg);
     const std::size_t count = last - first + 1;
     const detail::FitWindow window{
         std::span(s.armAngleDeg).subspan(first, count),
@@ -66,9 +70,8 @@ std::optional<PeakFit> fitCandidate(const Spectrum& s, const detail::PeakSearch&
     const double spanDeg = s.armAngleDeg[last] - s.armAngleDeg[first];
     const double slope =
         spanDeg > 0 ? (search.backgroundCps[last] - search.backgroundCps[first]) / spanDeg : 0.0;
-    const detail::FitStart start{search.netCps[c.top], s.armAngleDeg[c.top],
-                                 halfMaximumWidthDeg(s, search, c), search.backgroundCps[c.top],
-                                 slope};
+    const detail::FitStart start{search.netCps[c.top], s.armAngleDeg[c.top], width,
+                                 search.backgroundCps[c.top], slope};
     std::optional<PeakFit> fit = detail::fitBestProfile(window, start);
     // What the fit made of noise or of a lone reading is no peak.
     if (!fit || fit->heightCps < heightSignificance * fit->heightUncertaintyCps ||
