@@ -63,6 +63,14 @@ TEST(SimulatedScan, NickelFilterAbsorbsKBetaAndShowsItsKEdge) {
         ASSERT_TRUE(kBeta && kAlpha);
         EXPECT_LT(5 * *kBeta, *kAlpha) << "seed " << seed;
 
+        // Behind the filter K-beta is gone; K-alpha, just past the edge's step in the
+        // continuum, still fits as one line on a straight background.
+        const Evaluation behind = evaluate(withNi, {});
+        ASSERT_EQ(behind.peaks.size(), 1u) << "seed " << seed;
+        ASSERT_TRUE(behind.peaks[0].line);
+        EXPECT_EQ(behind.peaks[0].line->label(), "Cu Kα, n = 1");
+        EXPECT_LT(behind.peaks[0].reducedChiSquare, 3.0) << "seed " << seed;
+
         ASSERT_TRUE(t.edge) << "seed " << seed;
         EXPECT_NEAR(t.edge->energyKeV, 8.333, 0.3) << "seed " << seed;
         EXPECT_NEAR(t.edge->wavelengthPm, wavelengthOfEnergyPm(t.edge->energyKeV), 1e-9);
