@@ -75,6 +75,13 @@ analysis::Spectrum snapshot(const trecdata& record) {
     return analysis::spectrumOf(record);
 }
 
+template <class T, class... Args> T* named(const char* name, const QString& hint, Args&&... args) {
+    auto* widget = new T(std::forward<Args>(args)...);
+    widget->setObjectName(name);
+    widget->setToolTip(hint);
+    return widget;
+}
+
 QLabel* buddyLabel(const QString& text, QWidget* buddy) {
     auto* label = new QLabel(text);
     label->setBuddy(buddy);
@@ -119,43 +126,33 @@ EvaluationWindow::~EvaluationWindow() {
 }
 
 void EvaluationWindow::buildControls() {
-    scanList_ = new QListWidget;
-    scanList_->setObjectName("scans");
-    scanList_->setToolTip("Tick scans to overlay them on the shown one");
+    scanList_ = named<QListWidget>("scans", "Tick scans to overlay them on the shown one");
     scanList_->setMaximumHeight(110);
 
-    axis_ = new QComboBox;
-    axis_->setObjectName("axis");
-    axis_->setToolTip("Quantity along the horizontal axis");
+    axis_ = named<QComboBox>("axis", "Quantity along the horizontal axis");
     for (Axis a : {Axis::armAngle, Axis::braggAngle, Axis::wavelength, Axis::energy})
         axis_->addItem(axisTitle(a), int(a));
 
-    crystal_ = new QComboBox;
-    crystal_->setObjectName("crystal");
-    crystal_->setToolTip("Crystal whose plane spacing converts angles to wavelengths");
+    crystal_ =
+        named<QComboBox>("crystal", "Crystal whose plane spacing converts angles to wavelengths");
     for (const analysis::Crystal& c : analysis::crystals())
         crystal_->addItem(QString("%1 %2").arg(fromView(c.name), fromView(c.planes)), c.spacingPm);
     crystal_->addItem("Typed spacing", 0.0);
 
-    spacing_ = new QDoubleSpinBox;
-    spacing_->setObjectName("spacing");
-    spacing_->setToolTip("Plane spacing d of the crystal in pm");
+    spacing_ = named<QDoubleSpinBox>("spacing", "Plane spacing d of the crystal in pm");
     spacing_->setDecimals(2);
     spacing_->setRange(10.0, 5000.0);
     spacing_->setSuffix(" pm");
     spacing_->setKeyboardTracking(false);
     spacing_->setValue(crystal_->itemData(0).toDouble());
 
-    anode_ = new QComboBox;
-    anode_->setObjectName("anode");
-    anode_->setToolTip("Anode of the tube whose lines identify the peaks");
+    anode_ = named<QComboBox>("anode", "Anode of the tube whose lines identify the peaks");
     anode_->addItem("As recorded, else Cu", QString());
     for (std::string_view a : analysis::anodes())
         anode_->addItem(fromView(a), fromView(a));
 
-    order_ = new QComboBox;
-    order_->setObjectName("order");
-    order_->setToolTip("Diffraction order: for the axis, and the only one tried in identifying");
+    order_ = named<QComboBox>(
+        "order", "Diffraction order: for the axis, and the only one tried in identifying");
     order_->addItem("1 to 3", 0);
     for (int n = 1; n <= 3; ++n)
         order_->addItem(QString("n = %1").arg(n), n);
@@ -168,23 +165,17 @@ void EvaluationWindow::buildControls() {
     buildTransmission();
 
     plot_ = new PlotView(request_, this);
-    tableScan_ = new QComboBox;
-    tableScan_->setObjectName("tableScan");
-    tableScan_->setToolTip("Scan whose peaks the table lists and exports");
-    peaks_ = new QTableWidget;
-    peaks_->setObjectName("peaks");
-    peaks_->setToolTip("Click a peak to mark it on the plot");
+    tableScan_ = named<QComboBox>("tableScan", "Scan whose peaks the table lists and exports");
+    peaks_ = named<QTableWidget>("peaks", "Click a peak to mark it on the plot");
     peaks_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     peaks_->setSelectionBehavior(QAbstractItemView::SelectRows);
     peaks_->setSelectionMode(QAbstractItemView::SingleSelection);
     peaks_->verticalHeader()->hide();
 
-    exportTable_ = new QPushButton("Export ta&ble...");
-    exportTable_->setObjectName("exportTable");
-    exportTable_->setToolTip("Save the peak table as CSV or as an Excel workbook");
-    exportPlot_ = new QPushButton("Export p&lot...");
-    exportPlot_->setObjectName("exportPlot");
-    exportPlot_->setToolTip("Save the plot as a PNG, SVG or PDF file");
+    exportTable_ = named<QPushButton>(
+        "exportTable", "Save the peak table as CSV or as an Excel workbook", "Export ta&ble...");
+    exportPlot_ = named<QPushButton>("exportPlot", "Save the plot as a PNG, SVG or PDF file",
+                                     "Export p&lot...");
     close_ = new QPushButton("Clos&e");
     close_->setObjectName("closeButton");
     close_->setAutoDefault(false);
@@ -252,15 +243,11 @@ void EvaluationWindow::buildControls() {
 
 void EvaluationWindow::buildTransmission() {
     auto* group = new QGroupBox("Absorption");
-    transmission_ = new QCheckBox("&Transmission view");
-    transmission_->setObjectName("transmission");
-    transmission_->setToolTip("Show the filtered scan's counting rate over the open one's");
-    openScan_ = new QComboBox;
-    openScan_->setObjectName("openScan");
-    openScan_->setToolTip("Scan without filter");
-    filteredScan_ = new QComboBox;
-    filteredScan_->setObjectName("filteredScan");
-    filteredScan_->setToolTip("The same span scanned with the filter");
+    transmission_ = named<QCheckBox>("transmission",
+                                     "Show the filtered scan's counting rate over the open one's",
+                                     "&Transmission view");
+    openScan_ = named<QComboBox>("openScan", "Scan without filter");
+    filteredScan_ = named<QComboBox>("filteredScan", "The same span scanned with the filter");
     edge_ = new QLabel;
     edge_->setObjectName("edge");
     edge_->setWordWrap(true);

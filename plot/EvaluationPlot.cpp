@@ -334,17 +334,10 @@ QColor spectrumColor(std::size_t index) {
 }
 
 QString axisTitle(Axis axis) {
-    switch (axis) {
-    case Axis::armAngle:
-        return "Arm angle 2θ [°]";
-    case Axis::braggAngle:
-        return "Bragg angle θ [°]";
-    case Axis::wavelength:
-        return "Wavelength λ [pm]";
-    case Axis::energy:
-        return "Energy E [keV]";
-    }
-    return {};
+    static const std::array<const char*, 4> names{"Arm angle 2θ", "Bragg angle θ", "Wavelength λ",
+                                                  "Energy E"};
+    return QString("%1 [%2]").arg(names.at(std::size_t(axis)),
+                                  QString::fromStdString(std::string(analysis::axisUnit(axis))));
 }
 
 void paintEvaluation(QPainter& painter, const QRectF& area, const EvaluationPlotRequest& request) {
