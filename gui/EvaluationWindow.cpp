@@ -67,7 +67,8 @@ bool sameInput(const EvaluationInput& a, const EvaluationInput& b) {
                             sameSpectrum(a.openAndFiltered->second, b.openAndFiltered->second)));
     return a.names == b.names && sameSpectra(a.spectra, b.spectra) && samePair &&
            a.options.spacingPm == b.options.spacingPm && a.options.anode == b.options.anode &&
-           a.options.order == b.options.order;
+           a.options.order == b.options.order && a.openName == b.openName &&
+           a.filteredName == b.filteredName;
 }
 
 analysis::Spectrum snapshot(const trecdata& record) {
@@ -346,8 +347,11 @@ EvaluationInput EvaluationWindow::inputFrom(const std::vector<ScanEntry>& entrie
     const auto recordAt = [&](int i) {
         return i >= 0 && std::size_t(i) < entries.size() ? entries[i].record : nullptr;
     };
-    if (transmission_->isChecked() && open != filtered && recordAt(open) && recordAt(filtered))
+    if (transmission_->isChecked() && open != filtered && recordAt(open) && recordAt(filtered)) {
         input.openAndFiltered.emplace(snapshot(*recordAt(open)), snapshot(*recordAt(filtered)));
+        input.openName = entries[open].name.toStdString();
+        input.filteredName = entries[filtered].name.toStdString();
+    }
     input.options.spacingPm = spacing_->value();
     input.options.anode = anode_->currentData().toString().toStdString();
     input.options.order = order_->currentData().toInt();
@@ -393,6 +397,8 @@ void EvaluationWindow::finished(EvaluationResult result) {
     const std::optional<PeakRef> highlighted = request_.highlighted;
     request_.spectra = std::move(result.spectra);
     request_.transmission = std::move(result.transmission);
+    request_.openName = current_->openName;
+    request_.filteredName = current_->filteredName;
     request_.spacingPm = current_->options.spacingPm;
     request_.highlighted.reset();
     if (highlighted && highlighted->spectrum < request_.spectra.size() &&

@@ -39,6 +39,7 @@ struct EvaluationInput {
     std::vector<std::string> names;
     std::vector<analysis::Spectrum> spectra;
     std::optional<std::pair<analysis::Spectrum, analysis::Spectrum>> openAndFiltered;
+    std::string openName, filteredName;
     analysis::Options options;
 };
 struct EvaluationResult {

@@ -316,11 +316,15 @@ void paintTransmission(QPainter& painter, const QRectF& frame, const EvaluationP
                            edgeColor, true);
     }
     painter.setClipping(false);
-    QString name = "T";
-    if (r.spectra.size() >= 2)
-        name = QString("T = %1 / %2")
-                   .arg(QString::fromStdString(r.spectra[1].name),
-                        QString::fromStdString(r.spectra[0].name));
+    std::string open = r.openName, filtered = r.filteredName;
+    if (open.empty() && r.spectra.size() >= 2) {
+        open = r.spectra[0].name;
+        filtered = r.spectra[1].name;
+    }
+    const QString name =
+        open.empty() ? QString("T")
+                     : QString("T = %1 / %2")
+                           .arg(QString::fromStdString(filtered), QString::fromStdString(open));
     paintLegend(painter, frame, {name}, {spectrumColor(0)});
 }
 

@@ -37,8 +37,10 @@ struct EvaluationPlotRequest {
     double spacingPm = 282.01;
     int order = 1; // the order the wavelength and energy axes are converted with (1..3)
     std::optional<PeakRef> highlighted;
-    // Set: the transmission view replaces the spectra (which still name the pair).
+    // Set: the transmission view replaces the spectra.
     std::optional<analysis::Transmission> transmission;
+    // The pair's names (without, with filter); empty: the first two spectra's.
+    std::string openName, filteredName;
     char decimalSeparator = '.';
 };
 

@@ -139,19 +139,22 @@ TEST_F(EvaluationWindowTest, AClickInTheTableMarksThatPeakOnThePlot) {
     EXPECT_LT(first.back(), last.front());
 }
 
-TEST_F(EvaluationWindowTest, OverlayAndTransmissionOfTheNickelFilter) {
-    control<QListWidget>("scans")->item(1)->setCheckState(Qt::Checked);
-    ASSERT_TRUE(evaluated());
-    ASSERT_EQ(window->plotRequest().spectra.size(), 2u);
-    EXPECT_EQ(window->plotRequest().spectra[0].name, "open.rtg"); // the shown scan first
-
+TEST_F(EvaluationWindowTest, TransmissionOfTheNickelFilterAndOverlay) {
+    // The pair is chosen in its own lists: the filtered scan need not be ticked.
     control<QCheckBox>("transmission")->setChecked(true);
     ASSERT_TRUE(evaluated());
     EXPECT_EQ(control<QComboBox>("openScan")->currentText(), "open.rtg");
     EXPECT_EQ(control<QComboBox>("filteredScan")->currentText(), "nickel.rtg");
     ASSERT_TRUE(window->plotRequest().transmission);
+    EXPECT_EQ(window->plotRequest().openName, "open.rtg");
+    EXPECT_EQ(window->plotRequest().filteredName, "nickel.rtg");
     EXPECT_TRUE(control<QLabel>("edge")->text().contains("Ni K edge"))
         << control<QLabel>("edge")->text().toStdString();
+
+    control<QListWidget>("scans")->item(1)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(evaluated());
+    ASSERT_EQ(window->plotRequest().spectra.size(), 2u);
+    EXPECT_EQ(window->plotRequest().spectra[0].name, "open.rtg"); // the shown scan first
 }
 
 TEST_F(EvaluationWindowTest, ExportsWriteTheFilesOrSayWhyNot) {
