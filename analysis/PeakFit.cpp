@@ -1,5 +1,6 @@
 #include "analysis/PeakFit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gsl/gsl_blas.h>
 #include <gsl/gsl_errno.h>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <vector>
 
 namespace kavro::analysis::detail {
 
