@@ -103,10 +103,7 @@ std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
 bool applySettings(HeadlessSession& session, const ScalarSettings& s) {
     TRS& trs = session.trs();
     const auto post = [&](auto& field, const auto& value, int bit) {
-        if (!value)
-            return true;
-        field = *value;
-        return session.postAndWait(bit);
+        return session.postIfGiven(field, value, bit);
     };
     if (s.hvVolts && !session.hvWithinLimit(name, *s.hvVolts))
         return false;

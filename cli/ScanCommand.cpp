@@ -98,20 +98,14 @@ std::optional<ScanSettings> scanSettingsFrom(const CommandArgs& args, std::vecto
     return s;
 }
 
-// Sets dwell, resolution and HV as the main window does, switches the HV on, and puts the
-// regions into the live record and the image. False after reporting.
+// Sets dwell, resolution and HV as the main window does and the filter as the scalar window
+// does, switches the HV on, and puts the regions into the live record and the image. False
+// after reporting.
 bool prepareScan(HeadlessSession& session, const ScanSettings& s, const std::vector<Roi>& regions) {
     TRS& trs = session.trs();
-    if (s.dwellTenths) {
-        trs.dwellParam = *s.dwellTenths;
-        if (!session.postAndWait(code::Dwell))
-            return false;
-    }
-    if (s.step) {
-        trs.stepParam = *s.step;
-        if (!session.postAndWait(code::AngularStep))
-            return false;
-    }
+    if (!session.postIfGiven(trs.dwellParam, s.dwellTenths, code::Dwell) ||
+        !session.postIfGiven(trs.stepParam, s.step, code::AngularStep))
+        return false;
     if (s.hvVolts) {
         if (!session.hvWithinLimit(name, *s.hvVolts))
             return false;

@@ -57,17 +57,9 @@ std::optional<FilterSettings> filterSettingsFrom(std::string_view command,
 
 bool postFilterSettings(HeadlessSession& session, const FilterSettings& settings) {
     TRS& trs = session.trs();
-    if (settings.filter) {
-        trs.filterParam = *settings.filter;
-        if (!session.postAndWait(code::Filter))
-            return false;
-    }
-    if (settings.thicknessMm) {
-        trs.filterThicknessParam = *settings.thicknessMm;
-        if (!session.postAndWait(code::FilterThickness))
-            return false;
-    }
-    return true;
+    return session.postIfGiven(trs.filterParam, settings.filter, code::Filter) &&
+           session.postIfGiven(trs.filterThicknessParam, settings.thicknessMm,
+                               code::FilterThickness);
 }
 
 } // namespace kavro::cli
