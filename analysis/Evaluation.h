@@ -3,6 +3,9 @@
 // The evaluation of angle scans: what the evaluation window, `kavro-cli analyse` and the
 // Python module all call, so their figures agree. No Qt; fits through GSL.
 
+#include "core/CharacteristicLines.h"
+#include "core/Crystals.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -30,20 +33,12 @@ std::optional<double> armAngleOfWavelengthDeg(double wavelengthPm, double spacin
 // The arm angle converted to the axis (degrees, pm or keV).
 double axisValue(Axis axis, double armAngleDeg, double spacingPm, int order);
 
-struct Crystal {
-    std::string_view name; // "NaCl", "LiF", "KBr", "Si", "HOPG"
-    std::string_view planes; // "(200)"
-    double spacingPm;        // plane spacing d
-};
+using Crystal = kavro::Crystal;
 std::span<const Crystal> crystals();
 // Case-insensitive; nullptr when unknown.
 const Crystal* findCrystal(std::string_view name);
 
-struct CharacteristicLine {
-    std::string_view anode; // "Cu", "Mo", "Fe", "Co", "Ag", "W"
-    std::string_view name;  // "Kα1", "Kα2", "Kα", "Kβ1", "Lα1", ...
-    double wavelengthPm;
-};
+using CharacteristicLine = kavro::CharacteristicLine;
 std::span<const std::string_view> anodes();
 // Every line of the anode (case-insensitive); empty for an unknown anode.
 std::vector<CharacteristicLine> linesOf(std::string_view anode);
@@ -52,7 +47,7 @@ std::vector<CharacteristicLine> linesOf(std::string_view anode);
 struct Spectrum {
     std::vector<double> armAngleDeg;
     std::vector<double> rateCps;
-    double dwellS = 1.0;       // counts = rate * dwell
+    double dwellS = 1.0;        // counts = rate * dwell
     double resolutionDeg = 0.1; // the angular step the scan was made at
     std::string anode;          // the anode the record names, empty if none
 };
@@ -81,7 +76,7 @@ struct Peak {
     double centreDeg = 0.0; // arm angle 2-theta
     double centreUncertaintyDeg = 0.0;
     double fwhmDeg = 0.0;
-    double heightCps = 0.0;  // above the background
+    double heightCps = 0.0;     // above the background
     double netAreaCounts = 0.0; // above the background, in counts
     double netAreaUncertaintyCounts = 0.0;
     Profile profile = Profile::gaussian;
@@ -122,10 +117,13 @@ struct Edge {
 };
 
 struct Transmission {
-    std::vector<double> armAngleDeg; // where both scans have readings
+    std::vector<double> armAngleDeg;  // where both scans have readings
     std::vector<double> transmission; // I_filter / I_open
     std::optional<Edge> edge;         // steepest rise of -ln T
 };
 Transmission transmissionOf(const Spectrum& open, const Spectrum& filtered, const Options& options);
+// The transmission at an arm angle, interpolated between the readings beside it; empty
+// outside them.
+std::optional<double> transmissionAt(const Transmission& transmission, double armAngleDeg);
 
 } // namespace kavro::analysis

@@ -1,16 +1,14 @@
 #include "cli/Command.h"
 #include "cli/CommandArgs.h"
 #include "cli/LoadScan.h"
+#include "cli/PictureApplication.h"
 #include "core/NumberText.h"
 #include "core/ReplaceFile.h"
 #include "plot/PlotPainter.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <cstdio>
-#include <cstdlib>
 
 namespace kavro::cli {
 
@@ -53,19 +51,7 @@ int runPlot(const std::vector<std::string>& args) {
         }
         record->selectRoi(int(*index) - 1);
     }
-    // No display is needed for drawing into a picture.
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Qt's notes about the missing session (runtime folder, fonts) are no news to a user.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "kavro-cli plot: %s\n", qPrintable(text));
-    });
-    static int argc = 1;
-    static char arg0[] = "kavro-cli";
-    static char* argv[] = {arg0, nullptr};
-    QGuiApplication app(argc, argv);
-    pinNumericLocale();
+    PictureApplication app(name);
     QImage image(1000, 600, QImage::Format_RGB32);
     drawPlot(*record, image, parsed->flags.count("--lines") != 0, localeDecimalSeparator());
     // Saved like every other file, so a full disk leaves no cut picture behind.

@@ -4,9 +4,11 @@
 #include "cli/CommandArgs.h"
 #include "cli/DeviceOptions.h"
 #include "cli/HeadlessSession.h"
+#include "cli/SettingOptions.h"
 #include "cli/TerminalWindowProcs.h"
 #include "control/Codes.h"
 #include "core/Elements.h"
+#include "core/NameMatch.h"
 #include "core/NumberText.h"
 #include "core/Real6.h"
 #include "core/Rounding.h"
@@ -16,7 +18,6 @@
 #include "scalar/ScalarWorkbook.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace kavro::cli {
@@ -33,43 +34,9 @@ struct ScalarSettings : ScalarPlan {
     std::string out, xlsx, moseley;
 };
 
-bool sameName(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-template <std::size_t N>
-std::optional<std::uint8_t> elementIndex(const std::array<std::string_view, N>& names,
-                                         const std::string& option, const std::string& text) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (sameName(names[i], text))
-            return std::uint8_t(i);
-    std::string all;
-    for (auto n : names)
-        all += (all.empty() ? "" : ", ") + std::string(n);
-    reportError(name, option + " " + text + ": expected one of " + all);
-    return std::nullopt;
-}
-
-// A number option within lo..hi; nullopt after reporting.
-std::optional<double> rangedOption(const CommandArgs& args, const std::string& option, double lo,
-                                   double hi, const std::string& unit) {
-    const auto v = numberOption(name, args, option);
-    if (!v)
-        return std::nullopt;
-    if (*v < lo || *v > hi) {
-        reportError(name, option + " must lie between " + toFileText(lo) + " and " +
-                              toFileText(hi) + unit);
-        return std::nullopt;
-    }
-    return v;
-}
-
 // A whole-number option within lo..hi; nullopt after reporting.
 std::optional<int> countOption(const CommandArgs& args, const std::string& option, int lo, int hi) {
-    const auto v = rangedOption(args, option, lo, hi, "");
+    const auto v = rangedOption(name, args, option, lo, hi, "");
     if (!v)
         return std::nullopt;
     if (*v != std::floor(*v)) {
@@ -83,38 +50,33 @@ std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
     ScalarSettings s;
     const auto has = [&](const char* o) { return args.values.contains(o); };
     if (has("--count-time")) {
-        const auto v = rangedOption(args, "--count-time", 0.1, 300, " s");
+        const auto v = rangedOption(name, args, "--count-time", 0.1, 300, " s");
         if (!v)
             return std::nullopt;
         s.countTime = int(nint(*v * 100));
     }
     if (has("--hv")) {
-        const auto v = rangedOption(args, "--hv", 0, 1020, " V");
+        const auto v = rangedOption(name, args, "--hv", 0, 1020, " V");
         if (!v)
             return std::nullopt;
         s.hvVolts = int(*v);
     }
     if (has("--radiator")) {
         const std::string& value = args.values.at("--radiator");
-        s.allRadiators = sameName(value, "all");
-        if (!s.allRadiators && !(s.radiator = elementIndex(radiatorNames, "--radiator", value)))
+        s.allRadiators = equalIgnoringCase(value, "all");
+        if (!s.allRadiators && !(s.radiator = nameIndex(name, radiatorNames, "--radiator", value)))
             return std::nullopt;
     }
-    if (has("--filter") &&
-        !(s.filter = elementIndex(filterNames, "--filter", args.values.at("--filter"))))
+    const auto filter = filterSettingsFrom(name, args);
+    if (!filter)
         return std::nullopt;
+    static_cast<FilterPlan&>(s) = *filter;
+    s.thicknessText = filter->thicknessText;
     if (has("--detector-pos")) {
         const auto v = countOption(args, "--detector-pos", firstDetectorPos, lastDetectorPos);
         if (!v)
             return std::nullopt;
         s.detectorPos = std::uint8_t(*v - firstDetectorPos);
-    }
-    if (has("--thickness")) {
-        // The row shows the text as typed and the apparatus keeps a 6-byte real: a value
-        // beyond a filter's thickness would not read back as the row says.
-        if (!(s.thickness = rangedOption(args, "--thickness", 0, 100, " mm")))
-            return std::nullopt;
-        s.thicknessText = args.values.at("--thickness");
     }
     if (has("--repeat")) {
         const auto v = countOption(args, "--repeat", 1, 100000);
@@ -141,9 +103,9 @@ ScalarTable::Conditions conditionsOf(const TRS& trs, const ScalarSettings& s) {
     c.radiator = std::string(radiatorNames[std::min<std::size_t>(image.radiator, 8)]);
     c.filter = std::string(filterNames[std::min<std::size_t>(image.filter, 8)]);
     c.detectorPos = "E. S. " + std::to_string(firstDetectorPos + image.detectorPos);
-    c.filterThicknessText =
-        s.thickness ? s.thicknessText
-                    : formatFixed(fromReal6(image.filterThickness), 1, trs.decimalSeparator);
+    c.filterThicknessText = s.thickness ? s.thicknessText
+                                                 : formatFixed(fromReal6(image.filterThickness), 1,
+                                                               trs.decimalSeparator);
     c.tubeCurrent = trs.tubeCurrent;
     return c;
 }

@@ -5,6 +5,7 @@
 #include "cli/HeadlessSession.h"
 #include "cli/Interrupt.h"
 #include "cli/RoiOption.h"
+#include "cli/SettingOptions.h"
 #include "cli/TerminalWindowProcs.h"
 #include "control/Codes.h"
 #include "core/NumberText.h"
@@ -69,6 +70,10 @@ std::optional<ScanSettings> scanSettingsFrom(const CommandArgs& args, std::vecto
         }
         s.hvVolts = int(*volts);
     }
+    const auto filter = filterSettingsFrom(name, args);
+    if (!filter)
+        return std::nullopt;
+    static_cast<FilterPlan&>(s) = *filter;
     if (args.values.contains("--comment"))
         s.comment = args.values.at("--comment");
     if (args.values.contains("--txt"))
@@ -128,6 +133,7 @@ int scanCommand(const std::vector<std::string>& words) {
     OptionSpec spec;
     spec.valueOptions = {"--res", "--dwell", "--hv", "--comment", "--out", "--txt", "--xlsx"};
     spec.required = {"--out"};
+    addFilterOptions(spec);
     addDeviceOptions(spec);
     const auto parsed = parseCommandArgs(name, args, spec, 0, 0);
     if (!parsed)
@@ -179,12 +185,14 @@ int scanCommand(const std::vector<std::string>& words) {
 const CommandRegistration registration{
     {name,
      "[APPARATUS] [--roi START:END]... [--res 0.05|0.1|0.2|0.5] [--dwell S] [--hv V] "
-     "[--comment TEXT] --out FILE.rtg [--txt FILE] [--xlsx FILE]",
+     "[--filter EL] [--thickness MM] [--comment TEXT] --out FILE.rtg [--txt FILE] [--xlsx FILE]",
      "run an angle scan and save it; Ctrl+C stops it and saves what was measured",
      "--roi START:END     a region in degrees, up to five (default: whole arm)\n"
      "--res D             angular resolution in degrees\n"
      "--dwell S           dwell time per step, 0.1 to 300 seconds\n"
      "--hv V              detector high voltage, 0 to 1020 V\n"
+     "--filter EL         the filter: none, V, Cr, Mn, Fe, Co, Ni, Cu or Zn\n"
+     "--thickness MM      its thickness, 0 to 100 mm\n"
      "--comment TEXT      the scan's comment\n"
      "--out FILE.rtg      the scan file\n"
      "--txt, --xlsx FILE  also export the scan as text or as a workbook\n",

@@ -114,6 +114,7 @@ MainWindow::MainWindow(const ThreadSetup& thread, ProfileFile& settings, Dialogs
     buildScanList();
     buildCommandBar();
     createPlot();
+    buildEvaluateButton();
     onResize(panel3_, [this] { panel3Resize(); });
     onResize(panel1_, [this] { panel1Resize(); });
     onResize(panel2_, [this] { panel2Resize(); });
@@ -310,6 +311,7 @@ void MainWindow::panel3Resize() {
                          h + bevel1_->height() - panel1_->height() - panel1_->y() - 1);
     panel5_->raise();
     plotRegionsLayout();
+    placeEvaluateButton();
 }
 
 void MainWindow::panel1Resize() {

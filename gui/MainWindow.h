@@ -19,6 +19,7 @@ namespace kavro {
 
 class ControlThread;
 class Dialogs;
+class EvaluationWindow;
 class ExportProgress;
 class InitialisingWindow;
 class MoveArmDialog;
@@ -37,6 +38,7 @@ class SupportNotice;
 class WaitingWindow;
 class trecdata;
 struct Enablement;
+struct ScanEntry;
 
 // The windows created after the main window, which it reaches.
 struct OtherWindows {
@@ -49,6 +51,7 @@ struct OtherWindows {
     WaitingWindow* waiting = nullptr;
     SupportNotice* supportNotice = nullptr;
     InitialisingWindow* initialising = nullptr;
+    EvaluationWindow* evaluation = nullptr;
 };
 
 struct ThreadSetup {
@@ -87,6 +90,8 @@ public:
     // Fits the window onto a screen of this size (the window's rectangle is moved and
     // shrunk as needed).
     static QRect fitToScreen(const QRect& window, const QSize& screen);
+    // The scan list's entries that hold a record, for the evaluation window.
+    std::vector<ScanEntry> scanEntries() const;
 
     // The window procedures.
     void refreshStatus(TRS& trs) override;
@@ -175,6 +180,9 @@ private:
     void smodeClick();
     void setupClick();
     void helpClick();
+    // the evaluation window's button (MainWindowEvaluation.cpp)
+    void buildEvaluateButton();
+    void placeEvaluateButton();
     // the procedures' shares (MainWindowProcs.cpp)
     void applyEnablement(const Enablement& enablement, bool operatorGroup);
     // Setup shows the apparatus's arm range, so it waits for the first settings image.
@@ -250,6 +258,7 @@ private:
     SpeedButton* print_;
     QPushButton* setup_;
     QPushButton* exit_;
+    QPushButton* evaluate_;
 };
 
 } // namespace kavro

@@ -4,6 +4,7 @@
 #include "core/NumberText.h"
 #include "gui/DiagnosticsWindow.h"
 #include "gui/Dialogs.h"
+#include "gui/EvaluationWindow.h"
 #include "gui/ExportProgress.h"
 #include "gui/HintSwitch.h"
 #include "gui/InitialisingWindow.h"
@@ -124,9 +125,11 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
         options.thread.link.mode == LinkChoice::Mode::Simulate);
     QObject::connect(others.supportNotice, &SupportNotice::diagnosticsWanted, diagnostics,
                      &DiagnosticsWindow::examine);
+    others.evaluation =
+        new EvaluationWindow(main_, *dialogs_, separator, [this] { return main_->scanEntries(); });
     main_->attach(others);
     for (QWidget* w : std::initializer_list<QWidget*>{main_, setup_, others.moveArm, others.scalar,
-                                                      others.supportNotice})
+                                                      others.supportNotice, others.evaluation})
         hints_->addWindow(w);
     shortcut_ = std::make_unique<MoveArmShortcut>([this] { return main_->moveArmShortcut(); });
     main_->show();

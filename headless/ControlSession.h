@@ -61,6 +61,15 @@ public:
     bool quiet() const;
     // Posts the bit and runs until it has been served; false on an interrupt or a lost link.
     bool postAndWait(int bit);
+    // As a window's control does: writes the parameter, then posts its bit and waits; true
+    // at once when no value is given.
+    template <class Field, class Value>
+    bool postIfGiven(Field& field, const std::optional<Value>& value, int bit) {
+        if (!value)
+            return true;
+        field = *value;
+        return postAndWait(bit);
+    }
     // The end of the thread: HV off, a running run stopped, the image written back.
     void end();
 

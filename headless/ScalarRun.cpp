@@ -13,10 +13,7 @@ bool applyScalarSettings(ControlSession& session, std::string_view command,
                          const ScalarPlan& plan) {
     TRS& trs = session.trs();
     const auto post = [&](auto& field, const auto& value, int bit) {
-        if (!value)
-            return true;
-        field = *value;
-        return session.postAndWait(bit);
+        return session.postIfGiven(field, value, bit);
     };
     if (plan.hvVolts && !session.hvWithinLimit(command, *plan.hvVolts))
         return false;
@@ -25,9 +22,8 @@ bool applyScalarSettings(ControlSession& session, std::string_view command,
     return post(trs.countTimeParam, plan.countTime, code::CountTime) &&
            post(trs.hvParam, hv, code::SetHv) &&
            post(trs.radiatorParam, plan.radiator, code::Radiator) &&
-           post(trs.filterParam, plan.filter, code::Filter) &&
            post(trs.detectorPosParam, plan.detectorPos, code::DetectorPos) &&
-           post(trs.filterThicknessParam, plan.thickness, code::FilterThickness) &&
+           postFilterPlan(session, plan) &&
            (trs.hvOn || session.postAndWait(code::HvOn));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "headless/ControlSession.h"
+#include "headless/FilterPlan.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,11 +10,10 @@
 namespace kavro {
 
 // The settings a scalar measurement posts, as the scalar window's controls would.
-struct ScalarPlan {
+struct ScalarPlan : FilterPlan {
     std::optional<int> countTime; // hundredths of a second
     std::optional<int> hvVolts;
-    std::optional<std::uint8_t> radiator, filter, detectorPos; // list indices
-    std::optional<double> thickness;                           // millimetres
+    std::optional<std::uint8_t> radiator, detectorPos; // list indices
 };
 
 // Posts each setting, then switches the HV on; false after reporting or a failure.

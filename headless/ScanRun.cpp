@@ -28,16 +28,9 @@ std::optional<int> angularStepFor(double degrees) {
 bool prepareScan(ControlSession& session, std::string_view command, const ScanPlan& plan,
                  const std::vector<Roi>& regions) {
     TRS& trs = session.trs();
-    if (plan.dwellTenths) {
-        trs.dwellParam = *plan.dwellTenths;
-        if (!session.postAndWait(code::Dwell))
-            return false;
-    }
-    if (plan.step) {
-        trs.stepParam = *plan.step;
-        if (!session.postAndWait(code::AngularStep))
-            return false;
-    }
+    if (!session.postIfGiven(trs.dwellParam, plan.dwellTenths, code::Dwell) ||
+        !session.postIfGiven(trs.stepParam, plan.step, code::AngularStep))
+        return false;
     if (plan.hvVolts) {
         if (!session.hvWithinLimit(command, *plan.hvVolts))
             return false;
@@ -45,6 +38,8 @@ bool prepareScan(ControlSession& session, std::string_view command, const ScanPl
         if (!session.postAndWait(code::SetHv))
             return false;
     }
+    if (!postFilterPlan(session, plan))
+        return false;
     if (!trs.hvOn && !session.postAndWait(code::HvOn))
         return false;
     {

@@ -84,13 +84,15 @@ struct Line {
     double wavelength;
     double weight;
 };
-constexpr std::array<Line, 2> tubeLines{{{tubeKAlpha, 1.0}, {tubeKBeta, 0.18}}};
+// K-alpha1 and K-alpha2 in their natural 2:1 ratio: the crystal separates them more with
+// each order, so a higher order's K-alpha peak is wider than the arm's resolution.
+constexpr std::array<Line, 3> tubeLines{
+    {{tubeKAlpha1, 2.0 / 3.0}, {tubeKAlpha2, 1.0 / 3.0}, {tubeKBeta, 0.18}}};
 
 // Reflected characteristic lines of the tube: first-order K-alpha peak height in counts
-// per second, the fall with the order, and the widths (FWHM, degrees) growing with order.
+// per second and the fall with the order.
 constexpr double braggPeakRate = 2500.0;
 constexpr std::array<double, 3> orderIntensity{1.0, 0.22, 0.05};
-constexpr std::array<double, 3> orderWidth{0.30, 0.36, 0.50};
 
 double gaussian(double x, double centre, double fwhm) {
     const double sigma = fwhm / (2.0 * std::sqrt(2.0 * std::numbers::ln2));
@@ -120,7 +122,7 @@ double braggSpectrum(const PhysicalSetup& setup, double twoTheta) {
             const double centre = braggTwoTheta(line.wavelength, static_cast<int>(n) + 1);
             if (centre > 0)
                 rate += braggPeakRate * line.weight * orderIntensity[n] * transmission *
-                        gaussian(twoTheta, centre, orderWidth[n]);
+                        gaussian(twoTheta, centre, armResolutionFwhmDeg);
         }
     }
     return rate;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/CharacteristicLines.h"
+#include "core/Crystals.h"
+
 namespace kavro {
 
 // What the detector looks at besides the arm angle. The host never sends these to the
@@ -24,8 +27,18 @@ double detectorEfficiency(int hvVolts);
 // angstroms in the given order; 0 when no such reflection exists.
 double braggTwoTheta(double wavelength, int order);
 
-inline constexpr double tubeKAlpha = 1.5418; // angstroms, copper anode
-inline constexpr double tubeKBeta = 1.3922;
-inline constexpr double crystalTwoD = 5.64; // NaCl
+// The copper tube's lines and the NaCl crystal, in angstroms, from the tables the
+// evaluation identifies them by.
+inline constexpr double tubeKAlpha1 = characteristicLines[0].wavelengthPm / 100.0;
+inline constexpr double tubeKAlpha2 = characteristicLines[1].wavelengthPm / 100.0;
+inline constexpr double tubeKAlpha = characteristicLines[2].wavelengthPm / 100.0; // weighted
+inline constexpr double tubeKBeta = characteristicLines[3].wavelengthPm / 100.0;
+inline constexpr double crystalTwoD = 2.0 * crystalTable[0].spacingPm / 100.0; // NaCl (200)
+static_assert(characteristicLines[0].anode == "Cu" && characteristicLines[0].name == "Kα1" &&
+              characteristicLines[1].name == "Kα2" && characteristicLines[2].name == "Kα" &&
+              characteristicLines[3].name == "Kβ1" && crystalTable[0].name == "NaCl");
+
+// The arm's angular resolution: the FWHM in 2-theta of a single line, set by the slits.
+inline constexpr double armResolutionFwhmDeg = 0.30;
 
 } // namespace kavro

@@ -3,6 +3,7 @@
 //   kavro-screenshot OUTPUT-FOLDER
 // It drives the real program through its controls, as an operator would.
 #include "gui/DiagnosticsWindow.h"
+#include "gui/EvaluationWindow.h"
 #include "gui/EventWait.h"
 #include "gui/Program.h"
 #include "gui/widgets/SpeedButton.h"
@@ -88,6 +89,16 @@ int main(int argc, char** argv) {
         [&] { return status->text() == "Idle (press reset to enable changes)"; }, 120000);
     main->findChild<QAbstractButton*>("d1")->click(); // the plot shows region 1 alone
     grab(main, folder, "main-window.png");
+    // The evaluation of that scan against wavelength, its first peak marked.
+    main->findChild<QAbstractButton*>("evaluate")->click();
+    auto* evaluation = static_cast<kavro::EvaluationWindow*>(program.window("EvaluationWindow"));
+    auto* axis = evaluation->findChild<QComboBox*>("axis");
+    axis->setCurrentIndex(axis->findData(int(kavro::analysis::Axis::wavelength)));
+    kavro::processEventsUntil([&] { return !evaluation->evaluating(); }, 30000);
+    if (auto* peaks = evaluation->findChild<QTableWidget*>("peaks"); peaks->rowCount() > 0)
+        peaks->selectRow(peaks->rowCount() - 1);
+    grab(evaluation, folder, "evaluation-window.png");
+    evaluation->hide();
     QWidget* notice = program.window("TForm15");
     notice->show();
     grab(notice, folder, "support-notice.png");

@@ -1,0 +1,245 @@
+#include "analysis/PeakTable.h"
+
+#include "core/NumberText.h"
+#include "core/ReplaceFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <xlsxwriter.h>
+
+namespace kavro::analysis {
+
+namespace {
+
+Cell optionalNumber(const std::optional<double>& v) {
+    return v ? Cell(*v) : Cell();
+}
+
+constexpr std::array<PeakColumn, 16> columns{{
+    {"line", "Line", "", 0,
+     [](const Peak& p) { return Cell(p.line ? p.line->label() : std::string("unidentified")); }},
+    {"centreDeg", "2θ", "°", 3, [](const Peak& p) { return Cell(p.centreDeg); }},
+    {"centreUncertaintyDeg", "u(2θ)", "°", 4,
+     [](const Peak& p) { return Cell(p.centreUncertaintyDeg); }},
+    {"fwhmDeg", "FWHM", "°", 3, [](const Peak& p) { return Cell(p.fwhmDeg); }},
+    {"heightCps", "Height", "cps", 1, [](const Peak& p) { return Cell(p.heightCps); }},
+    {"netAreaCounts", "Net area", "counts", 0, [](const Peak& p) { return Cell(p.netAreaCounts); }},
+    {"netAreaUncertaintyCounts", "u(net area)", "counts", 0,
+     [](const Peak& p) { return Cell(p.netAreaUncertaintyCounts); }},
+    {"wavelengthPm", "λ", "pm", 2, [](const Peak& p) { return Cell(p.wavelengthPm); }},
+    {"wavelengthUncertaintyPm", "u(λ)", "pm", 3,
+     [](const Peak& p) { return Cell(p.wavelengthUncertaintyPm); }},
+    {"energyKeV", "E", "keV", 3, [](const Peak& p) { return Cell(p.energyKeV); }},
+    {"energyUncertaintyKeV", "u(E)", "keV", 4,
+     [](const Peak& p) { return Cell(p.energyUncertaintyKeV); }},
+    {"spacingPm", "d", "pm", 2, [](const Peak& p) { return optionalNumber(p.spacingPm); }},
+    {"spacingUncertaintyPm", "u(d)", "pm", 3,
+     [](const Peak& p) { return optionalNumber(p.spacingUncertaintyPm); }},
+    {"profile", "Profile", "", 0,
+     [](const Peak& p) { return Cell(std::string(profileName(p.profile))); }},
+    {"reducedChiSquare", "χ²/ν", "", 2, [](const Peak& p) { return Cell(p.reducedChiSquare); }},
+    {"cut", "Cut", "", 0, [](const Peak& p) { return Cell(p.cut); }},
+}};
+
+// Characters on a terminal: UTF-8 bytes that do not continue a character.
+std::size_t displayWidth(std::string_view text) {
+    return std::size_t(std::ranges::count_if(text, [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+std::string csvField(const std::string& text, char delimiter) {
+    if (text.find_first_of(std::string{delimiter, '"', '\n', '\r'}) == std::string::npos)
+        return text;
+    std::string out = "\"";
+    for (char c : text)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+lxw_error fillSheet(lxw_worksheet* sheet, const Evaluation& evaluation) {
+    lxw_error error = LXW_NO_ERROR;
+    for (std::size_t c = 0; error == LXW_NO_ERROR && c < columns.size(); ++c)
+        error = worksheet_write_string(sheet, 0, lxw_col_t(c), columnHeader(columns[c]).c_str(),
+                                       nullptr);
+    for (std::size_t r = 0; error == LXW_NO_ERROR && r < evaluation.peaks.size(); ++r)
+        for (std::size_t c = 0; error == LXW_NO_ERROR && c < columns.size(); ++c) {
+            const Cell cell = columns[c].value(evaluation.peaks[r]);
+            const auto row = lxw_row_t(r + 1);
+            if (const double* number = std::get_if<double>(&cell))
+                error = worksheet_write_number(sheet, row, lxw_col_t(c), *number, nullptr);
+            else if (const std::string* text = std::get_if<std::string>(&cell))
+                error = worksheet_write_string(sheet, row, lxw_col_t(c), text->c_str(), nullptr);
+            else if (const bool* yes = std::get_if<bool>(&cell))
+                error = worksheet_write_boolean(sheet, row, lxw_col_t(c), *yes, nullptr);
+        }
+    return error;
+}
+
+} // namespace
+
+std::span<const PeakColumn> peakColumns() {
+    return columns;
+}
+
+std::string columnHeader(const PeakColumn& column) {
+    std::string header(column.title);
+    if (!column.unit.empty())
+        header += " [" + std::string(column.unit) + "]";
+    return header;
+}
+
+std::string cellText(const PeakColumn& column, const Cell& cell, char decimalSeparator) {
+    if (const double* number = std::get_if<double>(&cell))
+        return formatFixed(*number, column.decimals, decimalSeparator);
+    if (const std::string* text = std::get_if<std::string>(&cell))
+        return *text;
+    if (const bool* yes = std::get_if<bool>(&cell); yes && *yes) {
+        std::string text(column.title);
+        std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    }
+    return {};
+}
+
+std::vector<std::string> peakRowTexts(const Peak& peak, char decimalSeparator) {
+    std::vector<std::string> out;
+    for (const PeakColumn& column : columns)
+        out.push_back(cellText(column, column.value(peak), decimalSeparator));
+    return out;
+}
+
+std::string_view axisUnit(Axis axis) {
+    switch (axis) {
+    case Axis::armAngle:
+    case Axis::braggAngle:
+        return "°";
+    case Axis::wavelength:
+        return "pm";
+    case Axis::energy:
+        return "keV";
+    }
+    return "";
+}
+
+std::string peakPositionText(const Peak& peak, Axis axis, char decimalSeparator) {
+    const auto text = [&](double v, int decimals) {
+        const std::string_view unit = axisUnit(axis);
+        return formatFixed(v, decimals, decimalSeparator) + (unit == "°" ? "" : " ") +
+               std::string(unit);
+    };
+    switch (axis) {
+    case Axis::armAngle:
+        return text(peak.centreDeg, 2);
+    case Axis::braggAngle:
+        return text(braggAngleDeg(peak.centreDeg), 2);
+    case Axis::wavelength:
+        return text(peak.wavelengthPm, 1);
+    case Axis::energy:
+        return text(peak.energyKeV, 2);
+    }
+    return {};
+}
+
+std::string peakLabel(const Peak& peak, Axis axis, char decimalSeparator) {
+    return (peak.line ? peak.line->label() : std::string("unidentified")) + ", " +
+           peakPositionText(peak, axis, decimalSeparator);
+}
+
+std::string spacingText(const Evaluation& evaluation, char decimalSeparator) {
+    if (!evaluation.meanSpacingPm)
+        return {};
+    const auto identified = std::ranges::count_if(
+        evaluation.peaks, [](const Peak& p) { return p.spacingPm.has_value(); });
+    return "d = " + formatFixed(*evaluation.meanSpacingPm, 2, decimalSeparator) + " ± " +
+           formatFixed(evaluation.meanSpacingUncertaintyPm.value_or(0.0), 2, decimalSeparator) +
+           " pm (weighted mean of " + std::to_string(identified) +
+           (identified == 1 ? " peak)" : " peaks)");
+}
+
+std::string edgeText(const Edge& edge, char decimalSeparator) {
+    std::string text = "Edge at 2θ = " + formatFixed(edge.armAngleDeg, 2, decimalSeparator) +
+                       "°: λ = " + formatFixed(edge.wavelengthPm, 1, decimalSeparator) +
+                       " pm, E = " + formatFixed(edge.energyKeV, 2, decimalSeparator) + " keV, ";
+    if (!edge.element)
+        return text + "no tabulated K edge near";
+    return text + std::string(edge.element->element) + " K edge (" +
+           formatFixed(edge.element->energyKeV, 3, decimalSeparator) + " keV)";
+}
+
+std::string peakTableText(const Evaluation& evaluation, char decimalSeparator) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> headers;
+    for (const PeakColumn& column : columns)
+        headers.push_back(columnHeader(column));
+    rows.push_back(headers);
+    for (const Peak& peak : evaluation.peaks)
+        rows.push_back(peakRowTexts(peak, decimalSeparator));
+    std::vector<std::size_t> widths(columns.size(), 0);
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < row.size(); ++c)
+            widths[c] = std::max(widths[c], displayWidth(row[c]));
+    std::string out;
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            // Texts to the left, numbers to the right.
+            const std::string pad(widths[c] - displayWidth(row[c]), ' ');
+            const bool text = columns[c].unit.empty() && columns[c].decimals == 0;
+            line += (c ? "  " : "") + (text ? row[c] + pad : pad + row[c]);
+        }
+        out += line.erase(line.find_last_not_of(' ') + 1) + "\n";
+    }
+    if (evaluation.peaks.empty())
+        out += "No peaks found.\n";
+    if (const std::string spacing = spacingText(evaluation, decimalSeparator); !spacing.empty())
+        out += spacing + "\n";
+    return out;
+}
+
+std::string peakTableCsv(const Evaluation& evaluation, char decimalSeparator) {
+    const char delimiter = decimalSeparator == ',' ? ';' : ',';
+    std::string out;
+    const auto addRow = [&](const std::vector<std::string>& cells) {
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            out += (c ? std::string(1, delimiter) : std::string()) + csvField(cells[c], delimiter);
+        out += "\r\n";
+    };
+    std::vector<std::string> headers;
+    for (const PeakColumn& column : columns)
+        headers.push_back(columnHeader(column));
+    addRow(headers);
+    for (const Peak& peak : evaluation.peaks)
+        addRow(peakRowTexts(peak, decimalSeparator));
+    return out;
+}
+
+FileOutcome exportPeaksCsv(const Evaluation& evaluation, const std::string& path,
+                           char decimalSeparator) {
+    const std::string text = peakTableCsv(evaluation, decimalSeparator);
+    return replaceFile(path,
+                       std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+FileOutcome exportPeaksXlsx(const Evaluation& evaluation, const std::string& path) {
+    const TemporaryFile temporary = createTemporaryBeside(path);
+    if (!temporary.outcome)
+        return temporary.outcome;
+    lxw_workbook* workbook = workbook_new(temporary.path.c_str());
+    if (workbook == nullptr) {
+        std::remove(temporary.path.c_str());
+        return {"Cannot create the workbook " + path};
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Peaks");
+    const lxw_error filled =
+        sheet == nullptr ? LXW_ERROR_MEMORY_MALLOC_FAILED : fillSheet(sheet, evaluation);
+    const lxw_error closed = workbook_close(workbook); // frees the workbook in any case
+    if (closed != LXW_NO_ERROR || filled != LXW_NO_ERROR) {
+        std::remove(temporary.path.c_str());
+        return {"Cannot write the workbook " + path + ": " +
+                lxw_strerror(closed != LXW_NO_ERROR ? closed : filled)};
+    }
+    return renameOver(temporary);
+}
+
+} // namespace kavro::analysis

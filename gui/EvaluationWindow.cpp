@@ -1,0 +1,527 @@
+#include "gui/EvaluationWindow.h"
+
+#include "analysis/PeakTable.h"
+#include "core/NumberText.h"
+#include "gui/Dialogs.h"
+#include "scan/trecdata.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kavro {
+
+namespace {
+
+using analysis::Axis;
+
+// The live scan is evaluated again at most this often while it fills.
+constexpr int liveRefreshMs = 400;
+
+class PlotView final : public QWidget {
+public:
+    PlotView(const EvaluationPlotRequest& request, QWidget* parent)
+        : QWidget(parent), request_(request) {
+        setObjectName("plot");
+        setMinimumSize(480, 300);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        paintEvaluation(painter, rect(), request_);
+    }
+
+private:
+    const EvaluationPlotRequest& request_;
+};
+
+QString fromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+bool sameSpectrum(const analysis::Spectrum& a, const analysis::Spectrum& b) {
+    return a.armAngleDeg == b.armAngleDeg && a.rateCps == b.rateCps && a.dwellS == b.dwellS &&
+           a.resolutionDeg == b.resolutionDeg && a.anode == b.anode;
+}
+
+bool sameInput(const EvaluationInput& a, const EvaluationInput& b) {
+    const auto sameSpectra = [](const auto& x, const auto& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameSpectrum);
+    };
+    const bool samePair = a.openAndFiltered.has_value() == b.openAndFiltered.has_value() &&
+                          (!a.openAndFiltered ||
+                           (sameSpectrum(a.openAndFiltered->first, b.openAndFiltered->first) &&
+                            sameSpectrum(a.openAndFiltered->second, b.openAndFiltered->second)));
+    return a.names == b.names && sameSpectra(a.spectra, b.spectra) && samePair &&
+           a.options.spacingPm == b.options.spacingPm && a.options.anode == b.options.anode &&
+           a.options.order == b.options.order && a.openName == b.openName &&
+           a.filteredName == b.filteredName;
+}
+
+analysis::Spectrum snapshot(const trecdata& record) {
+    auto guard = record.lock();
+    return analysis::spectrumOf(record);
+}
+
+template <class T, class... Args> T* named(const char* name, const QString& hint, Args&&... args) {
+    auto* widget = new T(std::forward<Args>(args)...);
+    widget->setObjectName(name);
+    widget->setToolTip(hint);
+    return widget;
+}
+
+QLabel* buddyLabel(const QString& text, QWidget* buddy) {
+    auto* label = new QLabel(text);
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+EvaluationResult evaluateAll(const EvaluationInput& input) {
+    EvaluationResult result;
+    for (std::size_t i = 0; i < input.spectra.size(); ++i)
+        result.spectra.push_back({input.names[i], input.spectra[i],
+                                  analysis::evaluate(input.spectra[i], input.options)});
+    if (input.openAndFiltered)
+        result.transmission = analysis::transmissionOf(
+            input.openAndFiltered->first, input.openAndFiltered->second, input.options);
+    return result;
+}
+
+EvaluationWindow::EvaluationWindow(QWidget* mainWindow, Dialogs& dialogs, char decimalSeparator,
+                                   ScanList scans)
+    : QDialog(mainWindow), dialogs_(dialogs), decimalSeparator_(decimalSeparator),
+      scans_(std::move(scans)) {
+    setObjectName("EvaluationWindow");
+    setWindowTitle("Evaluation");
+    setSizeGripEnabled(true);
+    request_.decimalSeparator = decimalSeparator;
+    buildControls();
+    setTabOrderAndBuddies();
+    resize(1100, 720);
+
+    liveTimer_ = new QTimer(this);
+    liveTimer_->setInterval(liveRefreshMs);
+    connect(liveTimer_, &QTimer::timeout, this, &EvaluationWindow::refresh);
+}
+
+EvaluationWindow::~EvaluationWindow() {
+    calls_.serveWhile([this] {
+        if (worker_.joinable())
+            worker_.join();
+    });
+}
+
+void EvaluationWindow::buildControls() {
+    scanList_ = named<QListWidget>("scans", "Tick scans to overlay them on the shown one");
+    scanList_->setMaximumHeight(110);
+
+    axis_ = named<QComboBox>("axis", "Quantity along the horizontal axis");
+    for (Axis a : {Axis::armAngle, Axis::braggAngle, Axis::wavelength, Axis::energy})
+        axis_->addItem(axisTitle(a), int(a));
+
+    crystal_ =
+        named<QComboBox>("crystal", "Crystal whose plane spacing converts angles to wavelengths");
+    for (const analysis::Crystal& c : analysis::crystals())
+        crystal_->addItem(QString("%1 %2").arg(fromView(c.name), fromView(c.planes)), c.spacingPm);
+    crystal_->addItem("Typed spacing", 0.0);
+
+    spacing_ = named<QDoubleSpinBox>("spacing", "Plane spacing d of the crystal in pm");
+    spacing_->setDecimals(2);
+    spacing_->setRange(10.0, 5000.0);
+    spacing_->setSuffix(" pm");
+    spacing_->setKeyboardTracking(false);
+    spacing_->setValue(crystal_->itemData(0).toDouble());
+
+    anode_ = named<QComboBox>("anode", "Anode of the tube whose lines identify the peaks");
+    anode_->addItem("As recorded, else Cu", QString());
+    for (std::string_view a : analysis::anodes())
+        anode_->addItem(fromView(a), fromView(a));
+
+    order_ = named<QComboBox>(
+        "order", "Diffraction order: for the axis, and the only one tried in identifying");
+    order_->addItem("1 to 3", 0);
+    for (int n = 1; n <= 3; ++n)
+        order_->addItem(QString("n = %1").arg(n), n);
+
+    meanSpacing_ = new QLabel;
+    meanSpacing_->setObjectName("meanSpacing");
+    meanSpacing_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    meanSpacing_->setWordWrap(true);
+
+    buildTransmission();
+
+    plot_ = new PlotView(request_, this);
+    tableScan_ = named<QComboBox>("tableScan", "Scan whose peaks the table lists and exports");
+    peaks_ = named<QTableWidget>("peaks", "Click a peak to mark it on the plot");
+    peaks_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    peaks_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    peaks_->setSelectionMode(QAbstractItemView::SingleSelection);
+    peaks_->verticalHeader()->hide();
+
+    exportTable_ = named<QPushButton>(
+        "exportTable", "Save the peak table as CSV or as an Excel workbook", "Export ta&ble...");
+    exportPlot_ = named<QPushButton>("exportPlot", "Save the plot as a PNG, SVG or PDF file",
+                                     "Export p&lot...");
+    close_ = new QPushButton("Clos&e");
+    close_->setObjectName("closeButton");
+    close_->setAutoDefault(false);
+    exportTable_->setAutoDefault(false);
+    exportPlot_->setAutoDefault(false);
+
+    auto* form = new QFormLayout;
+    form->addRow(buddyLabel("&Axis", axis_), axis_);
+    form->addRow(buddyLabel("C&rystal", crystal_), crystal_);
+    form->addRow(buddyLabel("S&pacing", spacing_), spacing_);
+    form->addRow(buddyLabel("A&node", anode_), anode_);
+    form->addRow(buddyLabel("&Order", order_), order_);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(buddyLabel("&Scans", scanList_));
+    side->addWidget(scanList_);
+    side->addLayout(form);
+    side->addWidget(meanSpacing_);
+    side->addWidget(transmission_->parentWidget());
+    side->addStretch();
+    side->addWidget(exportTable_);
+    side->addWidget(exportPlot_);
+    side->addWidget(close_);
+
+    auto* peaksBox = new QWidget;
+    auto* peaksLayout = new QVBoxLayout(peaksBox);
+    peaksLayout->setContentsMargins(0, 0, 0, 0);
+    auto* tableHead = new QHBoxLayout;
+    tableHead->addWidget(buddyLabel("Pea&ks of", tableScan_));
+    tableHead->addWidget(tableScan_, 1);
+    peaksLayout->addLayout(tableHead);
+    peaksLayout->addWidget(peaks_);
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(plot_);
+    splitter->addWidget(peaksBox);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+
+    auto* sideBox = new QWidget;
+    sideBox->setLayout(side);
+    sideBox->setFixedWidth(270);
+    auto* top = new QHBoxLayout(this);
+    top->addWidget(sideBox);
+    top->addWidget(splitter, 1);
+
+    connect(scanList_, &QListWidget::itemChanged, this, &EvaluationWindow::refresh);
+    for (QComboBox* box : {anode_, order_})
+        connect(box, &QComboBox::currentIndexChanged, this, &EvaluationWindow::refresh);
+    connect(axis_, &QComboBox::currentIndexChanged, this, &EvaluationWindow::showResult);
+    connect(crystal_, &QComboBox::currentIndexChanged, this, &EvaluationWindow::crystalChosen);
+    connect(spacing_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+        if (value != crystal_->currentData().toDouble())
+            crystal_->setCurrentIndex(crystal_->count() - 1); // typed
+        refresh();
+    });
+    connect(tableScan_, &QComboBox::activated, this, [this] {
+        fillTable();
+        showResult();
+    });
+    connect(peaks_, &QTableWidget::currentCellChanged, this, [this](int row) { peakChosen(row); });
+    connect(exportTable_, &QPushButton::clicked, this, &EvaluationWindow::exportTable);
+    connect(exportPlot_, &QPushButton::clicked, this, &EvaluationWindow::exportPlot);
+    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void EvaluationWindow::buildTransmission() {
+    auto* group = new QGroupBox("Absorption");
+    transmission_ = named<QCheckBox>("transmission",
+                                     "Show the filtered scan's counting rate over the open one's",
+                                     "&Transmission view");
+    openScan_ = named<QComboBox>("openScan", "Scan without filter");
+    filteredScan_ = named<QComboBox>("filteredScan", "The same span scanned with the filter");
+    edge_ = new QLabel;
+    edge_->setObjectName("edge");
+    edge_->setWordWrap(true);
+    auto* form = new QFormLayout(group);
+    form->addRow(transmission_);
+    form->addRow(buddyLabel("Wit&hout filter", openScan_), openScan_);
+    form->addRow(buddyLabel("&With filter", filteredScan_), filteredScan_);
+    form->addRow(edge_);
+    connect(transmission_, &QCheckBox::toggled, this, &EvaluationWindow::refresh);
+    for (QComboBox* box : {openScan_, filteredScan_})
+        connect(box, &QComboBox::activated, this, &EvaluationWindow::refresh);
+}
+
+void EvaluationWindow::setTabOrderAndBuddies() {
+    const QWidget* chain[] = {scanList_, axis_,         crystal_,    spacing_,      anode_,
+                              order_,    transmission_, openScan_,   filteredScan_, tableScan_,
+                              peaks_,    exportTable_,  exportPlot_, close_};
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(const_cast<QWidget*>(chain[i - 1]), const_cast<QWidget*>(chain[i]));
+    plot_->setFocusPolicy(Qt::NoFocus);
+}
+
+void EvaluationWindow::open() {
+    show();
+    raise();
+    activateWindow();
+    refresh();
+}
+
+void EvaluationWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    liveTimer_->start();
+}
+
+void EvaluationWindow::hideEvent(QHideEvent* event) {
+    liveTimer_->stop();
+    QDialog::hideEvent(event);
+}
+
+void EvaluationWindow::crystalChosen(int index) {
+    const double spacing = crystal_->itemData(index).toDouble();
+    if (spacing > 0)
+        spacing_->setValue(spacing); // refreshes
+}
+
+void EvaluationWindow::syncScanList(const std::vector<ScanEntry>& entries) {
+    QStringList names;
+    for (const ScanEntry& e : entries)
+        names << e.name;
+    QStringList listed;
+    for (int i = 0; i < scanList_->count(); ++i)
+        listed << scanList_->item(i)->text();
+    const QSignalBlocker quiet(scanList_);
+    if (names != listed) {
+        QStringList ticked;
+        for (int i = 0; i < scanList_->count(); ++i)
+            if (scanList_->item(i)->checkState() == Qt::Checked)
+                ticked << scanList_->item(i)->text();
+        scanList_->clear();
+        for (const QString& name : names) {
+            auto* item = new QListWidgetItem(name, scanList_);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+            item->setCheckState(ticked.contains(name) ? Qt::Checked : Qt::Unchecked);
+        }
+        for (QComboBox* box : {openScan_, filteredScan_}) {
+            const QString kept = box->currentText();
+            box->clear();
+            box->addItems(names);
+            box->setCurrentIndex(std::max(0, int(names.indexOf(kept))));
+        }
+        if (openScan_->currentText() == filteredScan_->currentText() && names.size() > 1)
+            filteredScan_->setCurrentIndex(openScan_->currentIndex() == 0 ? 1 : 0);
+    }
+    // The shown scan is always evaluated: its box is ticked and cannot be cleared.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        QListWidgetItem* item = scanList_->item(int(i));
+        Qt::ItemFlags flags = item->flags();
+        flags.setFlag(Qt::ItemIsUserCheckable, !entries[i].shown);
+        item->setFlags(flags);
+        if (entries[i].shown)
+            item->setCheckState(Qt::Checked);
+    }
+}
+
+EvaluationInput EvaluationWindow::inputFrom(const std::vector<ScanEntry>& entries) const {
+    EvaluationInput input;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].record || scanList_->item(int(i))->checkState() != Qt::Checked)
+            continue;
+        // The shown scan first, so it keeps the first colour.
+        const auto at = entries[i].shown ? 0 : input.spectra.size();
+        input.names.insert(input.names.begin() + at, entries[i].name.toStdString());
+        input.spectra.insert(input.spectra.begin() + at, snapshot(*entries[i].record));
+    }
+    const int open = openScan_->currentIndex(), filtered = filteredScan_->currentIndex();
+    const auto recordAt = [&](int i) {
+        return i >= 0 && std::size_t(i) < entries.size() ? entries[i].record : nullptr;
+    };
+    if (transmission_->isChecked() && open != filtered && recordAt(open) && recordAt(filtered)) {
+        input.openAndFiltered.emplace(snapshot(*recordAt(open)), snapshot(*recordAt(filtered)));
+        input.openName = entries[open].name.toStdString();
+        input.filteredName = entries[filtered].name.toStdString();
+    }
+    input.options.spacingPm = spacing_->value();
+    input.options.anode = anode_->currentData().toString().toStdString();
+    input.options.order = order_->currentData().toInt();
+    return input;
+}
+
+void EvaluationWindow::refresh() {
+    if (!isVisible())
+        return;
+    const std::vector<ScanEntry> entries = scans_();
+    syncScanList(entries);
+    EvaluationInput input = inputFrom(entries);
+    const EvaluationInput* latest = waiting_ ? &*waiting_ : current_ ? &*current_ : nullptr;
+    if (latest && sameInput(*latest, input))
+        return;
+    if (evaluating_)
+        waiting_ = std::move(input); // only the newest waits: a live scan cannot pile up work
+    else
+        start(std::move(input));
+}
+
+void EvaluationWindow::start(EvaluationInput input) {
+    current_ = std::move(input);
+    evaluating_ = true;
+    ++evaluationsStarted_;
+    if (worker_.joinable())
+        worker_.join(); // it has handed its result over and is ending
+    worker_ = std::thread([this, input = *current_] {
+        EvaluationResult result = evaluateAll(input);
+        calls_.runAndWait([&] { finished(std::move(result)); });
+    });
+}
+
+void EvaluationWindow::startWaiting() {
+    if (!waiting_)
+        return;
+    EvaluationInput next = std::move(*waiting_);
+    waiting_.reset();
+    start(std::move(next));
+}
+
+void EvaluationWindow::finished(EvaluationResult result) {
+    const std::optional<PeakRef> highlighted = request_.highlighted;
+    request_.spectra = std::move(result.spectra);
+    request_.transmission = std::move(result.transmission);
+    request_.openName = current_->openName;
+    request_.filteredName = current_->filteredName;
+    request_.spacingPm = current_->options.spacingPm;
+    request_.highlighted.reset();
+    if (highlighted && highlighted->spectrum < request_.spectra.size() &&
+        highlighted->peak < request_.spectra[highlighted->spectrum].evaluation.peaks.size())
+        request_.highlighted = highlighted;
+    fillTable();
+    showResult();
+    // The next one starts once this worker is back from handing over its result.
+    evaluating_ = waiting_.has_value();
+    if (waiting_)
+        QTimer::singleShot(0, this, &EvaluationWindow::startWaiting);
+}
+
+void EvaluationWindow::showResult() {
+    request_.axis = Axis(axis_->currentData().toInt());
+    request_.order = std::max(1, current_ ? current_->options.order : 1);
+    const std::size_t shown = tableSpectrum();
+    meanSpacing_->setText(shown < request_.spectra.size()
+                              ? QString::fromStdString(analysis::spacingText(
+                                    request_.spectra[shown].evaluation, decimalSeparator_))
+                              : QString());
+    QString edge;
+    if (request_.transmission)
+        edge = request_.transmission->edge ? QString::fromStdString(analysis::edgeText(
+                                                 *request_.transmission->edge, decimalSeparator_))
+                                           : QString("No absorption edge found");
+    edge_->setText(edge);
+    plot_->update();
+}
+
+std::size_t EvaluationWindow::tableSpectrum() const {
+    return std::size_t(std::max(0, tableScan_->currentIndex()));
+}
+
+void EvaluationWindow::fillTable() {
+    QStringList names;
+    for (const EvaluatedSpectrum& s : request_.spectra)
+        names << QString::fromStdString(s.name);
+    const QString kept = tableScan_->currentText();
+    tableScan_->clear();
+    tableScan_->addItems(names);
+    tableScan_->setCurrentIndex(std::max(0, int(names.indexOf(kept))));
+
+    const QSignalBlocker quiet(peaks_);
+    const auto columns = analysis::peakColumns();
+    peaks_->clear();
+    peaks_->setColumnCount(int(columns.size()));
+    QStringList headers;
+    for (const analysis::PeakColumn& column : columns)
+        headers << QString::fromStdString(analysis::columnHeader(column));
+    peaks_->setHorizontalHeaderLabels(headers);
+    rowPeaks_.clear();
+    const std::size_t s = tableSpectrum();
+    const auto& peaks = s < request_.spectra.size() ? request_.spectra[s].evaluation.peaks
+                                                    : std::vector<analysis::Peak>{};
+    peaks_->setRowCount(int(peaks.size()));
+    for (std::size_t r = 0; r < peaks.size(); ++r) {
+        const std::vector<std::string> texts = analysis::peakRowTexts(peaks[r], decimalSeparator_);
+        for (std::size_t c = 0; c < texts.size(); ++c) {
+            auto* item = new QTableWidgetItem(QString::fromStdString(texts[c]));
+            if (std::holds_alternative<double>(columns[c].value(peaks[r])))
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            peaks_->setItem(int(r), int(c), item);
+        }
+        rowPeaks_.push_back({s, r});
+        if (request_.highlighted == rowPeaks_.back())
+            peaks_->selectRow(int(r));
+    }
+    peaks_->resizeColumnsToContents();
+    exportTable_->setEnabled(!request_.spectra.empty());
+    exportPlot_->setEnabled(!request_.spectra.empty());
+}
+
+void EvaluationWindow::peakChosen(int row) {
+    if (row >= 0 && std::size_t(row) < rowPeaks_.size())
+        request_.highlighted = rowPeaks_[row];
+    else
+        request_.highlighted.reset();
+    plot_->update();
+}
+
+QString EvaluationWindow::withSuffix(const FileChoice& choice, const QStringList& suffixes) {
+    const QString wanted = suffixes.value(choice.type - 1, suffixes.front());
+    return choice.path.endsWith("." + wanted, Qt::CaseInsensitive) ? choice.path
+                                                                   : choice.path + "." + wanted;
+}
+
+void EvaluationWindow::exportTable() {
+    const std::size_t s = tableSpectrum();
+    if (s >= request_.spectra.size())
+        return;
+    const QStringList suffixes{"csv", "xlsx"};
+    FileRequest request;
+    request.filters = "CSV text (*.csv)|*.csv|Excel workbook (*.xlsx)|*.xlsx";
+    request.proposedName = "peaks";
+    request.defaultSuffix = suffixes.front();
+    request.suffixForType = [suffixes](int type) { return suffixes.value(type - 1); };
+    const std::optional<FileChoice> choice = dialogs_.saveFile(this, request);
+    if (!choice)
+        return;
+    const std::string path = withSuffix(*choice, suffixes).toStdString();
+    const analysis::Evaluation& evaluation = request_.spectra[s].evaluation;
+    const FileOutcome outcome = choice->type == 2
+                                    ? analysis::exportPeaksXlsx(evaluation, path)
+                                    : analysis::exportPeaksCsv(evaluation, path, decimalSeparator_);
+    if (!outcome)
+        dialogs_.error(this, QString::fromStdString(outcome.error));
+}
+
+void EvaluationWindow::exportPlot() {
+    const QStringList suffixes{"png", "svg", "pdf"};
+    FileRequest request;
+    request.filters =
+        "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf";
+    request.proposedName = "evaluation";
+    request.defaultSuffix = suffixes.front();
+    request.suffixForType = [suffixes](int type) { return suffixes.value(type - 1); };
+    const std::optional<FileChoice> choice = dialogs_.saveFile(this, request);
+    if (!choice)
+        return;
+    std::string error;
+    if (!writeEvaluationPicture(withSuffix(*choice, suffixes).toStdString(), request_, error))
+        dialogs_.error(this, QString::fromStdString(error));
+}
+
+} // namespace kavro

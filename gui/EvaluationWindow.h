@@ -1,0 +1,135 @@
+#pragma once
+
+#include "analysis/Evaluation.h"
+#include "gui/WindowThreadCalls.h"
+#include "plot/EvaluationPlot.h"
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+namespace kavro {
+
+class Dialogs;
+class trecdata;
+struct FileChoice;
+
+// One entry of the main window's scan list as the evaluation sees it. The record is only
+// valid on the window thread until control returns to the event loop.
+struct ScanEntry {
+    QString name;
+    trecdata* record = nullptr;
+    bool shown = false; // the main window shows it: always evaluated
+};
+
+// What one evaluation works on: copies of the records' readings and the options.
+struct EvaluationInput {
+    std::vector<std::string> names;
+    std::vector<analysis::Spectrum> spectra;
+    std::optional<std::pair<analysis::Spectrum, analysis::Spectrum>> openAndFiltered;
+    std::string openName, filteredName;
+    analysis::Options options;
+};
+struct EvaluationResult {
+    std::vector<EvaluatedSpectrum> spectra;
+    std::optional<analysis::Transmission> transmission;
+};
+// The evaluation itself; runs on a worker thread.
+EvaluationResult evaluateAll(const EvaluationInput& input);
+
+// The evaluation window: the shown scan and the ones ticked in its list, against arm angle,
+// Bragg angle, wavelength or energy, with the peaks found, fitted and identified, their
+// table, the transmission of a filtered scan, and the exports. The figures come from the
+// same evaluation as `kavro-cli analyse`.
+class EvaluationWindow : public QDialog {
+    Q_OBJECT
+public:
+    using ScanList = std::function<std::vector<ScanEntry>()>;
+
+    EvaluationWindow(QWidget* mainWindow, Dialogs& dialogs, char decimalSeparator, ScanList scans);
+    ~EvaluationWindow() override;
+    EvaluationWindow(const EvaluationWindow&) = delete;
+    EvaluationWindow& operator=(const EvaluationWindow&) = delete;
+
+    // Shows the window (or raises it) and evaluates what the scan list holds now.
+    void open();
+    // Takes the scan list and the controls again; evaluates when anything changed.
+    void refresh();
+
+    // What the plot shows; the last evaluation's figures.
+    const EvaluationPlotRequest& plotRequest() const { return request_; }
+    // From the start of an evaluation until its result is shown.
+    bool evaluating() const { return evaluating_; }
+    int evaluationsStarted() const { return evaluationsStarted_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void buildControls();
+    void buildTransmission();
+    void setTabOrderAndBuddies();
+    void syncScanList(const std::vector<ScanEntry>& entries);
+    EvaluationInput inputFrom(const std::vector<ScanEntry>& entries) const;
+    void start(EvaluationInput input);
+    void startWaiting();
+    void finished(EvaluationResult result);
+    void crystalChosen(int index);
+    void showResult();
+    void fillTable();
+    std::size_t tableSpectrum() const;
+    // The chosen file's path with the extension of the chosen type.
+    static QString withSuffix(const FileChoice& choice, const QStringList& suffixes);
+    void peakChosen(int row);
+    void exportTable();
+    void exportPlot();
+
+    Dialogs& dialogs_;
+    char decimalSeparator_;
+    ScanList scans_;
+
+    QListWidget* scanList_;
+    QComboBox* axis_;
+    QComboBox* crystal_;
+    QDoubleSpinBox* spacing_;
+    QComboBox* anode_;
+    QComboBox* order_;
+    QCheckBox* transmission_;
+    QComboBox* openScan_;
+    QComboBox* filteredScan_;
+    QLabel* edge_;
+    QLabel* meanSpacing_;
+    QWidget* plot_;
+    QComboBox* tableScan_;
+    QTableWidget* peaks_;
+    QPushButton* exportTable_;
+    QPushButton* exportPlot_;
+    QPushButton* close_;
+    QTimer* liveTimer_;
+
+    // One evaluation at a time, on its own thread; it hands its result over through calls_.
+    WindowThreadCalls calls_;
+    std::thread worker_;
+    // The input of the evaluation running or shown, and one waiting for it to end.
+    std::optional<EvaluationInput> current_;
+    std::optional<EvaluationInput> waiting_;
+    bool evaluating_ = false;
+    int evaluationsStarted_ = 0;
+    EvaluationPlotRequest request_;
+    std::vector<PeakRef> rowPeaks_; // table row -> peak
+};
+
+} // namespace kavro

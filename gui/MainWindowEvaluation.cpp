@@ -1,0 +1,38 @@
+// The main window's way into the evaluation window: the "Evaluate" button, set above the
+// regions panel's "Edit ROI" in space no other control uses, and the scan list it evaluates.
+#include "gui/EvaluationWindow.h"
+#include "gui/MainWindow.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace kavro {
+
+void MainWindow::buildEvaluateButton() {
+    evaluate_ = new QPushButton("E&valuate", panel5_);
+    evaluate_->setObjectName("evaluate");
+    evaluate_->setToolTip("Peaks, wavelengths and energies of the shown scan");
+    QFont bold = evaluate_->font();
+    bold.setBold(true);
+    evaluate_->setFont(bold);
+    connect(evaluate_, &QPushButton::clicked, this, [this] {
+        if (others_.evaluation)
+            others_.evaluation->open();
+    });
+}
+
+void MainWindow::placeEvaluateButton() {
+    const auto* editRoi = panel5_->findChild<QPushButton*>("rngbutton");
+    evaluate_->setGeometry(editRoi->x(), editRoi->y() - editRoi->height() - 6, editRoi->width(),
+                           editRoi->height());
+}
+
+std::vector<ScanEntry> MainWindow::scanEntries() const {
+    std::vector<ScanEntry> entries;
+    for (int i = 0; i < lista_->count(); ++i)
+        if (trecdata* record = entryRecord(i))
+            entries.push_back({lista_->itemText(i), record, record == shownRecord_});
+    return entries;
+}
+
+} // namespace kavro

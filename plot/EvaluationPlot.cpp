@@ -1,0 +1,413 @@
+#include "plot/EvaluationPlot.h"
+
+#include "analysis/PeakTable.h"
+#include "core/NumberText.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace kavro {
+
+namespace {
+
+using analysis::Axis;
+
+// The size the pictures are painted at; files scale it to their resolution.
+constexpr double pictureWidth = 1000.0;
+constexpr double pictureHeight = 600.0;
+constexpr int fontPixels = 12;
+constexpr double marginLeft = 70, marginRight = 16, marginTop = 12, marginBottom = 46;
+// Room above the tallest peak for its label: at least this share of the frame's height.
+constexpr double leastHeadroom = 0.25;
+
+const QColor axisColor(40, 40, 40);
+const QColor gridColor(225, 225, 225);
+const QColor highlightColor(255, 214, 90, 140);
+const QColor edgeColor(200, 0, 0);
+
+struct Range {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    void add(double v) {
+        if (std::isfinite(v)) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    }
+    bool empty() const { return !(low <= high); }
+};
+
+// Maps values onto the plot's frame.
+struct Mapping {
+    QRectF frame;
+    Range x, y;
+    double px(double v) const {
+        return frame.left() + (v - x.low) / (x.high - x.low) * frame.width();
+    }
+    double py(double v) const {
+        return frame.bottom() - (v - y.low) / (y.high - y.low) * frame.height();
+    }
+};
+
+// 1, 2 or 5 times a power of ten, giving about `count` steps over the span.
+double niceStep(double span, int count) {
+    const double raw = span / count;
+    const double decade = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (raw <= m * decade)
+            return m * decade;
+    return 10.0 * decade;
+}
+
+int decimalsFor(double step) {
+    return std::max(0, int(-std::floor(std::log10(step) + 1e-9)));
+}
+
+QString number(double v, int decimals, char separator) {
+    return QString::fromStdString(formatFixed(v, decimals, separator));
+}
+
+double axisOf(const EvaluationPlotRequest& r, double armAngleDeg) {
+    return analysis::axisValue(r.axis, armAngleDeg, r.spacingPm, r.order);
+}
+
+void widen(Range& range) {
+    if (range.empty()) {
+        range = {0.0, 1.0};
+    } else if (range.high - range.low < 1e-9) {
+        range.low -= 0.5;
+        range.high += 0.5;
+    }
+}
+
+void paintGridAndAxes(QPainter& painter, const Mapping& m, const QString& xTitle,
+                      const QString& yTitle, char separator) {
+    const QFontMetricsF metrics(painter.font());
+    const double xStep = niceStep(m.x.high - m.x.low, 8);
+    const double yStep = niceStep(m.y.high - m.y.low, 6);
+    painter.setPen(QPen(gridColor, 1));
+    for (double v = std::ceil(m.x.low / xStep) * xStep; v <= m.x.high; v += xStep) {
+        painter.setPen(QPen(gridColor, 1));
+        painter.drawLine(QPointF(m.px(v), m.frame.top()), QPointF(m.px(v), m.frame.bottom()));
+        painter.setPen(axisColor);
+        const QString text = number(v, decimalsFor(xStep), separator);
+        painter.drawText(QPointF(m.px(v) - metrics.horizontalAdvance(text) / 2,
+                                 m.frame.bottom() + metrics.height()),
+                         text);
+    }
+    for (double v = std::ceil(m.y.low / yStep) * yStep; v <= m.y.high; v += yStep) {
+        painter.setPen(QPen(gridColor, 1));
+        painter.drawLine(QPointF(m.frame.left(), m.py(v)), QPointF(m.frame.right(), m.py(v)));
+        painter.setPen(axisColor);
+        const QString text = number(v, decimalsFor(yStep), separator);
+        painter.drawText(QPointF(m.frame.left() - 6 - metrics.horizontalAdvance(text),
+                                 m.py(v) + metrics.ascent() / 2 - 1),
+                         text);
+    }
+    painter.setPen(QPen(axisColor, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(m.frame);
+    painter.drawText(QPointF(m.frame.center().x() - metrics.horizontalAdvance(xTitle) / 2,
+                             m.frame.bottom() + 2.2 * metrics.height()),
+                     xTitle);
+    painter.save();
+    painter.translate(m.frame.left() - 52,
+                      m.frame.center().y() + metrics.horizontalAdvance(yTitle) / 2);
+    painter.rotate(-90);
+    painter.drawText(QPointF(0, 0), yTitle);
+    painter.restore();
+}
+
+// A polyline through the points, broken where readings are missing (between regions).
+void paintCurve(QPainter& painter, const Mapping& m, const std::vector<double>& armAngleDeg,
+                const std::vector<double>& values, const std::vector<double>& xs,
+                double resolutionDeg, const QColor& color) {
+    QPainterPath path;
+    bool open = false;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!std::isfinite(xs[i]) || !std::isfinite(values[i])) {
+            open = false;
+            continue;
+        }
+        const QPointF p(m.px(xs[i]), m.py(values[i]));
+        const bool gap = i > 0 && armAngleDeg[i] - armAngleDeg[i - 1] > 2.5 * resolutionDeg;
+        if (open && !gap)
+            path.lineTo(p);
+        else
+            path.moveTo(p);
+        open = true;
+    }
+    painter.setPen(QPen(color, 1.4));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
+double peakTopCps(const analysis::Spectrum& s, const analysis::Peak& peak) {
+    double top = 0.0;
+    const double half = std::max(peak.fwhmDeg / 2, s.resolutionDeg);
+    for (std::size_t i = 0; i < s.armAngleDeg.size(); ++i)
+        if (std::abs(s.armAngleDeg[i] - peak.centreDeg) <= half)
+            top = std::max(top, s.rateCps[i]);
+    return top;
+}
+
+// A label written upwards from `foot`, kept inside the frame, on a pale ground so the
+// curves under it do not hide it.
+void paintVerticalLabel(QPainter& painter, const QRectF& frame, QPointF foot, const QString& text,
+                        const QColor& color, bool bold) {
+    QFont font = painter.font();
+    font.setBold(bold);
+    painter.save();
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const double length = metrics.horizontalAdvance(text) + 4;
+    if (foot.y() - length < frame.top() + 2)
+        foot.setY(frame.top() + 2 + length);
+    painter.translate(foot.x() + metrics.ascent() / 2 - 1, foot.y());
+    painter.rotate(-90);
+    const QRectF box(0, -metrics.ascent() - 1, length, metrics.height());
+    painter.fillRect(box, QColor(255, 255, 255, 190));
+    painter.setPen(color);
+    painter.drawText(QPointF(2, 0), text);
+    painter.restore();
+}
+
+void paintPeaks(QPainter& painter, const Mapping& m, const EvaluationPlotRequest& r) {
+    for (std::size_t s = 0; s < r.spectra.size(); ++s) {
+        const EvaluatedSpectrum& spectrum = r.spectra[s];
+        const QColor color = spectrumColor(s).darker(130);
+        for (std::size_t p = 0; p < spectrum.evaluation.peaks.size(); ++p) {
+            const analysis::Peak& peak = spectrum.evaluation.peaks[p];
+            const double x = axisOf(r, peak.centreDeg);
+            if (!std::isfinite(x) || x < m.x.low || x > m.x.high)
+                continue;
+            const QPointF top(m.px(x), m.py(peakTopCps(spectrum.spectrum, peak)) - 4);
+            QPainterPath marker;
+            marker.moveTo(top);
+            marker.lineTo(top + QPointF(-4, -7));
+            marker.lineTo(top + QPointF(4, -7));
+            marker.closeSubpath();
+            painter.fillPath(marker, color);
+            const bool highlighted = r.highlighted == PeakRef{s, p};
+            paintVerticalLabel(
+                painter, m.frame, top + QPointF(0, -10),
+                QString::fromStdString(analysis::peakLabel(peak, r.axis, r.decimalSeparator)),
+                color, highlighted);
+        }
+    }
+}
+
+void paintHighlight(QPainter& painter, const Mapping& m, const EvaluationPlotRequest& r) {
+    if (!r.highlighted || r.highlighted->spectrum >= r.spectra.size())
+        return;
+    const auto& peaks = r.spectra[r.highlighted->spectrum].evaluation.peaks;
+    if (r.highlighted->peak >= peaks.size())
+        return;
+    const analysis::Peak& peak = peaks[r.highlighted->peak];
+    const double half = std::max(peak.fwhmDeg / 2, 0.05);
+    double a = m.px(axisOf(r, peak.centreDeg - half));
+    double b = m.px(axisOf(r, peak.centreDeg + half));
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return;
+    if (a > b)
+        std::swap(a, b);
+    b = std::max(b, a + 4); // visible however far the view is zoomed out
+    a = std::clamp(a, m.frame.left(), m.frame.right());
+    b = std::clamp(b, m.frame.left(), m.frame.right());
+    painter.fillRect(QRectF(a, m.frame.top(), b - a, m.frame.height()), highlightColor);
+}
+
+void paintLegend(QPainter& painter, const QRectF& frame, const QStringList& names,
+                 const std::vector<QColor>& colors) {
+    if (names.isEmpty())
+        return;
+    const QFontMetricsF metrics(painter.font());
+    double width = 0;
+    for (const QString& n : names)
+        width = std::max(width, metrics.horizontalAdvance(n));
+    const double line = metrics.height() + 2;
+    const QRectF box(frame.right() - width - 44, frame.top() + 8, width + 36,
+                     line * names.size() + 8);
+    painter.setPen(QPen(axisColor, 1));
+    painter.setBrush(QColor(255, 255, 255, 230));
+    painter.drawRect(box);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const double y = box.top() + 4 + line * i + line / 2;
+        painter.setPen(QPen(colors[i], 3));
+        painter.drawLine(QPointF(box.left() + 6, y), QPointF(box.left() + 24, y));
+        painter.setPen(axisColor);
+        painter.drawText(QPointF(box.left() + 30, y + metrics.ascent() / 2 - 1), names[i]);
+    }
+}
+
+void paintSpectra(QPainter& painter, const QRectF& frame, const EvaluationPlotRequest& r) {
+    Mapping m{frame, {}, {}};
+    std::vector<std::vector<double>> xs(r.spectra.size());
+    double highest = 0.0;
+    for (std::size_t s = 0; s < r.spectra.size(); ++s) {
+        const analysis::Spectrum& spectrum = r.spectra[s].spectrum;
+        for (std::size_t i = 0; i < spectrum.armAngleDeg.size(); ++i) {
+            xs[s].push_back(axisOf(r, spectrum.armAngleDeg[i]));
+            m.x.add(xs[s].back());
+            highest = std::max(highest, spectrum.rateCps[i]);
+        }
+    }
+    widen(m.x);
+    // Labels stand upright above their peaks: leave room for the longest one above the top.
+    QFont bold = painter.font();
+    bold.setBold(true);
+    const QFontMetricsF metrics(bold);
+    double longestLabel = 0.0;
+    for (const EvaluatedSpectrum& s : r.spectra)
+        for (const analysis::Peak& peak : s.evaluation.peaks)
+            longestLabel =
+                std::max(longestLabel, metrics.horizontalAdvance(QString::fromStdString(
+                                           analysis::peakLabel(peak, r.axis, r.decimalSeparator))));
+    const double headroom = std::clamp((longestLabel + 30) / frame.height(), leastHeadroom, 0.6);
+    m.y = {0.0, highest > 0 ? highest / (1.0 - headroom) : 1.0};
+    paintHighlight(painter, m, r);
+    paintGridAndAxes(painter, m, axisTitle(r.axis), "Counting rate [cps]", r.decimalSeparator);
+    painter.setClipRect(frame);
+    QStringList names;
+    std::vector<QColor> colors;
+    for (std::size_t s = 0; s < r.spectra.size(); ++s) {
+        const analysis::Spectrum& spectrum = r.spectra[s].spectrum;
+        paintCurve(painter, m, spectrum.armAngleDeg, spectrum.rateCps, xs[s],
+                   spectrum.resolutionDeg, spectrumColor(s));
+        names << QString::fromStdString(r.spectra[s].name);
+        colors.push_back(spectrumColor(s));
+    }
+    paintPeaks(painter, m, r);
+    painter.setClipping(false);
+    paintLegend(painter, frame, names, colors);
+}
+
+void paintTransmission(QPainter& painter, const QRectF& frame, const EvaluationPlotRequest& r) {
+    const analysis::Transmission& t = *r.transmission;
+    Mapping m{frame, {}, {}};
+    std::vector<double> xs;
+    double highest = 1.0;
+    for (std::size_t i = 0; i < t.armAngleDeg.size(); ++i) {
+        xs.push_back(axisOf(r, t.armAngleDeg[i]));
+        m.x.add(xs.back());
+        if (std::isfinite(t.transmission[i]))
+            highest = std::max(highest, t.transmission[i]);
+    }
+    widen(m.x);
+    m.y = {0.0, std::min(highest, 5.0) * 1.1};
+    paintGridAndAxes(painter, m, axisTitle(r.axis), "Transmission T", r.decimalSeparator);
+    painter.setClipRect(frame);
+    const double resolution = r.spectra.empty() ? 0.1 : r.spectra.front().spectrum.resolutionDeg;
+    paintCurve(painter, m, t.armAngleDeg, t.transmission, xs, resolution, spectrumColor(0));
+    if (t.edge) {
+        const double x = m.px(axisOf(r, t.edge->armAngleDeg));
+        painter.setPen(QPen(edgeColor, 2, Qt::DashLine));
+        painter.drawLine(QPointF(x, frame.top()), QPointF(x, frame.bottom()));
+        paintVerticalLabel(painter, frame, QPointF(x + 11, frame.bottom() - 4),
+                           QString::fromStdString(analysis::edgeText(*t.edge, r.decimalSeparator)),
+                           edgeColor, true);
+    }
+    painter.setClipping(false);
+    std::string open = r.openName, filtered = r.filteredName;
+    if (open.empty() && r.spectra.size() >= 2) {
+        open = r.spectra[0].name;
+        filtered = r.spectra[1].name;
+    }
+    const QString name =
+        open.empty() ? QString("T")
+                     : QString("T = %1 / %2")
+                           .arg(QString::fromStdString(filtered), QString::fromStdString(open));
+    paintLegend(painter, frame, {name}, {spectrumColor(0)});
+}
+
+} // namespace
+
+QColor spectrumColor(std::size_t index) {
+    static const std::array<QColor, 8> colors{
+        QColor(31, 119, 180), QColor(214, 39, 40), QColor(44, 160, 44),   QColor(148, 103, 189),
+        QColor(255, 127, 14), QColor(140, 86, 75), QColor(227, 119, 194), QColor(23, 190, 207)};
+    return colors[index % colors.size()];
+}
+
+QString axisTitle(Axis axis) {
+    static const std::array<const char*, 4> names{"Arm angle 2θ", "Bragg angle θ", "Wavelength λ",
+                                                  "Energy E"};
+    return QString("%1 [%2]").arg(names.at(std::size_t(axis)),
+                                  QString::fromStdString(std::string(analysis::axisUnit(axis))));
+}
+
+void paintEvaluation(QPainter& painter, const QRectF& area, const EvaluationPlotRequest& request) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(area, Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(fontPixels);
+    font.setBold(false);
+    painter.setFont(font);
+    const QRectF frame = area.adjusted(marginLeft, marginTop, -marginRight, -marginBottom);
+    if (frame.width() > 10 && frame.height() > 10) {
+        if (request.transmission)
+            paintTransmission(painter, frame, request);
+        else
+            paintSpectra(painter, frame, request);
+    }
+    painter.restore();
+}
+
+bool writeEvaluationPicture(const std::string& path, const EvaluationPlotRequest& request,
+                            std::string& error) {
+    const QString file = QString::fromStdString(path);
+    const QString kind = QFileInfo(file).suffix().toLower();
+    const QRectF area(0, 0, pictureWidth, pictureHeight);
+    const auto cannotWrite = [&] {
+        error = "cannot write " + path;
+        return false;
+    };
+    if (kind == "png") {
+        QImage image(int(pictureWidth * 1.5), int(pictureHeight * 1.5), QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.scale(1.5, 1.5);
+        paintEvaluation(painter, area, request);
+        painter.end();
+        return image.save(file, "PNG") || cannotWrite();
+    }
+    if (kind == "svg") {
+        QSvgGenerator svg;
+        svg.setFileName(file);
+        svg.setSize(area.size().toSize());
+        svg.setViewBox(area);
+        svg.setTitle("kavro evaluation");
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return cannotWrite();
+        paintEvaluation(painter, area, request);
+        return painter.end() || cannotWrite();
+    }
+    if (kind == "pdf") {
+        QPdfWriter pdf(file);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        pdf.setResolution(300);
+        pdf.setTitle("kavro evaluation");
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            return cannotWrite();
+        const QRect page = pdf.pageLayout().paintRectPixels(pdf.resolution());
+        const double scale = std::min(page.width() / pictureWidth, page.height() / pictureHeight);
+        painter.scale(scale, scale);
+        paintEvaluation(painter, area, request);
+        return painter.end() || cannotWrite();
+    }
+    error = "unknown picture type of " + path + " (use .png, .svg or .pdf)";
+    return false;
+}
+
+} // namespace kavro

@@ -1,0 +1,60 @@
+#pragma once
+
+// The evaluation's picture: spectra against a physical axis with their peaks marked and
+// labelled, or the transmission of a filtered scan with its absorption edge. One painter
+// for the evaluation window, its exports and `kavro-cli analyse --plot`.
+
+#include "analysis/Evaluation.h"
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QPainter;
+
+namespace kavro {
+
+struct EvaluatedSpectrum {
+    std::string name; // the legend's text
+    analysis::Spectrum spectrum;
+    analysis::Evaluation evaluation;
+};
+
+// Which peak of which spectrum stands out.
+struct PeakRef {
+    std::size_t spectrum = 0;
+    std::size_t peak = 0;
+    bool operator==(const PeakRef&) const = default;
+};
+
+struct EvaluationPlotRequest {
+    std::vector<EvaluatedSpectrum> spectra; // overlaid, each in its own colour
+    analysis::Axis axis = analysis::Axis::armAngle;
+    double spacingPm = 282.01;
+    int order = 1; // the order the wavelength and energy axes are converted with (1..3)
+    std::optional<PeakRef> highlighted;
+    // Set: the transmission view replaces the spectra.
+    std::optional<analysis::Transmission> transmission;
+    // The pair's names (without, with filter); empty: the first two spectra's.
+    std::string openName, filteredName;
+    char decimalSeparator = '.';
+};
+
+// The colour of the i-th spectrum; distinct for the first eight, then repeating.
+QColor spectrumColor(std::size_t index);
+// The axis's title with its unit: "λ [pm]".
+QString axisTitle(analysis::Axis axis);
+
+// Needs a QGuiApplication (for the fonts).
+void paintEvaluation(QPainter& painter, const QRectF& area, const EvaluationPlotRequest& request);
+
+// The picture as a file, its kind by the path's extension (.png, .svg or .pdf); false with
+// the reason in `error` when it could not be written.
+bool writeEvaluationPicture(const std::string& path, const EvaluationPlotRequest& request,
+                            std::string& error);
+
+} // namespace kavro

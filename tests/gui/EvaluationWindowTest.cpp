@@ -1,0 +1,277 @@
+// The evaluation window: on records made from the simulator's physics, and opened from the
+// main window's "Evaluate" button on the real program.
+#include "gui/EvaluationWindow.h"
+
+#include "GuiTest.h"
+#include "analysis/PeakTable.h"
+#include "core/Real6.h"
+#include "scan/trecdata.h"
+#include "sim/Physics.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QHelpEvent>
+#include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolTip>
+#include <fstream>
+#include <iterator>
+
+namespace kavro::test {
+namespace {
+
+constexpr int nickel = 6; // filterNames index
+
+// A scan from 20 to 40 degrees at 0.1 degree of the copper tube on NaCl, with the
+// simulator's mean rates (no noise, so every run sees the same figures).
+std::unique_ptr<trecdata> simulatedRecord(const PhysicalSetup& setup) {
+    auto record = std::make_unique<trecdata>(2, 300, 2400, 0, 10);
+    for (std::int32_t pos = 400; pos <= 800; pos += 2)
+        record->storeReading(record->sampleIndex(pos),
+                             toReal6Clamped(meanCountingRate(setup, true, 500, pos)));
+    return record;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class EvaluationWindowTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        open = simulatedRecord({});
+        filtered = simulatedRecord({.filter = nickel, .filterThicknessMm = 0.02});
+        window = std::make_unique<EvaluationWindow>(nullptr, dialogs, '.', [this] {
+            return std::vector<ScanEntry>{{"open.rtg", open.get(), true},
+                                          {"nickel.rtg", filtered.get(), false}};
+        });
+        window->open();
+        ASSERT_TRUE(evaluated());
+    }
+
+    bool evaluated() {
+        return waitFor([&] { return !window->evaluating(); }, 10000);
+    }
+    template <class T> T* control(const QString& name) {
+        auto* found = window->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    const analysis::Evaluation& shownEvaluation() {
+        return window->plotRequest().spectra.at(0).evaluation;
+    }
+    QStringList column(int c) {
+        auto* table = control<QTableWidget>("peaks");
+        QStringList texts;
+        for (int r = 0; r < table->rowCount(); ++r)
+            texts << table->item(r, c)->text();
+        return texts;
+    }
+    // The plot's pixels across the row just inside its frame's top, where only the
+    // highlight band and the grid differ from the white ground (labels start below it).
+    std::vector<int> bandColumns() {
+        const QImage image = control<QWidget>("plot")->grab().toImage();
+        std::vector<int> columns;
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, 13);
+            if (c.red() > 240 && c.green() > 200 && c.blue() < 200)
+                columns.push_back(x);
+        }
+        return columns;
+    }
+
+    FakeDialogs dialogs;
+    std::unique_ptr<trecdata> open, filtered;
+    std::unique_ptr<EvaluationWindow> window;
+};
+
+TEST_F(EvaluationWindowTest, WavelengthAxisLabelsCopperKAlphaWithTheLibrarysFigures) {
+    auto* axis = control<QComboBox>("axis");
+    axis->setCurrentIndex(axis->findData(int(analysis::Axis::wavelength)));
+    const analysis::Evaluation& evaluation = shownEvaluation();
+    const auto kAlpha = std::ranges::find_if(evaluation.peaks, [](const analysis::Peak& p) {
+        return p.line && p.line->label() == "Cu Kα, n = 1";
+    });
+    ASSERT_NE(kAlpha, evaluation.peaks.end());
+    const std::string label = analysis::peakLabel(*kAlpha, analysis::Axis::wavelength, '.');
+    ASSERT_TRUE(label.starts_with("Cu Kα, n = 1, ")) << label;
+    EXPECT_NEAR(std::stod(label.substr(label.rfind(", ") + 2)), 154.2, 0.5) << label;
+
+    // The table holds what kavro-cli analyse prints: the library's rows for the same record.
+    analysis::Spectrum spectrum;
+    {
+        auto guard = open->lock();
+        spectrum = analysis::spectrumOf(*open);
+    }
+    const analysis::Evaluation direct = analysis::evaluate(spectrum, {});
+    auto* table = control<QTableWidget>("peaks");
+    ASSERT_EQ(table->rowCount(), int(direct.peaks.size()));
+    for (int r = 0; r < table->rowCount(); ++r) {
+        const auto texts = analysis::peakRowTexts(direct.peaks[r], '.');
+        for (int c = 0; c < table->columnCount(); ++c)
+            EXPECT_EQ(table->item(r, c)->text().toStdString(), texts[c]) << r << "," << c;
+    }
+    EXPECT_TRUE(column(0).contains("Cu Kβ1, n = 1"));
+    EXPECT_TRUE(control<QLabel>("meanSpacing")->text().startsWith("d = 28"));
+}
+
+TEST_F(EvaluationWindowTest, AClickInTheTableMarksThatPeakOnThePlot) {
+    auto* table = control<QTableWidget>("peaks");
+    ASSERT_GE(table->rowCount(), 2);
+    EXPECT_TRUE(bandColumns().empty());
+    const auto clickRow = [&](int row) {
+        const QRect cell = table->visualItemRect(table->item(row, 1));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        return bandColumns();
+    };
+    const std::vector<int> first = clickRow(0);
+    EXPECT_EQ(window->plotRequest().highlighted, (PeakRef{0, 0}));
+    const std::vector<int> last = clickRow(table->rowCount() - 1);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(last.empty());
+    // Peaks are listed by angle: the band moves right with the row.
+    EXPECT_LT(first.back(), last.front());
+}
+
+TEST_F(EvaluationWindowTest, TransmissionOfTheNickelFilterAndOverlay) {
+    // The pair is chosen in its own lists: the filtered scan need not be ticked.
+    control<QCheckBox>("transmission")->setChecked(true);
+    ASSERT_TRUE(evaluated());
+    EXPECT_EQ(control<QComboBox>("openScan")->currentText(), "open.rtg");
+    EXPECT_EQ(control<QComboBox>("filteredScan")->currentText(), "nickel.rtg");
+    ASSERT_TRUE(window->plotRequest().transmission);
+    EXPECT_EQ(window->plotRequest().openName, "open.rtg");
+    EXPECT_EQ(window->plotRequest().filteredName, "nickel.rtg");
+    EXPECT_TRUE(control<QLabel>("edge")->text().contains("Ni K edge"))
+        << control<QLabel>("edge")->text().toStdString();
+
+    control<QListWidget>("scans")->item(1)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(evaluated());
+    ASSERT_EQ(window->plotRequest().spectra.size(), 2u);
+    EXPECT_EQ(window->plotRequest().spectra[0].name, "open.rtg"); // the shown scan first
+}
+
+TEST_F(EvaluationWindowTest, ExportsWriteTheFilesOrSayWhyNot) {
+    // A name typed without its extension gets the chosen type's.
+    struct Case {
+        const char* button;
+        const char* chosen;
+        int type;
+        const char* written;
+        std::string start;
+    };
+    const Case cases[] = {
+        {"exportTable", "peaks", 1, "peaks.csv", analysis::peakTableCsv(shownEvaluation(), '.')},
+        {"exportTable", "peaks.xlsx", 2, "peaks.xlsx", "PK"},
+        {"exportPlot", "plot", 1, "plot.png", "\x89PNG"},
+        {"exportPlot", "plot.svg", 2, "plot.svg", "<?xml"},
+        {"exportPlot", "plot.pdf", 3, "plot.pdf", "%PDF"},
+    };
+    for (const Case& c : cases) {
+        dialogs.files.push_back(FileChoice{QString::fromStdString(path(c.chosen)), c.type});
+        control<QPushButton>(c.button)->click();
+        EXPECT_TRUE(fileText(path(c.written)).starts_with(c.start)) << c.written;
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+    for (const char* button : {"exportTable", "exportPlot"}) {
+        dialogs.files.push_back(FileChoice{QString::fromStdString(path("missing/x")), 1});
+        control<QPushButton>(button)->click();
+    }
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    for (const auto& box : dialogs.shown)
+        EXPECT_EQ(box.caption, "Error");
+}
+
+TEST_F(EvaluationWindowTest, ChangesWhileEvaluatingLeaveOneWaitingAndShowTheLast) {
+    auto* spacing = control<QDoubleSpinBox>("spacing");
+    const int before = window->evaluationsStarted();
+    for (double d : {280.0, 281.0, 282.0, 283.0, 284.0, 290.0})
+        spacing->setValue(d); // no events in between: evaluations cannot end
+    ASSERT_TRUE(evaluated());
+    EXPECT_LE(window->evaluationsStarted() - before, 2);
+    EXPECT_EQ(window->plotRequest().spacingPm, 290.0);
+    EXPECT_EQ(control<QComboBox>("crystal")->currentText(), "Typed spacing");
+
+    // New readings in a scan are taken up by the next refresh; unchanged ones cost nothing.
+    const int settled = window->evaluationsStarted();
+    settle(900);
+    EXPECT_EQ(window->evaluationsStarted(), settled);
+    {
+        auto guard = open->lock();
+        open->storeReading(open->sampleIndex(802), toReal6Clamped(80));
+    }
+    ASSERT_TRUE(waitFor([&] { return window->evaluationsStarted() > settled; }, 5000));
+}
+
+TEST_F(EvaluationWindowTest, EveryControlIsReachedByTabAndItsMnemonic) {
+    QStringList tabbed;
+    QWidget* first = control<QWidget>("scans");
+    for (QWidget* w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus && !w->objectName().isEmpty())
+            tabbed << w->objectName();
+    for (const char* name :
+         {"axis", "crystal", "spacing", "anode", "order", "transmission", "openScan",
+          "filteredScan", "tableScan", "peaks", "exportTable", "exportPlot", "closeButton"})
+        EXPECT_TRUE(tabbed.contains(name)) << name;
+    EXPECT_LT(tabbed.indexOf("axis"), tabbed.indexOf("exportPlot"));
+
+    QStringList mnemonics;
+    for (auto* label : window->findChildren<QLabel*>())
+        if (label->text().contains('&')) {
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+            mnemonics << label->text().section('&', 1).left(1).toLower();
+        }
+    for (auto* button : window->findChildren<QAbstractButton*>())
+        if (button->text().contains('&'))
+            mnemonics << button->text().section('&', 1).left(1).toLower();
+    EXPECT_EQ(QSet<QString>(mnemonics.begin(), mnemonics.end()).size(), mnemonics.size())
+        << mnemonics.join(' ').toStdString();
+}
+
+class EvaluateButtonTest : public GuiTest {};
+
+TEST_F(EvaluateButtonTest, OpensOnTheScanListInFreeSpaceAndFollowsTheHintSwitch) {
+    startConnected();
+    auto* evaluate = control<QPushButton>("evaluate");
+    // It covers no other control of the main window.
+    const QRect at(evaluate->mapTo(main(), QPoint(0, 0)), evaluate->size());
+    const auto isControl = [](QWidget* w) {
+        return qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) ||
+               qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractScrollArea*>(w);
+    };
+    for (QWidget* other : main()->findChildren<QWidget*>()) {
+        if (other == evaluate || !other->isVisible() || !isControl(other))
+            continue;
+        EXPECT_FALSE(at.intersects(QRect(other->mapTo(main(), QPoint(0, 0)), other->size())))
+            << other->objectName().toStdString();
+    }
+    evaluate->click();
+    QWidget* evaluation = window("EvaluationWindow");
+    ASSERT_TRUE(evaluation && evaluation->isVisible());
+    auto* scans = evaluation->findChild<QListWidget*>("scans");
+    ASSERT_EQ(scans->count(), 1);
+    EXPECT_EQ(scans->item(0)->text(), list("lista")->itemText(0));
+    EXPECT_EQ(scans->item(0)->checkState(), Qt::Checked);
+
+    auto* axis = evaluation->findChild<QWidget*>("axis");
+    const auto hover = [&] {
+        QToolTip::hideText();
+        waitFor([] { return !QToolTip::isVisible(); }, 3000);
+        QHelpEvent event(QEvent::ToolTip, QPoint(2, 2), axis->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(axis, &event);
+        return QToolTip::isVisible();
+    };
+    EXPECT_TRUE(hover());
+    control<QCheckBox>("shints", window("TForm4"))->click();
+    EXPECT_FALSE(hover());
+    QToolTip::hideText();
+}
+
+} // namespace
+} // namespace kavro::test
