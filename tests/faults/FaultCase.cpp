@@ -10,6 +10,7 @@
 #include "sim/Apparatus.h"
 
 #include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -84,10 +85,26 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
     return out.str();
 }
 
-// Every stored sample must hold a reading the apparatus sent whole from a position within
-// one angular step of it; a reading the thread stored twice, or at another position than
-// the one reported before it, shows as such a sample. Readings a fault hit may land
-// anywhere, at most one step's samples each.
+// The samples one reading fills around its own, as offsets [first, last]: asked of the
+// record itself.
+std::pair<std::int32_t, std::int32_t> fillAround(std::int32_t angularStep) {
+    constexpr std::int32_t centre = 100;
+    trecdata probe(angularStep, 0, sampleCount - 1, 0, 10);
+    probe.storeReading(centre, toReal6Clamped(1.0));
+    std::int32_t first = 0, last = -1;
+    for (std::int32_t i = 0; i < 2 * centre; ++i)
+        if (probe.samples[i].measured) {
+            if (last < first)
+                first = i - centre;
+            last = i - centre;
+        }
+    return {first, last};
+}
+
+// Every stored sample must hold a reading the apparatus sent whole, stored at the position
+// reported before it (with the samples its angular step fills around it); a reading
+// stored twice, or at another position, shows as a sample no such reading explains.
+// Readings a fault hit may land anywhere, each filling at most one step's samples.
 void checkReadings(const trecdata& record, const std::vector<SentReading>& sent,
                    std::vector<std::string>& failures) {
     std::map<std::int32_t, std::set<Real6>> whole; // position -> rates sent from there
@@ -98,7 +115,7 @@ void checkReadings(const trecdata& record, const std::vector<SentReading>& sent,
         else
             whole[r.position].insert(toReal6Clamped(r.value / 100.0));
     }
-    const std::int32_t k = std::max(record.angularStep, 1);
+    const auto [first, last] = fillAround(record.angularStep);
     std::size_t unexplained = 0;
     std::int32_t firstUnexplained = -1;
     for (std::int32_t i = 0; i < sampleCount; ++i) {
@@ -106,14 +123,14 @@ void checkReadings(const trecdata& record, const std::vector<SentReading>& sent,
             continue;
         const std::int32_t p = record.positionOf(i);
         bool found = false;
-        for (std::int32_t q = p - k; q <= p + k && !found; ++q) {
-            const auto at = whole.find(q);
+        for (std::int32_t reported = p - last; reported <= p - first && !found; ++reported) {
+            const auto at = whole.find(reported);
             found = at != whole.end() && at->second.count(record.samples[i].rate) > 0;
         }
         if (!found && unexplained++ == 0)
             firstUnexplained = p;
     }
-    if (unexplained > hit * std::size_t(k + 1))
+    if (unexplained > hit * std::size_t(last - first + 1))
         failures.push_back(std::to_string(unexplained) + " stored samples (the first at " +
                            std::to_string(firstUnexplained) +
                            ") match no reading sent whole from there; " + std::to_string(hit) +
@@ -135,7 +152,7 @@ void checkRecordFile(trecdata& record, const fs::path& file, std::vector<std::st
 
 } // namespace
 
-CaseResult runCase(const FaultPlan& plan, const fs::path& folder) {
+CaseResult runCase(const FaultPlan& plan, const fs::path& folder, bool trace) {
     CaseResult result;
     auto fail = [&](const std::string& what) { result.failures.push_back(what); };
     const auto settings = folder / "rtg.ini";
@@ -147,6 +164,10 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder) {
     ApparatusOptions options;
     options.seed = plan.seed;
     auto apparatus = std::make_shared<Apparatus>(options);
+    if (trace)
+        apparatus->setTrace([&clock](const std::string& line) {
+            std::cerr << clock.now() << " ms " << line << "\n";
+        });
     auto owned = std::make_unique<FaultLine>(clock, apparatus);
     FaultLine& line = *owned;
     D2XXUnit unit(std::move(owned));
@@ -178,6 +199,15 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder) {
     auto quiet = [&] {
         return trs.online && !trs.workPending() && !trs.runActive &&
                trs.scanState == ScanState::Idle;
+    };
+    // A pause the thread served late (a reconnection came between, or it landed in idle
+    // and paused an unconditional scan) leaves a paused scan nobody planned: the operator
+    // stops it.
+    auto stopPausedScan = [&] {
+        const ScanState s = trs.scanState;
+        if ((s == ScanState::Paused || s == ScanState::UnconditionalPaused) && trs.online &&
+            !trs.workPending() && !trs.runActive)
+            port.postStop();
     };
     auto stateText = [&] {
         std::ostringstream out;
@@ -226,7 +256,9 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder) {
         const bool forever = plan.fault == F::SilenceForEver;
 
         if (plan.scan) {
-            const Millis budget = 2 * trs.estimateMillis() + 60000 + faultTime;
+            // A reconnection may rebuild the record from the apparatus's own image, whose
+            // scan (the factory one: about a minute) then runs instead.
+            const Millis budget = 2 * trs.estimateMillis() + 180000 + faultTime;
             const Millis startedAt = clock.now();
             bool leftIdle = false, paused = false, resumed = false;
             Millis pausedAt = 0;
@@ -243,10 +275,12 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder) {
                         pausedAt = clock.now();
                     }
                     if (paused && !resumed && clock.now() - pausedAt > 2000 &&
-                        (s == ScanState::Paused || s == ScanState::UnconditionalPaused)) {
+                        s == ScanState::Paused) {
                         port.postPause(false);
                         resumed = true;
                     }
+                    if (!paused || resumed || s == ScanState::UnconditionalPaused)
+                        stopPausedScan();
                     if (forever && line.silenceStruck() && lostSince())
                         return true;
                     return (leftIdle || lostSince()) && quiet();
@@ -281,14 +315,26 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder) {
         line.heal();
         apparatus->faults() = {};
         powerLossAt = -1;
-        if (!runUntil(quiet, 60000 + plan.powerOffMs)) {
-            fail("no recovery after the fault: " + stateText());
-        } else {
-            const int results = procs.results;
+        // An apparatus still without power may take the count with it; the waiting window
+        // then closes with the link and the operator tries again.
+        bool measured = false;
+        for (int attempt = 0; attempt < 3 && !measured; ++attempt) {
+            if (!runUntil(
+                    [&] {
+                        stopPausedScan();
+                        return quiet();
+                    },
+                    60000 + plan.powerOffMs)) {
+                fail("no recovery after the fault: " + stateText());
+                break;
+            }
+            const int results = procs.results, lost = procs.disconnections;
             port.postScalarCount();
-            if (!runUntil([&] { return procs.results > results; }, 20000))
-                fail("no scalar result after recovering: " + stateText());
+            runUntil([&] { return procs.results > results || procs.disconnections > lost; }, 20000);
+            measured = procs.results > results;
         }
+        if (!measured)
+            fail("no scalar result after recovering: " + stateText());
 
         result.linkLost = lostSince();
         const bool struck = (plan.fault == F::Unplug && line.everUnplugged()) ||

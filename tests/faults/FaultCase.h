@@ -16,6 +16,7 @@ struct CaseResult {
 
 // Runs the plan's operation against the simulator with its fault, heals the line, and
 // checks the thread's invariants. The folder holds the case's settings and record files.
-CaseResult runCase(const FaultPlan& plan, const std::filesystem::path& folder);
+// With trace, the apparatus prints every command and reply, with the time, to stderr.
+CaseResult runCase(const FaultPlan& plan, const std::filesystem::path& folder, bool trace = false);
 
 } // namespace kavro::faults

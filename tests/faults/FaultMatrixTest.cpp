@@ -16,17 +16,19 @@ std::uint64_t fromEnvironment(const char* name, std::uint64_t otherwise) {
 }
 
 // The seeded fault matrix. KAVRO_FAULT_CASES cases (1000 unless set) from the seed
-// KAVRO_FAULT_SEED (1 unless set); scripts/faults sets both for long runs and replays.
+// KAVRO_FAULT_SEED (1 unless set); scripts/faults sets both for long runs and replays, and
+// KAVRO_FAULT_TRACE=1 to print the apparatus's side of a replayed case.
 TEST(FaultMatrix, ThreadKeepsItsInvariantsUnderSeededFaults) {
     const std::uint64_t first = fromEnvironment("KAVRO_FAULT_SEED", 1);
     const std::uint64_t cases = fromEnvironment("KAVRO_FAULT_CASES", 1000);
+    const bool trace = fromEnvironment("KAVRO_FAULT_TRACE", 0) != 0;
     const auto folder = test::makeTempDir("kavro-faults");
     const auto began = std::chrono::steady_clock::now();
     std::uint64_t failed = 0, linkLosses = 0;
     Millis virtualMs = 0;
     for (std::uint64_t seed = first; seed < first + cases; ++seed) {
         const FaultPlan plan = planFor(seed);
-        const CaseResult result = runCase(plan, folder);
+        const CaseResult result = runCase(plan, folder, trace);
         virtualMs += result.virtualMs;
         linkLosses += result.linkLost;
         if (result.failures.empty())
