@@ -76,8 +76,13 @@ void TRS::workingPass() {
         runStateProcedure();
     }
 
-    if (adjusting)
+    if (adjusting) {
+        // Nothing else is served while the start is aligned, but a lost alignment run is
+        // as lost as any other.
+        if (!bytesWaiting())
+            checkRunSilence();
         return;
+    }
 
     if (!awaitingAck && commandQueue.empty() && !requests.empty()) {
         // The thread's own idle poll is no operator activity: it must not hold off the

@@ -345,6 +345,21 @@ TEST_F(Scan, RunLostToARestartOfTheApparatusIsALostLink) {
     EXPECT_TRUE(measured(410));
 }
 
+// The same during the run that aligns the start to the angular step, while the thread
+// serves nothing else.
+TEST_F(Scan, AlignmentRunLostToARestartIsALostLink) {
+    prepare(4, {{401, 440}});
+    start();
+    ASSERT_TRUE(runUntil([&] { return trs->adjusting; }));
+    const Millis restartAt = clock.now();
+    apparatus->powerLoss(restartAt, 50);
+    ASSERT_TRUE(runUntil([&] { return !trs->linkOpen || clock.now() > restartAt + 60000; }));
+    EXPECT_FALSE(trs->linkOpen) << "still adjusting";
+    connect();
+    EXPECT_FALSE(trs->adjusting);
+    EXPECT_EQ(trs->scanState, ScanState::Idle);
+}
+
 class PollAnsweringApparatus : public Scan {
 protected:
     static ApparatusOptions options() {
