@@ -2,6 +2,9 @@
 #include "control/Codes.h"
 #include "scan/ScanFile.h"
 
+#include <cmath>
+#include <numbers>
+
 namespace kavro::test {
 namespace {
 
@@ -444,6 +447,38 @@ TEST_F(Scan, IdleEstimateOfTheFirstRegion) {
         trs->runPass();
         EXPECT_EQ(trs->remainingText, c.text);
     }
+}
+
+// A new user on the simulator: HV on, then the scan button, nothing else set. The factory
+// settings scan the first-order NaCl lines of the copper tube in about a minute.
+TEST_F(Scan, FactorySettingsGiveAFirstScanWithBothCopperLinesInAboutAMinute) {
+    connect();
+    post(code::HvOn);
+    ASSERT_TRUE(runUntil([&] { return trs->hvOn && settled(); }));
+    EXPECT_EQ(trs->remainingText, "1 min.");
+    const Millis startedAt = clock.now();
+    start();
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+    EXPECT_LE(clock.now() - startedAt, 80000);
+
+    // NaCl d(200) = 2.8201 Å; Cu K-alpha 1.5418 Å, K-beta 1.3922 Å (X-ray data booklet).
+    const auto position = [](double wavelength) {
+        return 2 * std::asin(wavelength / (2 * 2.8201)) * 180 / std::numbers::pi * 20;
+    };
+    auto guard = trs->liveRecord->lock();
+    const auto& r = *trs->liveRecord;
+    const auto peakIn = [&](std::int32_t from, std::int32_t to) {
+        std::int32_t peak = from;
+        for (std::int32_t p = from; p <= to; ++p)
+            if (r.averageAt(p) > r.averageAt(peak))
+                peak = p;
+        return peak;
+    };
+    const std::int32_t kBeta = peakIn(545, 600), kAlpha = peakIn(610, 655);
+    EXPECT_NEAR(kBeta, position(1.3922), 3);
+    EXPECT_NEAR(kAlpha, position(1.5418), 3);
+    EXPECT_GT(r.averageAt(kAlpha), 3 * r.averageAt(600));
+    EXPECT_GT(r.averageAt(kBeta), 2 * r.averageAt(600));
 }
 
 // Dwell 1.0 s; regions 400-600 and 700-800 of a 300-2400 record.
