@@ -39,6 +39,18 @@ protected:
         ASSERT_TRUE(runUntil(
             [&] { return trs->scanState == ScanState::Scanning && trs->armPosition >= position; }));
     }
+    // The arm moved to the position, paused from idle and resumed: an unconditional scan
+    // from there to the upper limit.
+    void startUnconditionalFrom(std::int32_t position) {
+        trs->moveTargetParam = position;
+        post(code::Move);
+        ASSERT_TRUE(runUntilIdleAndQuiet());
+        post(code::Pause);
+        ASSERT_TRUE(runUntil(
+            [&] { return trs->scanState == ScanState::UnconditionalPaused && settled(); }));
+        post(code::Resume);
+        ASSERT_TRUE(runUntilState(ScanState::Unconditional));
+    }
     bool runUntilState(ScanState state) {
         return runUntil([&] { return trs->scanState == state; });
     }
@@ -542,14 +554,7 @@ TEST_F(Scan, RemainingMinutesCountDownDuringTheScan) {
         trs->requestRebuild();
         ASSERT_TRUE(runUntil([&] { return settled(); }));
         if (c.unconditional) {
-            trs->moveTargetParam = 900;
-            post(code::Move);
-            ASSERT_TRUE(runUntilIdleAndQuiet());
-            post(code::Pause);
-            ASSERT_TRUE(runUntil(
-                [&] { return trs->scanState == ScanState::UnconditionalPaused && settled(); }));
-            post(code::Resume);
-            ASSERT_TRUE(runUntilState(ScanState::Unconditional));
+            startUnconditionalFrom(900);
         } else {
             start();
             ASSERT_TRUE(runUntilState(ScanState::Scanning));
@@ -579,14 +584,7 @@ TEST_F(Scan, PauseLandingAtTheEndOfItsRunEndsTheScan) {
         if (c.unconditional) {
             if (!trs->online)
                 prepare(10, {});
-            trs->moveTargetParam = 900;
-            post(code::Move);
-            ASSERT_TRUE(runUntilIdleAndQuiet());
-            post(code::Pause);
-            ASSERT_TRUE(runUntil(
-                [&] { return trs->scanState == ScanState::UnconditionalPaused && settled(); }));
-            post(code::Resume);
-            ASSERT_TRUE(runUntilState(ScanState::Unconditional));
+            startUnconditionalFrom(900);
         } else {
             prepare(1, {{400, 420}});
             start();
