@@ -97,7 +97,9 @@ void TRS::workingPass() {
     if (!windowRequestsEmpty())
         procs_.mergeRequests(*this);
 
-    if (awaitingAck && clock_.now() - ackAwaitedSince > ackLimit)
+    // Only once every byte that arrived has been read: a thread held up (by a busy window)
+    // finds the acknowledgement still waiting behind other replies.
+    if (awaitingAck && clock_.now() - ackAwaitedSince > ackLimit && !bytesWaiting())
         throw LinkLost{};
     if (!awaitingAck) {
         lastCommand = commandQueue.take();
