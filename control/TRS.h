@@ -167,9 +167,12 @@ public:
     // The idle poll is asked for and waits for its pace (idlePollInterval).
     bool idlePollWanted = false;
     std::optional<Millis> lastIdlePollAt;
-    // The last byte from the apparatus, or the start of the run if later: a run that
-    // stays silent longer than silentRunLimit() has lost its apparatus.
-    Millis lastByteAt = 0;
+    // The last report of the running run (W or S), or its start if later: a run that
+    // reports nothing for longer than silentRunLimit() has lost its apparatus. Other
+    // replies do not count: an apparatus that restarted sends its idle reports.
+    Millis lastRunReportAt = 0;
+    // When the command now awaiting its acknowledgement was sent.
+    Millis ackAwaitedSince = 0;
     std::uint8_t runCommand = code::None;
 
     // Watchdog reloads, in idle waits of 200 ms (during the hello: wrong bytes).
@@ -183,6 +186,9 @@ public:
     static constexpr std::int32_t watchdogIdleGate = 25;
     static constexpr Millis idleWait = 200;
     static constexpr Millis countRunPause = 200; // after sending a counting run
+    // The apparatus acknowledges at once; a command unacknowledged this long was lost,
+    // and every later one would wait behind it, however busy the line.
+    static constexpr Millis ackLimit = 5000;
     // The poll countdown: a cycle of passes, and the passes at which the safety and HV
     // checks and the remaining-time update run.
     static constexpr std::int32_t pollCycle = 10;
@@ -246,6 +252,8 @@ private:
     // image, live record, safety copy
     void imageReply(const std::uint8_t* bytes);
     void showStoredSettings();
+    // Kept unsaved readings across a reconnection: the image takes their record's settings.
+    void takeLiveRecordSettings();
     void correctImage();
     void safetyCheck();
     // The high voltage goes off after this long without operator activity.

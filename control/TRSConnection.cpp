@@ -115,7 +115,6 @@ void TRS::helloPass() {
     }
     awaitingHello = false;
     watchdog = watchdogAfterHello;
-    lastByteAt = clock_.now();
     idlePollWanted = false;
     commandQueue.clear();
     firstCountedPos = lastCountedPos = -1;

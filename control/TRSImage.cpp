@@ -7,6 +7,8 @@
 #include "scan/EntryText.h"
 #include "scan/ScanFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace kavro {
@@ -32,6 +34,8 @@ void TRS::imageReply(const std::uint8_t* bytes) {
     // rebuild, for a valid image or a corrected one, would throw them away unsaved.
     const bool keepLive = liveModified();
     if (settingsImage.isValid()) {
+        if (keepLive)
+            takeLiveRecordSettings();
         hvParam = settingsImage.hvSetting;
         if (!keepLive)
             settingsLoaded = true;
@@ -54,10 +58,12 @@ void TRS::correctImage() {
         std::lock_guard guard(imageMutex_);
         settingsImage.applyCorrectionDefaults();
     }
-    if (!liveModified())
+    const auto sequence = correctionSequence(imageCopy());
+    if (liveModified())
+        takeLiveRecordSettings();
+    else
         procs_.rebuildLiveRecord(*this);
     showStoredSettings();
-    const auto sequence = correctionSequence(imageCopy());
     for (std::size_t i = 0; i < sequence.size(); ++i) {
         send(sequence[i].bytes);
         if (i == 0)
@@ -65,6 +71,24 @@ void TRS::correctImage() {
         clock_.sleepFor(sequence[i].pauseAfter);
     }
     throw LinkLost{}; // closes the link; the next pass reconnects and reads the image
+}
+
+void TRS::takeLiveRecordSettings() {
+    // The apparatus's image predates the kept readings (it is written back only at the
+    // end), so its settings are not theirs. The record's win until Reset: the windows show
+    // them, and the HV sent next and the scan that follows use them.
+    storeRoisInImage();
+    auto guard = liveRecord->lock();
+    std::lock_guard imageGuard(imageMutex_);
+    settingsImage.dwell = std::uint16_t(liveRecord->dwellTime);
+    settingsImage.angularStep = std::uint16_t(liveRecord->angularStep);
+    settingsImage.hvSetting = std::uint8_t(
+        std::lround(std::clamp(fromReal6(liveRecord->detectorVoltage) / 4, 0.0, 255.0)));
+    settingsImage.rangeChoice = liveRecord->rangeChoice;
+    settingsImage.radiator = liveRecord->radiator;
+    settingsImage.filter = liveRecord->filter;
+    settingsImage.detectorPos = liveRecord->detectorPos;
+    settingsImage.filterThickness = liveRecord->filterThickness;
 }
 
 void TRS::showStoredSettings() {

@@ -76,8 +76,13 @@ void TRS::workingPass() {
         runStateProcedure();
     }
 
-    if (adjusting)
+    if (adjusting) {
+        // Nothing else is served while the start is aligned, but a lost alignment run is
+        // as lost as any other.
+        if (!bytesWaiting())
+            checkRunSilence();
         return;
+    }
 
     if (!awaitingAck && commandQueue.empty() && !requests.empty()) {
         // The thread's own idle poll is no operator activity: it must not hold off the
@@ -92,6 +97,10 @@ void TRS::workingPass() {
     if (!windowRequestsEmpty())
         procs_.mergeRequests(*this);
 
+    // Only once every byte that arrived has been read: a thread held up (by a busy window)
+    // finds the acknowledgement still waiting behind other replies.
+    if (awaitingAck && clock_.now() - ackAwaitedSince > ackLimit && !bytesWaiting())
+        throw LinkLost{};
     if (!awaitingAck) {
         lastCommand = commandQueue.take();
         carryOut(lastCommand);
@@ -133,20 +142,21 @@ Millis TRS::silentRunLimit() const {
 void TRS::runStarted(std::uint8_t command) {
     runActive = true;
     runCommand = command;
-    lastByteAt = clock_.now();
+    lastRunReportAt = clock_.now();
 }
 
 void TRS::checkRunSilence() {
-    // The watchdog rests while a run is active; an apparatus silent for much longer than
-    // a step should take is treated as a lost link.
-    if (clock_.now() - lastByteAt > silentRunLimit())
+    // The watchdog rests while a run is active; a run that reports nothing for much
+    // longer than a step should take is treated as a lost link.
+    if (clock_.now() - lastRunReportAt > silentRunLimit())
         throw LinkLost{};
 }
 
 void TRS::dispatchByte() {
     const std::uint8_t replyCode = unit_.receiveBuffer[0];
     --pollCountdown;
-    lastByteAt = clock_.now();
+    if (replyCode == reply::Position || replyCode == reply::Reading)
+        lastRunReportAt = clock_.now();
     watchdog =
         counting(scanState) ? liveRecord->dwellTime / 10 + watchdogScanBase : watchdogPerByte;
     dispatchReply(replyCode);
@@ -246,8 +256,10 @@ void TRS::completeAcknowledged() {
 
 void TRS::sendCommand(std::uint8_t command, std::int32_t value) {
     send(encodeCommand(command, value));
-    if (const auto spec = commandSpec(command); spec && spec->acknowledged)
+    if (const auto spec = commandSpec(command); spec && spec->acknowledged) {
         awaitingAck = true;
+        ackAwaitedSince = clock_.now();
+    }
 }
 
 void TRS::carryOut(std::uint8_t command) {

@@ -128,6 +128,11 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
     others.evaluation =
         new EvaluationWindow(main_, *dialogs_, separator, [this] { return main_->scanEntries(); });
     main_->attach(others);
+    if (options.thread.link.mode == LinkChoice::Mode::Simulate) {
+        // A first scan on the simulator counts nothing while the detector's HV is off.
+        auto* rec = main_->findChild<QWidget*>("rec");
+        rec->setToolTip(rec->toolTip() + "\n(simulator: press HV first, then this button)");
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{main_, setup_, others.moveArm, others.scalar,
                                                       others.supportNotice, others.evaluation})
         hints_->addWindow(w);

@@ -113,6 +113,10 @@ struct Apparatus::State {
     int calibrationReturn = 0;
     bool calibrationReturning = false;
 
+    // Without power until this time: deaf and mute.
+    Millis poweredOffUntil = 0;
+    bool poweredOff() const { return now < poweredOffUntil; }
+
     // Reports while nothing runs.
     Millis nextIdleReport = 0;
     Millis nextCurrentReport = 0;
@@ -136,6 +140,8 @@ struct Apparatus::State {
     std::optional<Millis> nextEventAt() const {
         if (!started)
             return std::nullopt;
+        if (poweredOff())
+            return poweredOffUntil;
         if (job != Job::None)
             return jobEventAt;
         return std::min(nextIdleReport, nextCurrentReport);
@@ -148,7 +154,10 @@ struct Apparatus::State {
         }
         for (auto at = nextEventAt(); at && *at <= t; at = nextEventAt()) {
             now = std::max(now, *at);
-            fireEvent();
+            if (poweredOffUntil != 0 && now >= poweredOffUntil)
+                powerBack();
+            else
+                fireEvent();
         }
         now = std::max(now, t);
     }
@@ -429,6 +438,20 @@ struct Apparatus::State {
         endJob();
     }
 
+    void losePower(Millis offFor) {
+        settleArm();
+        job = Job::None;
+        poweredOffUntil = now + offFor;
+        note("-- power lost");
+    }
+
+    void powerBack() {
+        poweredOffUntil = 0;
+        note("-- power back");
+        reset(0, nullptr);
+        hvValue = defaultHv;
+    }
+
     // ---- input ----
 
     static const Command* find(std::uint8_t code) {
@@ -536,7 +559,7 @@ void Apparatus::receive(const std::uint8_t* data, std::size_t count, Millis t) {
     advanceTo(t);
     State& s = *state_;
     s.received.insert(s.received.end(), data, data + count);
-    if (s.line.dropped())
+    if (s.line.dropped() || s.poweredOff())
         return;
     for (std::size_t i = 0; i < count; ++i)
         s.take(data[i]);
@@ -580,6 +603,11 @@ void Apparatus::hostDisconnected(Millis t) {
     advanceTo(t);
     state_->note("-- host disconnected");
     state_->line.disconnect();
+}
+
+void Apparatus::powerLoss(Millis t, Millis offFor) {
+    advanceTo(t);
+    state_->losePower(offFor);
 }
 
 const std::vector<std::uint8_t>& Apparatus::received() const {

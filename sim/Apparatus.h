@@ -73,6 +73,10 @@ public:
     // on but its replies go nowhere and the faults of the line wait for a host.
     void hostConnected(Millis t);
     void hostDisconnected(Millis t);
+    // The apparatus loses its power at t and gets it back at t + offFor: nothing it would
+    // send meanwhile leaves it, nothing sent to it arrives, and it starts again as after a
+    // reset (no run, default gate, HV and speaker off); the arm stays where it stopped.
+    void powerLoss(Millis t, Millis offFor);
 
     // Every byte the host has sent, in order (tests assert on it).
     const std::vector<std::uint8_t>& received() const;

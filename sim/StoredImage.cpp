@@ -15,12 +15,16 @@ namespace {
 
 // Byte offsets in the image.
 constexpr std::size_t lastPositionAt = 2, lastPositionCopyAt = 4, armMinAt = 6, armMaxAt = 8,
-                      dwellAt = 10, angularStepAt = 12, hvSettingAt = 14, thicknessAt = 36,
-                      radiatorAt = 43, filterAt = 44, detectorPosAt = 45, countTimeAt = 46,
-                      hvLimitAt = 50, hvLimitOnAt = 51, offsetEnabledAt = 53, markerAt = 54;
+                      dwellAt = 10, angularStepAt = 12, hvSettingAt = 14, roiCountAt = 15,
+                      roisAt = 16, thicknessAt = 36, radiatorAt = 43, filterAt = 44,
+                      detectorPosAt = 45, countTimeAt = 46, hvLimitAt = 50, hvLimitOnAt = 51,
+                      offsetEnabledAt = 53, markerAt = 54;
 constexpr std::size_t wordsSentHighFirst = 5;
 constexpr int maxArmPosition = 3600;
 constexpr int defaultLower = 300, defaultUpper = 2400, defaultPosition = 900;
+// 27.00 to 33.00 deg in steps of 0.1 deg at 1.0 s: "1 min." by the program's estimate.
+constexpr int factoryDwellTenths = 10, factoryAngularStep = 2;
+constexpr struct { std::uint16_t start, end; } factoryRegion{540, 660};
 
 void putWord(StoredImage::Bytes& b, std::size_t at, std::uint16_t v) {
     b[at] = static_cast<std::uint8_t>(v & 0xFF);
@@ -35,8 +39,13 @@ StoredImage::Bytes StoredImage::defaults() {
     putWord(b, lastPositionCopyAt, defaultPosition);
     putWord(b, armMinAt, defaultLower);
     putWord(b, armMaxAt, defaultUpper);
-    putWord(b, dwellAt, 20);
-    putWord(b, angularStepAt, 1);
+    // From the factory: a first scan that shows peaks within a minute, over the
+    // first-order NaCl lines of the copper tube (K-beta 28.6 deg, K-alpha 31.7 deg).
+    putWord(b, dwellAt, factoryDwellTenths);
+    putWord(b, angularStepAt, factoryAngularStep);
+    b[roiCountAt] = 1;
+    putWord(b, roisAt, factoryRegion.start);
+    putWord(b, roisAt + 2, factoryRegion.end);
     b[hvSettingAt] = 95;
     putWord(b, countTimeAt, 100);
     b[hvLimitAt] = 130;

@@ -109,5 +109,54 @@ TEST_F(Arm, AlignStartToTheAngularStep) {
     }
 }
 
+// Setting the range the live record already spans (300 to 2400) keeps the record and drops
+// the regions below the lower limit: from the image those that start below it, from the
+// record those that start or end below it.
+TEST_F(Arm, SameRangeAgainDropsRegionsBelowTheLowerLimitWithoutRebuilding) {
+    struct Case {
+        std::vector<Roi> regions, keptInImage, keptInRecord;
+    };
+    const Case cases[] = {
+        {{{200, 250}, {400, 500}}, {{400, 500}}, {{400, 500}}},
+        {{{250, 350}, {400, 500}, {500, 600}}, {{400, 500}, {500, 600}}, {{400, 500}, {500, 600}}},
+        {{{400, 500}, {320, 280}}, {{400, 500}, {320, 280}}, {{400, 500}}},
+        {{{300, 400}}, {{300, 400}}, {{300, 400}}},
+    };
+    using Pairs = std::vector<std::pair<int, int>>;
+    const auto pairs = [](auto first, auto last) {
+        Pairs out;
+        for (; first != last; ++first)
+            out.emplace_back(first->start, first->end);
+        return out;
+    };
+    connect();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.regions.front().start);
+        trs->settingsImage.roiCount = std::uint8_t(c.regions.size());
+        for (std::size_t i = 0; i < c.regions.size(); ++i)
+            trs->settingsImage.rois[i] = {c.regions[i].start, c.regions[i].end};
+        {
+            auto guard = trs->liveRecord->lock();
+            trs->liveRecord->replaceRois(c.regions);
+        }
+        const int rebuilds = procs.count("rebuildLiveRecord");
+        const int redisplays = procs.count("redisplayLiveRecord");
+        trs->armMinParam = 300;
+        trs->armMaxParam = 2400;
+        post(code::SetArmMin);
+        post(code::SetArmMax);
+        ASSERT_TRUE(runUntil([&] { return settled(); }));
+        EXPECT_EQ(procs.count("rebuildLiveRecord"), rebuilds);
+        EXPECT_GT(procs.count("redisplayLiveRecord"), redisplays);
+        const auto& image = trs->settingsImage;
+        EXPECT_EQ(pairs(image.rois.begin(), image.rois.begin() + image.roiCount),
+                  pairs(c.keptInImage.begin(), c.keptInImage.end()));
+        auto guard = trs->liveRecord->lock();
+        const auto& record = *trs->liveRecord;
+        EXPECT_EQ(pairs(record.rois.begin(), record.rois.begin() + record.roiCount),
+                  pairs(c.keptInRecord.begin(), c.keptInRecord.end()));
+    }
+}
+
 } // namespace
 } // namespace kavro::test

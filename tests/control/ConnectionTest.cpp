@@ -138,6 +138,23 @@ TEST_F(Connection, WatchdogClosesASilentLinkAfterTwentyIdleWaits) {
     EXPECT_EQ(trs->intensityText, "Disconected ");
 }
 
+// A command lost on its way (the apparatus without power for a moment) is never
+// acknowledged, while the apparatus's idle reports keep the watchdog fed: the thread must
+// not wait for that acknowledgement for ever, holding back every later command.
+TEST_F(Connection, AcknowledgementThatNeverComesIsALostLink) {
+    connect();
+    apparatus->powerLoss(clock.now(), 300);
+    const Millis lostAt = clock.now();
+    post(code::HvOn);
+    ASSERT_TRUE(runUntil([&] { return !trs->linkOpen || clock.now() > lostAt + 60000; }));
+    EXPECT_FALSE(trs->linkOpen) << "still awaiting the acknowledgement";
+    EXPECT_LE(clock.now() - lostAt, 6000);
+    EXPECT_FALSE(trs->hvOn);
+    connect();
+    post(code::HvOn);
+    ASSERT_TRUE(runUntil([&] { return trs->hvOn; }));
+}
+
 TEST_F(Connection, CutPayloadIsALinkFailureAndTheThreadReconnects) {
     connect();
     apparatus->faults().cutPayload = true;

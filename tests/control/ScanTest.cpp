@@ -2,6 +2,9 @@
 #include "control/Codes.h"
 #include "scan/ScanFile.h"
 
+#include <cmath>
+#include <numbers>
+
 namespace kavro::test {
 namespace {
 
@@ -18,8 +21,7 @@ protected:
         ASSERT_TRUE(runUntil([&] { return settled(); }));
         {
             auto guard = trs->liveRecord->lock();
-            for (const Roi& r : regions)
-                trs->liveRecord->addRoi(r.start, r.end);
+            trs->liveRecord->replaceRois(regions);
         }
         trs->storeRoisInImage();
         trs->requestRebuild();
@@ -36,6 +38,18 @@ protected:
         start();
         ASSERT_TRUE(runUntil(
             [&] { return trs->scanState == ScanState::Scanning && trs->armPosition >= position; }));
+    }
+    // The arm moved to the position, paused from idle and resumed: an unconditional scan
+    // from there to the upper limit.
+    void startUnconditionalFrom(std::int32_t position) {
+        trs->moveTargetParam = position;
+        post(code::Move);
+        ASSERT_TRUE(runUntilIdleAndQuiet());
+        post(code::Pause);
+        ASSERT_TRUE(runUntil(
+            [&] { return trs->scanState == ScanState::UnconditionalPaused && settled(); }));
+        post(code::Resume);
+        ASSERT_TRUE(runUntilState(ScanState::Unconditional));
     }
     bool runUntilState(ScanState state) {
         return runUntil([&] { return trs->scanState == state; });
@@ -243,6 +257,43 @@ TEST_F(Scan, InvalidImageAfterReconnectionKeepsTheUnsavedReadings) {
     EXPECT_TRUE(trs->liveModified());
 }
 
+// The apparatus's image still holds the settings from before the session (it is written
+// back only at the end), the kept record holds the session's: the record's win, in the
+// displays, in the HV sent at the reconnection, and in the scan that follows.
+TEST_F(Scan, SettingsOfKeptReadingsWinAfterReconnectionAndTheNextScanUsesThem) {
+    connect();
+    trs->hvParam = 100; // 400 V
+    post(code::SetHv);
+    prepare(4, {{400, 600}});
+    start();
+    ASSERT_TRUE(
+        runUntil([&] { return trs->scanState == ScanState::Scanning && trs->armPosition >= 420; }));
+    apparatus->faults().dropLinkAfterBytes = 10;
+    ASSERT_TRUE(runUntil([&] { return !trs->linkOpen; }));
+    const auto reconnectedAt = mark();
+    connect();
+    ASSERT_TRUE(trs->liveModified());
+
+    EXPECT_EQ(trs->settingsImage.dwell, 1);
+    EXPECT_EQ(trs->settingsImage.angularStep, 4);
+    EXPECT_EQ(trs->settingsImage.hvSetting, 100);
+    EXPECT_EQ(trs->settingsImage.roiCount, 1);
+    EXPECT_TRUE(contains(sentSince(reconnectedAt), {'V', 0x64}));
+    {
+        auto guard = trs->liveRecord->lock();
+        EXPECT_DOUBLE_EQ(fromReal6(trs->liveRecord->detectorVoltage), 400.0);
+    }
+
+    // The operator discards the readings and scans again, as the scan button does.
+    trs->requestRebuild();
+    const auto m = mark();
+    start();
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+    // gate 0.1 s, target 30.00 deg, steps of 4
+    EXPECT_TRUE(contains(sentSince(m), {'T', 0x00, 0x0A, 0x1B, 0x02, 0x58, 'S', 0x03}));
+    EXPECT_TRUE(measured(600));
+}
+
 // The apparatus ends the run with m and sends nothing more about it.
 TEST_F(Scan, ApparatusStopWithoutEndOfRunEndsTheRunAtOnce) {
     prepare(1, {{400, 600}});
@@ -293,6 +344,35 @@ TEST_F(Scan, SilenceInTheMiddleOfARunIsALostLink) {
     EXPECT_TRUE(measured(410));
     EXPECT_TRUE(trs->liveModified());
     EXPECT_EQ(procs.stateTexts.back(), "Idle (press reset to enable changes)");
+}
+
+// The apparatus restarts in the middle of a run (a dip in its power): the run and its end
+// are gone, and it goes on with its idle reports. Those are no sign of the run.
+TEST_F(Scan, RunLostToARestartOfTheApparatusIsALostLink) {
+    scanPast(420);
+    const Millis restartAt = clock.now();
+    apparatus->powerLoss(restartAt, 50);
+    ASSERT_TRUE(runUntil([&] { return !trs->linkOpen || clock.now() > restartAt + 60000; }));
+    EXPECT_FALSE(trs->linkOpen) << "still waiting for the run to end";
+    EXPECT_LE(clock.now() - restartAt, 10360 + 500); // the bound of a silent run
+    connect();
+    EXPECT_EQ(trs->scanState, ScanState::Idle);
+    EXPECT_TRUE(measured(410));
+}
+
+// The same during the run that aligns the start to the angular step, while the thread
+// serves nothing else.
+TEST_F(Scan, AlignmentRunLostToARestartIsALostLink) {
+    prepare(4, {{401, 440}});
+    start();
+    ASSERT_TRUE(runUntil([&] { return trs->adjusting; }));
+    const Millis restartAt = clock.now();
+    apparatus->powerLoss(restartAt, 50);
+    ASSERT_TRUE(runUntil([&] { return !trs->linkOpen || clock.now() > restartAt + 60000; }));
+    EXPECT_FALSE(trs->linkOpen) << "still adjusting";
+    connect();
+    EXPECT_FALSE(trs->adjusting);
+    EXPECT_EQ(trs->scanState, ScanState::Idle);
 }
 
 class PollAnsweringApparatus : public Scan {
@@ -370,7 +450,7 @@ TEST_F(Scan, IdleEstimateOfTheFirstRegion) {
     const Case cases[] = {{1, 200, "3 min."}, {4, 53, "<1 min."}};
     {
         auto guard = trs->liveRecord->lock();
-        trs->liveRecord->addRoi(400, 600);
+        trs->liveRecord->replaceRois({{400, 600}});
     }
     for (const auto& c : cases) {
         trs->settingsImage.dwell = 10;
@@ -378,6 +458,144 @@ TEST_F(Scan, IdleEstimateOfTheFirstRegion) {
         EXPECT_EQ(trs->estimateSeconds(), c.seconds);
         trs->runPass();
         EXPECT_EQ(trs->remainingText, c.text);
+    }
+}
+
+// A new user on the simulator: HV on, then the scan button, nothing else set. The factory
+// settings scan the first-order NaCl lines of the copper tube in about a minute.
+TEST_F(Scan, FactorySettingsGiveAFirstScanWithBothCopperLinesInAboutAMinute) {
+    connect();
+    post(code::HvOn);
+    ASSERT_TRUE(runUntil([&] { return trs->hvOn && settled(); }));
+    EXPECT_EQ(trs->remainingText, "1 min.");
+    const Millis startedAt = clock.now();
+    start();
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+    EXPECT_LE(clock.now() - startedAt, 80000);
+
+    // NaCl d(200) = 2.8201 Å; Cu K-alpha 1.5418 Å, K-beta 1.3922 Å (X-ray data booklet).
+    const auto position = [](double wavelength) {
+        return 2 * std::asin(wavelength / (2 * 2.8201)) * 180 / std::numbers::pi * 20;
+    };
+    auto guard = trs->liveRecord->lock();
+    const auto& r = *trs->liveRecord;
+    const auto peakIn = [&](std::int32_t from, std::int32_t to) {
+        std::int32_t peak = from;
+        for (std::int32_t p = from; p <= to; ++p)
+            if (r.averageAt(p) > r.averageAt(peak))
+                peak = p;
+        return peak;
+    };
+    const std::int32_t kBeta = peakIn(545, 600), kAlpha = peakIn(610, 655);
+    EXPECT_NEAR(kBeta, position(1.3922), 3);
+    EXPECT_NEAR(kAlpha, position(1.5418), 3);
+    EXPECT_GT(r.averageAt(kAlpha), 3 * r.averageAt(600));
+    EXPECT_GT(r.averageAt(kBeta), 2 * r.averageAt(600));
+}
+
+// Dwell 1.0 s; regions 400-600 and 700-800 of a 300-2400 record.
+TEST_F(Scan, EstimateDuringAScanSkipsAndClipsRegionsBelowTheArm) {
+    connect();
+    {
+        auto guard = trs->liveRecord->lock();
+        trs->liveRecord->replaceRois({{400, 600}, {700, 800}});
+    }
+    trs->settingsImage.dwell = 10;
+    struct Case {
+        ScanState state;
+        std::int32_t roi, step, position, seconds;
+    };
+    const Case cases[] = {
+        {ScanState::Scanning, 0, 1, 500, 200},       // the first region from the arm on
+        {ScanState::Scanning, 0, 4, 501, 52},        // a clipped start counts its steps from 501
+        {ScanState::Scanning, 1, 1, 750, 50},        // from the second region
+        {ScanState::Paused, 0, 1, 650, 100},         // the first region lies below: skipped
+        {ScanState::Scanning, 0, 1, 900, 0},         // every region below the arm
+        {ScanState::Unconditional, 0, 1, 2000, 400}, // to the upper limit, 2400
+        {ScanState::UnconditionalPaused, 0, 10, 2005, 47},
+    };
+    for (const auto& c : cases) {
+        trs->scanState = c.state;
+        trs->scanRoi = c.roi;
+        trs->settingsImage.angularStep = std::uint16_t(c.step);
+        trs->armPosition = c.position;
+        EXPECT_EQ(trs->estimateSeconds(), c.seconds)
+            << "state " << int(c.state) << " at " << c.position;
+    }
+    trs->scanState = ScanState::Idle;
+}
+
+// The label counts down whole minutes to the end the estimate gave when the state began.
+TEST_F(Scan, RemainingMinutesCountDownDuringTheScan) {
+    struct Case {
+        bool unconditional;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        // 400-600 at 1.0 s a step: 200 s
+        {false, {"2 min.", "1 min.", "<1 min."}},
+        // 45.00 deg to the upper limit in steps of 0.5 deg at 1.0 s: (1350 x 20 + 150 x 1000)
+        // ms = 177 s
+        {true, {"1 min.", "<1 min."}},
+    };
+    connect();
+    trs->dwellParam = 10;
+    post(code::Dwell);
+    for (const auto& c : cases) {
+        trs->stepParam = c.unconditional ? 10 : 1;
+        post(code::AngularStep);
+        ASSERT_TRUE(runUntil([&] { return settled(); }));
+        {
+            auto guard = trs->liveRecord->lock();
+            trs->liveRecord->replaceRois(c.unconditional ? std::vector<Roi>{}
+                                                         : std::vector<Roi>{{400, 600}});
+        }
+        trs->storeRoisInImage();
+        trs->requestRebuild();
+        ASSERT_TRUE(runUntil([&] { return settled(); }));
+        if (c.unconditional) {
+            startUnconditionalFrom(900);
+        } else {
+            start();
+            ASSERT_TRUE(runUntilState(ScanState::Scanning));
+        }
+        procs.remainingTexts.clear();
+        ASSERT_TRUE(runUntilIdleAndQuiet());
+        EXPECT_EQ(procs.remainingTexts, c.shown) << (c.unconditional ? "state 4" : "state 1");
+    }
+}
+
+// A pause whose stopped run ends at the very end of what it was counting to ends the scan;
+// anywhere else it stays paused.
+TEST_F(Scan, PauseLandingAtTheEndOfItsRunEndsTheScan) {
+    struct Case {
+        bool unconditional;
+        std::int32_t pauseAt;
+        ScanState after;
+    };
+    const Case cases[] = {
+        {false, 420, ScanState::Idle},
+        {false, 410, ScanState::Paused},
+        {true, 2400, ScanState::Idle}, // the upper limit
+        {true, 2300, ScanState::UnconditionalPaused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pauseAt);
+        if (c.unconditional) {
+            if (!trs->online)
+                prepare(10, {});
+            startUnconditionalFrom(900);
+        } else {
+            prepare(1, {{400, 420}});
+            start();
+            ASSERT_TRUE(runUntilState(ScanState::Scanning));
+        }
+        ASSERT_TRUE(runUntil([&] { return trs->armPosition == c.pauseAt; }));
+        post(code::Pause);
+        ASSERT_TRUE(runUntil([&] { return !trs->runActive && settled(); }));
+        EXPECT_EQ(trs->scanState, c.after);
+        post(code::Stop);
+        ASSERT_TRUE(runUntilIdleAndQuiet());
     }
 }
 

@@ -48,7 +48,10 @@ public:
         results.push_back(trs.scalarRate);
     }
     void abortScalarWait(TRS&) override { calls.push_back("abortScalarWait"); }
-    void showRemaining(TRS&) override { calls.push_back("showRemaining"); }
+    void showRemaining(TRS& trs) override {
+        calls.push_back("showRemaining");
+        remainingTexts.push_back(trs.remainingText);
+    }
     void showIdleEstimate(TRS&) override {}
     void showHvSetting(TRS&) override { calls.push_back("showHvSetting"); }
     void redisplayLiveRecord(TRS&) override { calls.push_back("redisplayLiveRecord"); }
@@ -59,6 +62,7 @@ public:
     void mergeRequests(TRS& trs) override { trs.mergeWindowRequests(); }
 
     std::vector<double> results;
+    std::vector<std::string> remainingTexts;
 };
 
 // The simulator's converter with a switch that silences the line without closing it (no

@@ -52,7 +52,7 @@ TEST_F(EndToEnd, ScanAgainstAnApparatusThatAnswersTheStatusPoll) {
     const std::string tty = sim.ttyPath();
     ASSERT_FALSE(tty.empty()) << "kavro-sim printed no tty";
     const auto run = runCli({"scan", "--port", tty, "--settings", path("rtg.ini"), "--roi", "45:46",
-                             "--dwell", "0.1", "--out", path("s.rtg")},
+                             "--res", "0.05", "--dwell", "0.1", "--out", path("s.rtg")},
                             dir);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto read = readScanFile(path("s.rtg"));

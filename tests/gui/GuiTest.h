@@ -83,7 +83,7 @@ protected:
         const auto ready = [&] {
             return button("rec")->isEnabled() && !window("TForm16")->isVisible() &&
                    main()->isEnabled() && text("scanstate").startsWith("Idle") &&
-                   list("lista")->itemText(0).startsWith("Live at 0.05/");
+                   list("lista")->itemText(0).startsWith("Live at 0.1/");
         };
         // An image the thread corrects reconnects once more: ready twice, a moment apart.
         ASSERT_TRUE(waitFor(ready)) << text("scanstate").toStdString();

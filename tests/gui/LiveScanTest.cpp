@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -30,7 +31,14 @@ TEST_F(LiveScan, GrowsPointByPointInThePlot) {
                     std::move(dialogs));
     MainWindow& window = program.mainWindow();
     auto* rec = window.findChild<QAbstractButton*>("rec");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rec->isEnabled(); }, 60000));
+    auto* state = window.findChild<QLabel*>("scanstate");
+    // Connected: the button is enabled from the window's creation on, before the thread runs.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return rec->isEnabled() && state->text().startsWith("Idle"); }, 60000));
+    // A new user's first steps: the detector's HV on, then the scan button.
+    auto* hv = window.findChild<QAbstractButton*>("HV");
+    hv->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hv->isChecked(); }, 10000));
     rec->click();
     auto* plot = window.findChild<PlotPanel*>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return limePixels(plot->plotImage()) >= 3; }, 120000));

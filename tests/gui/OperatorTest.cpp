@@ -17,15 +17,14 @@ TEST_F(OperatorTest, DwellTimeClampsAtBothEndsAndReachesTheThread) {
     startConnected();
     spin(main(), "SpinButton2", false, 30); // 1 s steps from the stored dwell
     EXPECT_EQ(text("sfrq"), "0.1 ");
-    EXPECT_TRUE(waitFor([&] {
-        return list("lista")->itemText(0) == "Live at 0.05/0.1  [deg/sec]";
-    })) << list("lista")->itemText(0).toStdString();
+    EXPECT_TRUE(waitFor([&] { return list("lista")->itemText(0) == "Live at 0.1/0.1  [deg/sec]"; }))
+        << list("lista")->itemText(0).toStdString();
     spin(main(), "SpinButton3", true, 31); // 10 s steps
     EXPECT_EQ(text("sfrq"), "300.0 ");
     spin(main(), "SpinButton1", true);
     EXPECT_EQ(text("sfrq"), "300.0 ");
     EXPECT_TRUE(
-        waitFor([&] { return list("lista")->itemText(0) == "Live at 0.05/300.0  [deg/sec]"; }));
+        waitFor([&] { return list("lista")->itemText(0) == "Live at 0.1/300.0  [deg/sec]"; }));
 }
 
 TEST_F(OperatorTest, HvClampsAtTheLimitZeroAndTheTopAndTheScalarWindowFollows) {

@@ -29,7 +29,9 @@ TEST_F(StartTest, FirstStartWithoutSettingsFileShowsTheDefaults) {
     auto* setup = window("TForm4");
     EXPECT_TRUE(control<QCheckBox>("shints", setup)->isChecked());
     EXPECT_TRUE(control<QCheckBox>("showwarn", setup)->isChecked());
-    EXPECT_EQ(button("rec")->toolTip(), "Start scaning");
+    // on the simulator, with what to press first
+    EXPECT_EQ(button("rec")->toolTip(),
+              "Start scaning\n(simulator: press HV first, then this button)");
     EXPECT_EQ(control<QWidget>("BitBtn5")->toolTip(), "Load saved scan");
 }
 

@@ -47,9 +47,15 @@ TEST(Apparatus, SendsTheImageWithTheFirstFiveWordsHighByteFirst) {
     const std::vector<std::uint8_t> words(image.begin(), image.begin() + 10);
     EXPECT_EQ(words, (std::vector<std::uint8_t>{0x00, 0x00, 0x03, 0x84, 0x03, 0x84, 0x01, 0x2C,
                                                 0x09, 0x60}));
-    EXPECT_EQ(image[10], 20); // dwell, low byte first from here on
+    // From the factory, low byte first from here on: dwell 1.0 s, steps of 0.1 deg, one
+    // region 27.00 to 33.00 deg.
+    EXPECT_EQ(image[10], 10);
     EXPECT_EQ(image[11], 0);
+    EXPECT_EQ(image[12], 2);
     EXPECT_EQ(image[14], 95);
+    EXPECT_EQ(image[15], 1);
+    EXPECT_EQ((std::vector<std::uint8_t>(image.begin() + 16, image.begin() + 20)),
+              (std::vector<std::uint8_t>{0x1C, 0x02, 0x94, 0x02}));
     EXPECT_EQ(image[46], 100); // countTime
     EXPECT_EQ(image[50], 130);
     EXPECT_EQ(image[51], 1);

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "device/SimBackend.h"
+#include "link/LinkBackend.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kavro::faults {
+
+// What goes wrong on the line between the simulated apparatus and the thread. Byte
+// faults hit the apparatus's byte with this index (counted from the first byte it sends);
+// timed ones start at a time of the clock.
+struct LineFaults {
+    enum class ByteFault { None, Drop, Duplicate, Corrupt };
+    ByteFault byteFault = ByteFault::None;
+    std::uint64_t atByte = 0;
+    std::uint8_t corruptMask = 0; // XORed into the byte; never 0
+
+    Millis lateMs = 0; // every byte arrives this late
+
+    // One byte held back, and every byte after it with it, for holdMs from holdFrom.
+    Millis holdFrom = -1, holdMs = 0;
+    // Bytes lost from silenceFrom for silenceMs (-1: for ever).
+    Millis silenceFrom = -1, silenceMs = 0;
+    // The converter pulled out at unplugFrom and plugged back unplugMs later.
+    Millis unplugFrom = -1, unplugMs = 0;
+};
+
+// One reading the apparatus sent: where its last W put the arm, and the rate x 100.
+struct SentReading {
+    std::int32_t position;
+    std::uint32_t value;
+    bool tainted; // a fault hit it, its position, or the bytes just before it
+};
+
+// The simulator's converter with faults between the apparatus and the thread. It keeps
+// what the apparatus sent before any fault touched it, and every message the thread wrote.
+class FaultLine final : public LinkBackend {
+public:
+    FaultLine(Clock& clock, std::shared_ptr<Apparatus> apparatus);
+
+    // The faults to come, counted from now: byte indices from the next byte the apparatus
+    // sends, times from the clock's present.
+    void arm(LineFaults faults);
+    // Ends every fault still to come or in force: the line is clean from now on.
+    void heal();
+    bool everUnplugged() const { return unplugged_ || unplugSeen_; }
+    bool silenceStruck() const { return silenceStruck_; }
+    const std::vector<SentReading>& readings() const { return readings_; }
+    const std::vector<std::vector<std::uint8_t>>& writes() const { return writes_; }
+    std::size_t opens() const { return opens_; }
+
+    LinkStatus listDevices(std::vector<LinkDevice>& out) override;
+    LinkStatus openByDescription(const std::string& description) override;
+    LinkStatus close() override;
+    bool isOpen() const override { return open_; }
+    LinkStatus reset() override;
+    LinkStatus setBaudRate(std::uint32_t baud) override;
+    LinkStatus setDataCharacteristics(std::uint8_t w, std::uint8_t s, std::uint8_t p) override;
+    LinkStatus setFlowControl(std::uint16_t f, std::uint8_t on, std::uint8_t off) override;
+    LinkStatus setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override;
+    LinkStatus read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& received) override;
+    LinkStatus write(const std::uint8_t* buffer, std::uint32_t count,
+                     std::uint32_t& written) override;
+    LinkStatus queueStatus(std::uint32_t& bytesWaiting) override;
+    LinkStatus purge(std::uint32_t mask) override;
+    bool waitForData(Millis ms) override;
+
+private:
+    struct Arriving {
+        std::uint8_t byte;
+        Millis at;
+    };
+    // The converter's state at the clock: pulled out or plugged back.
+    void followPlug();
+    LinkStatus usable();
+    // Takes what the apparatus has sent by now through the faults onto the line.
+    void pull();
+    void pass(std::uint8_t byte);
+    void watch(std::uint8_t byte, bool hit);
+    bool ready() const { return !line_.empty() && line_.front().at <= clock_.now(); }
+    // Sleeps towards the next byte on the line or from the apparatus, at most to deadline.
+    void waitUntilReadyOr(Millis deadline);
+    bool silenced(Millis t) const;
+
+    Clock& clock_;
+    SimBackend sim_;
+    LineFaults faults_;
+    std::deque<Arriving> line_;
+    std::uint64_t sentCount_ = 0;
+    bool open_ = false;
+    bool portDead_ = false; // the port outlived its converter: fails until closed
+    bool unplugged_ = false, unplugSeen_ = false;
+    bool silenceStruck_ = false;
+    std::size_t opens_ = 0;
+    Millis readTimeout_ = 0;
+    std::vector<std::vector<std::uint8_t>> writes_;
+
+    // The apparatus's clean stream, taken apart into replies.
+    std::vector<SentReading> readings_;
+    std::uint8_t frameCode_ = 0;
+    std::vector<std::uint8_t> frame_;
+    std::size_t frameLength_ = 0;
+    bool frameHit_ = false;
+    std::int32_t position_ = -1;
+    bool positionTainted_ = false;
+    std::uint64_t lastHitAt_ = 0;
+    bool anyHit_ = false;
+};
+
+} // namespace kavro::faults
