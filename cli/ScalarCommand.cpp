@@ -103,9 +103,9 @@ ScalarTable::Conditions conditionsOf(const TRS& trs, const ScalarSettings& s) {
     c.radiator = std::string(radiatorNames[std::min<std::size_t>(image.radiator, 8)]);
     c.filter = std::string(filterNames[std::min<std::size_t>(image.filter, 8)]);
     c.detectorPos = "E. S. " + std::to_string(firstDetectorPos + image.detectorPos);
-    c.filterThicknessText = s.thickness ? s.thicknessText
-                                                 : formatFixed(fromReal6(image.filterThickness), 1,
-                                                               trs.decimalSeparator);
+    c.filterThicknessText =
+        s.thickness ? s.thicknessText
+                    : formatFixed(fromReal6(image.filterThickness), 1, trs.decimalSeparator);
     c.tubeCurrent = trs.tubeCurrent;
     return c;
 }

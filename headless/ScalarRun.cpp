@@ -23,8 +23,7 @@ bool applyScalarSettings(ControlSession& session, std::string_view command,
            post(trs.hvParam, hv, code::SetHv) &&
            post(trs.radiatorParam, plan.radiator, code::Radiator) &&
            post(trs.detectorPosParam, plan.detectorPos, code::DetectorPos) &&
-           postFilterPlan(session, plan) &&
-           (trs.hvOn || session.postAndWait(code::HvOn));
+           postFilterPlan(session, plan) && (trs.hvOn || session.postAndWait(code::HvOn));
 }
 
 ScalarOutcome measureScalar(ControlSession& session, HeadlessWindowProcs& procs, bool& gotRow) {
