@@ -52,14 +52,25 @@ struct Absorption {
     double value;
     double variance;
 };
+// A filter that stops everything on the edge's high-energy side is the plainest edge of all.
+// There no count reads as the one-sided 84 % upper limit of a Poisson mean after none (one
+// standard deviation), a lower bound of the absorption that already holds its uncertainty,
+// so the rise is never overstated.
+enum class NothingPassed { Unknown, LowerBound };
+constexpr double upperLimitOfNoCounts = 1.84;
 std::optional<Absorption> absorptionOf(std::span<const Pair> group, double openDwell,
-                                       double filteredDwell) {
+                                       double filteredDwell, NothingPassed nothingPassed) {
     double open = 0.0, filtered = 0.0;
     for (const Pair& p : group) {
         open += p.openCounts;
         filtered += p.filteredCounts;
     }
-    if (!(open > 0) || !(filtered > 0))
+    if (!(open > 0))
+        return std::nullopt;
+    if (nothingPassed == NothingPassed::LowerBound && filtered == 0.0)
+        return Absorption{-std::log((upperLimitOfNoCounts / filteredDwell) / (open / openDwell)),
+                          1.0 / open};
+    if (!(filtered > 0))
         return std::nullopt;
     return Absorption{-std::log((filtered / filteredDwell) / (open / openDwell)),
                       1.0 / filtered + 1.0 / open};
@@ -86,8 +97,10 @@ Transmission transmissionOf(const Spectrum& open, const Spectrum& filtered,
     std::size_t at = 0;
     for (std::size_t i = group; i + group <= pairs.size(); ++i) {
         const std::span<const Pair> all(pairs);
-        const auto high = absorptionOf(all.subspan(i - group, group), open.dwellS, filtered.dwellS);
-        const auto low = absorptionOf(all.subspan(i, group), open.dwellS, filtered.dwellS);
+        const auto high = absorptionOf(all.subspan(i - group, group), open.dwellS, filtered.dwellS,
+                                       NothingPassed::LowerBound);
+        const auto low = absorptionOf(all.subspan(i, group), open.dwellS, filtered.dwellS,
+                                      NothingPassed::Unknown);
         if (!high || !low)
             continue;
         const double rise = high->value - low->value;

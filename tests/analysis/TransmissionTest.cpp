@@ -57,5 +57,24 @@ TEST(Transmission, FindsAStepEdgeAndNamesTheNearestTabulatedOne) {
     EXPECT_EQ(lone.edge->element, nullptr);
 }
 
+TEST(Transmission, FindsTheEdgeOfAFilterThatStopsEverythingBeyondIt) {
+    // A thick filter, a short dwell: not one count on the edge's high-energy side.
+    const double edgeAngle = *armAngleOfWavelengthDeg(wavelengthOfEnergyPm(8.333), 282.01, 1);
+    Spectrum open = flat(29, 32, 0.1, 80.0);
+    open.dwellS = 0.2;
+    Spectrum filtered = open;
+    for (std::size_t i = 0; i < filtered.armAngleDeg.size(); ++i)
+        filtered.rateCps[i] = filtered.armAngleDeg[i] < edgeAngle ? 0.0 : 30.0;
+    const Transmission t = transmissionOf(open, filtered, {});
+    ASSERT_TRUE(t.edge);
+    EXPECT_NEAR(t.edge->armAngleDeg, edgeAngle, 0.1);
+    ASSERT_NE(t.edge->element, nullptr);
+    EXPECT_EQ(t.edge->element->element, "Ni");
+    // Nothing through the filter anywhere: no step to find.
+    for (double& r : filtered.rateCps)
+        r = 0.0;
+    EXPECT_FALSE(transmissionOf(open, filtered, {}).edge);
+}
+
 } // namespace
 } // namespace kavro::analysis
