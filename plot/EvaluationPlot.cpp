@@ -2,6 +2,7 @@
 
 #include "analysis/PeakTable.h"
 #include "core/NumberText.h"
+#include "core/ReplaceFile.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace kavro {
@@ -362,22 +364,18 @@ void paintEvaluation(QPainter& painter, const QRectF& area, const EvaluationPlot
     painter.restore();
 }
 
-bool writeEvaluationPicture(const std::string& path, const EvaluationPlotRequest& request,
-                            std::string& error) {
-    const QString file = QString::fromStdString(path);
-    const QString kind = QFileInfo(file).suffix().toLower();
+namespace {
+
+// Draws the picture into `file` as its kind says; false when the file cannot be written.
+bool drawPicture(const QString& file, const QString& kind, const EvaluationPlotRequest& request) {
     const QRectF area(0, 0, pictureWidth, pictureHeight);
-    const auto cannotWrite = [&] {
-        error = "cannot write " + path;
-        return false;
-    };
     if (kind == "png") {
         QImage image(int(pictureWidth * 1.5), int(pictureHeight * 1.5), QImage::Format_RGB32);
         QPainter painter(&image);
         painter.scale(1.5, 1.5);
         paintEvaluation(painter, area, request);
         painter.end();
-        return image.save(file, "PNG") || cannotWrite();
+        return image.save(file, "PNG");
     }
     if (kind == "svg") {
         QSvgGenerator svg;
@@ -387,27 +385,48 @@ bool writeEvaluationPicture(const std::string& path, const EvaluationPlotRequest
         svg.setTitle("kavro evaluation");
         QPainter painter;
         if (!painter.begin(&svg))
-            return cannotWrite();
+            return false;
         paintEvaluation(painter, area, request);
-        return painter.end() || cannotWrite();
+        return painter.end();
     }
-    if (kind == "pdf") {
-        QPdfWriter pdf(file);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageOrientation(QPageLayout::Landscape);
-        pdf.setResolution(300);
-        pdf.setTitle("kavro evaluation");
-        QPainter painter;
-        if (!painter.begin(&pdf))
-            return cannotWrite();
-        const QRect page = pdf.pageLayout().paintRectPixels(pdf.resolution());
-        const double scale = std::min(page.width() / pictureWidth, page.height() / pictureHeight);
-        painter.scale(scale, scale);
-        paintEvaluation(painter, area, request);
-        return painter.end() || cannotWrite();
+    QPdfWriter pdf(file);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageOrientation(QPageLayout::Landscape);
+    pdf.setResolution(300);
+    pdf.setTitle("kavro evaluation");
+    QPainter painter;
+    if (!painter.begin(&pdf))
+        return false;
+    const QRect page = pdf.pageLayout().paintRectPixels(pdf.resolution());
+    const double scale = std::min(page.width() / pictureWidth, page.height() / pictureHeight);
+    painter.scale(scale, scale);
+    paintEvaluation(painter, area, request);
+    return painter.end();
+}
+
+} // namespace
+
+bool writeEvaluationPicture(const std::string& path, const EvaluationPlotRequest& request,
+                            std::string& error) {
+    const QString kind = QFileInfo(QString::fromStdString(path)).suffix().toLower();
+    if (kind != "png" && kind != "svg" && kind != "pdf") {
+        error = "unknown picture type of " + path + " (use .png, .svg or .pdf)";
+        return false;
     }
-    error = "unknown picture type of " + path + " (use .png, .svg or .pdf)";
-    return false;
+    // Drawn beside the target and renamed over it, so a failed export keeps the old picture.
+    const TemporaryFile temporary = createTemporaryBeside(path);
+    if (!temporary.outcome) {
+        error = temporary.outcome.error;
+        return false;
+    }
+    if (!drawPicture(QString::fromStdString(temporary.path), kind, request)) {
+        std::remove(temporary.path.c_str());
+        error = "cannot write " + path;
+        return false;
+    }
+    const FileOutcome renamed = renameOver(temporary);
+    error = renamed.error;
+    return renamed.ok();
 }
 
 } // namespace kavro
