@@ -3,9 +3,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -29,14 +32,34 @@ protected:
         auto* timer = new QTimer(main());
         QObject::connect(timer, &QTimer::timeout, [this] { operate(); });
         timer->start(20);
+        // A dialog nobody could answer fails the test instead of waiting for ever.
+        QTimer::singleShot(120000, main(), [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) {
+                    ADD_FAILURE() << "left unanswered: " << dialog->windowTitle().toStdString();
+                    dialog->reject();
+                }
+        });
     }
     QString folder() const { return QString::fromStdString(path("")); }
 
     std::deque<Typing> typings;
+    QPointer<QFileDialog> typedInto;
+    QString lastLine;
+    QElapsedTimer sinceTyped;
     std::deque<QMessageBox::StandardButton> answers;
     QStringList boxes; // the texts of the message boxes shown
 
 private:
+    // Types a line into the name box and presses Return, with the completer's popup closed
+    // so it cannot take the Return.
+    static void enter(QLineEdit& name, const QString& line) {
+        name.setText(line);
+        if (name.completer() && name.completer()->popup())
+            name.completer()->popup()->hide();
+        QTest::keyClick(&name, Qt::Key_Return);
+    }
+
     void operate() {
         // Only from inside a dialog's own event loop: answered while exec() is still showing
         // it, the dialog would close before that loop starts, and the loop wait for ever.
@@ -57,8 +80,17 @@ private:
                 return;
             }
             auto* dialog = qobject_cast<QFileDialog*>(w);
-            if (!dialog || typings.empty())
+            if (!dialog)
                 continue;
+            if (typings.empty()) {
+                // A busy machine can still be filling the folder's list when the last line
+                // comes: a user would press Return again.
+                if (dialog == typedInto && sinceTyped.elapsed() > 2000) {
+                    enter(*dialog->findChild<QLineEdit*>("fileNameEdit"), lastLine);
+                    sinceTyped.restart();
+                }
+                continue;
+            }
             const Typing typing = typings.front();
             typings.pop_front();
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
@@ -66,10 +98,11 @@ private:
             for (qsizetype i = 0; i < typing.lines.size(); ++i) {
                 if (i + 1 == typing.lines.size() && typing.look)
                     typing.look(*dialog);
-                // Typed at once: the completer's popup would take the Return.
-                name->setText(typing.lines[i]);
-                QTest::keyClick(name, Qt::Key_Return);
+                enter(*name, typing.lines[i]);
             }
+            typedInto = dialog;
+            lastLine = typing.lines.back();
+            sinceTyped.start();
             return;
         }
     }
