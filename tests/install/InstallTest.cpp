@@ -90,8 +90,13 @@ TEST_F(InstalledTree, ProgramsMenuEntryIconsManPagesAndTheUdevRule) {
 
 TEST_F(InstalledTree, PythonModuleWhereDebiansPython3FindsIt) {
     const fs::path built = builtPythonModule();
+    // Only a build configured without it may lack it: scripts/setup installs what it needs,
+    // so a missing module is a broken setup, not a reason to skip.
+    if (built.empty() && KAVRO_PYTHON_WANTED)
+        FAIL() << "the Python module was not built: pybind11-dev, python3-dev or python3-numpy "
+                  "is missing (scripts/setup installs them)";
     if (built.empty())
-        GTEST_SKIP() << "the Python module is not built here";
+        GTEST_SKIP() << "configured with -DKAVRO_BUILD_PYTHON=OFF";
     const fs::path folder = usr("lib/python3/dist-packages");
     ASSERT_TRUE(fs::exists(folder / built.filename())) << folder;
     EXPECT_TRUE(fs::exists(folder / "kavro.pyi"));
