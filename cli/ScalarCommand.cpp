@@ -25,7 +25,6 @@ namespace kavro::cli {
 namespace {
 
 constexpr std::string_view name = "scalar";
-constexpr Millis tubeCurrentWait = 3000;
 
 struct ScalarSettings : ScalarPlan {
     bool allRadiators = false; // V to Zn in turn, each measured `repeat` times
@@ -178,8 +177,7 @@ int scalarCommand(const std::vector<std::string>& words) {
         return *failed;
     if (!applyScalarSettings(session, name, *settings))
         return session.settingUpFailed(name);
-    // Each row carries the tube current; give its first report a moment to arrive.
-    session.runUntil([&] { return !trs.currentText.empty(); }, tubeCurrentWait);
+    waitForTubeCurrent(session);
 
     ScalarTable table;
     bool gotRow = false;

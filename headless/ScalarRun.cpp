@@ -7,6 +7,7 @@ namespace kavro {
 namespace {
 // How long an aborted count may take to report its end after an interrupt.
 constexpr Millis abortGrace = 10000;
+constexpr Millis tubeCurrentWait = 3000;
 } // namespace
 
 bool applyScalarSettings(ControlSession& session, std::string_view command,
@@ -24,6 +25,13 @@ bool applyScalarSettings(ControlSession& session, std::string_view command,
            post(trs.radiatorParam, plan.radiator, code::Radiator) &&
            post(trs.detectorPosParam, plan.detectorPos, code::DetectorPos) &&
            postFilterPlan(session, plan) && (trs.hvOn || session.postAndWait(code::HvOn));
+}
+
+void waitForTubeCurrent(ControlSession& session, std::optional<int> expectedUa) {
+    const TRS& trs = session.trs();
+    session.runUntil(
+        [&] { return expectedUa ? trs.tubeCurrent == *expectedUa : !trs.currentText.empty(); },
+        tubeCurrentWait);
 }
 
 ScalarOutcome measureScalar(ControlSession& session, HeadlessWindowProcs& procs, bool& gotRow) {

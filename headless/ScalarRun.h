@@ -19,6 +19,10 @@ struct ScalarPlan : FilterPlan {
 // Posts each setting, then switches the HV on; false after reporting or a failure.
 bool applyScalarSettings(ControlSession& session, std::string_view command, const ScalarPlan& plan);
 
+// Each result carries the tube current: gives its first report (or, where a value is
+// expected, the report of that value) a moment to arrive.
+void waitForTubeCurrent(ControlSession& session, std::optional<int> expectedUa = {});
+
 enum class ScalarOutcome { Row, Failed, Interrupted, LinkLost };
 
 // One measurement: request 4, then the result or the failure; an interrupt aborts it.

@@ -33,7 +33,6 @@ constexpr const char* busyText = "the apparatus is busy with another call (from 
 // How often a measurement looks for Ctrl+C.
 constexpr std::chrono::milliseconds signalCheckInterval{20};
 // Wait for the tube current's first report before a scalar count, which records it.
-constexpr Millis tubeCurrentWait = 3000;
 
 // The window procedures of a Python session: a status refresh is where a scan's progress shows.
 class PythonWindowProcs final : public HeadlessWindowProcs {
@@ -210,7 +209,6 @@ public:
                                   "knob; only the simulator takes it from here");
         Exclusive use(*this);
         ensureOnline();
-        TRS& trs = session_->trs();
         begin();
         bool gotRow = false;
         double rate = 0;
@@ -227,12 +225,7 @@ public:
                 failure_ = session_->settingUpFailed("scalar");
                 outcome = std::nullopt;
             } else {
-                // The apparatus reports the current it runs at; the result records it.
-                session_->runUntil(
-                    [&] {
-                        return current ? trs.tubeCurrent == *current : !trs.currentText.empty();
-                    },
-                    tubeCurrentWait);
+                waitForTubeCurrent(*session_, current);
                 outcome = measureScalar(*session_, procs_, gotRow);
             }
         }
