@@ -32,7 +32,7 @@ def test_evaluate_identifies_the_copper_k_alpha_peak(settings):
 def test_transmission_finds_the_nickel_k_edge(settings):
     edge_angle = arm_angle(1239.842 / NI_K_EDGE_KEV)
     with kavro.Apparatus(simulate=True, settings=settings) as xray:
-        region = dict(start=round(edge_angle - 1.5), end=round(edge_angle + 1.5), dwell=0.2)
+        region = dict(start=round(edge_angle - 1.5), end=round(edge_angle + 1.5), dwell=0.4)
         xray.scalar(0.1, filter="none")
         open_beam = xray.scan(**region)
         xray.scalar(0.1, filter="Ni", thickness=0.02)
