@@ -2,6 +2,7 @@
 
 #include "analysis/PeakFit.h"
 #include "analysis/PeakSearch.h"
+#include "core/Elements.h"
 #include "scan/ScanExport.h"
 
 #include <algorithm>
@@ -194,6 +195,8 @@ Spectrum spectrumOf(const trecdata& record) {
         s.dwellS = record.dwellTime / 10.0;
     if (record.angularStep > 0)
         s.resolutionDeg = record.angularStep / 20.0;
+    if (record.filter > 0 && record.filter < filterNames.size())
+        s.filter = std::string(filterNames[record.filter]);
     return s;
 }
 

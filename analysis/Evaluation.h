@@ -50,6 +50,7 @@ struct Spectrum {
     double dwellS = 1.0;        // counts = rate * dwell
     double resolutionDeg = 0.1; // the angular step the scan was made at
     std::string anode;          // the anode the record names, empty if none
+    std::string filter;         // the filter element the record names ("Ni"), empty if none
 };
 // The caller holds the record's lock.
 Spectrum spectrumOf(const trecdata& record);
@@ -110,18 +111,39 @@ struct KEdge {
 std::span<const KEdge> kEdges();
 
 struct Edge {
-    double armAngleDeg = 0.0;
+    double armAngleDeg = 0.0; // the fitted step's centre
+    double armAngleUncertaintyDeg = 0.0;
     double wavelengthPm = 0.0;
+    double wavelengthUncertaintyPm = 0.0;
     double energyKeV = 0.0;
+    double energyUncertaintyKeV = 0.0;
+    double stepHeight = 0.0;        // the rise of -ln T across the edge
     const KEdge* element = nullptr; // the nearest tabulated K edge, when one is near
 };
 
 struct Transmission {
-    std::vector<double> armAngleDeg;  // where both scans have readings
-    std::vector<double> transmission; // I_filter / I_open
-    std::optional<Edge> edge;         // steepest rise of -ln T
+    std::vector<double> armAngleDeg;             // where both scans have readings
+    std::vector<double> transmission;            // I_filter / I_open
+    std::vector<double> transmissionUncertainty; // from both readings' counts
+    // The edge found as the steepest rise of -ln T, then fitted as a step.
+    std::optional<Edge> edge;
+    // The "filtered" scan holds clearly more than the "open" one: not a filter's
+    // transmission (the scans swapped, or different tube settings).
+    bool aboveOne = false;
 };
 Transmission transmissionOf(const Spectrum& open, const Spectrum& filtered, const Options& options);
+// The pair in the order open, filtered as the records' filters say: the one without a
+// filter is the open one. Unchanged where the records do not tell (both or neither name one).
+std::pair<const Spectrum*, const Spectrum*> openAndFiltered(const Spectrum& a, const Spectrum& b);
+
+struct Ratio {
+    double value = 0.0;
+    double uncertainty = 0.0;
+};
+// The transmission at a peak of the open scan from the net peak areas of both scans: the
+// counts within the peak over a straight background from the readings beside it.
+std::optional<Ratio> transmissionOfPeak(const Spectrum& open, const Spectrum& filtered,
+                                        const Peak& openPeak);
 // The transmission at an arm angle, interpolated between the readings beside it; empty
 // outside them.
 std::optional<double> transmissionAt(const Transmission& transmission, double armAngleDeg);

@@ -158,9 +158,13 @@ std::string spacingText(const Evaluation& evaluation, char decimalSeparator) {
 }
 
 std::string edgeText(const Edge& edge, char decimalSeparator) {
-    std::string text = "Edge at 2θ = " + formatFixed(edge.armAngleDeg, 2, decimalSeparator) +
-                       "°: λ = " + formatFixed(edge.wavelengthPm, 1, decimalSeparator) +
-                       " pm, E = " + formatFixed(edge.energyKeV, 2, decimalSeparator) + " keV, ";
+    const auto f = [&](double v, int decimals) {
+        return formatFixed(v, decimals, decimalSeparator);
+    };
+    std::string text =
+        "Edge at 2θ = " + f(edge.armAngleDeg, 2) + " ± " + f(edge.armAngleUncertaintyDeg, 2) +
+        "°: λ = " + f(edge.wavelengthPm, 1) + " ± " + f(edge.wavelengthUncertaintyPm, 1) +
+        " pm, E = " + f(edge.energyKeV, 3) + " ± " + f(edge.energyUncertaintyKeV, 3) + " keV, ";
     if (!edge.element)
         return text + "no tabulated K edge near";
     return text + std::string(edge.element->element) + " K edge (" +

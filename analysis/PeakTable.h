@@ -44,7 +44,8 @@ std::string peakPositionText(const Peak& peak, Axis axis, char decimalSeparator)
 std::string peakLabel(const Peak& peak, Axis axis, char decimalSeparator);
 // "d = 282.01 ± 0.04 pm (weighted mean of 4 peaks)"; empty when no peak was identified.
 std::string spacingText(const Evaluation& evaluation, char decimalSeparator);
-// "Edge at 2θ = 30.62°: λ = 148.9 pm, E = 8.33 keV, Ni K edge (8.333 keV)".
+// "Edge at 2θ = 30.62 ± 0.01°: λ = 148.9 ± 0.1 pm, E = 8.331 ± 0.005 keV, Ni K edge
+// (8.333 keV)".
 std::string edgeText(const Edge& edge, char decimalSeparator);
 
 // The table for a terminal: headers, then one aligned row a peak, then the spacing.

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "analysis/Evaluation.h"
+#include "core/Elements.h"
 #include "core/Real6.h"
 #include "scan/trecdata.h"
 #include "sim/Physics.h"
 #include "sim/Poisson.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -37,11 +39,14 @@ inline analysis::Spectrum countedScan(const std::function<double(double)>& meanR
 // The simulator's copper tube on its NaCl crystal, the detector on its plateau.
 inline analysis::Spectrum simulatedScan(const PhysicalSetup& setup, double fromDeg, double toDeg,
                                         double stepDeg, double dwellS, std::uint64_t seed) {
-    return countedScan(
+    analysis::Spectrum s = countedScan(
         [&](double angle) {
             return meanCountingRate(setup, true, 500, int(std::lround(angle * 20.0)));
         },
         fromDeg, toDeg, stepDeg, dwellS, seed);
+    if (setup.filter > 0 && std::size_t(setup.filter) < filterNames.size())
+        s.filter = std::string(filterNames[std::size_t(setup.filter)]);
+    return s;
 }
 
 // A peak of unit height and the given FWHM.
@@ -65,6 +70,9 @@ inline std::unique_ptr<trecdata> recordOf(const analysis::Spectrum& s) {
         record->storeReading(
             record->sampleIndex(std::int32_t(std::lround(s.armAngleDeg[i] * 20.0))),
             toReal6Clamped(s.rateCps[i]));
+    const auto filter = std::ranges::find(filterNames, s.filter);
+    if (!s.filter.empty() && filter != filterNames.end())
+        record->filter = std::uint8_t(filter - filterNames.begin());
     return record;
 }
 
