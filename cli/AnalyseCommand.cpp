@@ -1,6 +1,7 @@
 // kavro-cli analyse: the evaluation window's figures for one scan file, or the
 // transmission and absorption edge of a filtered scan against an open one.
 #include "analysis/Evaluation.h"
+#include "analysis/Moseley.h"
 #include "analysis/PeakTable.h"
 #include "cli/Command.h"
 #include "cli/CommandArgs.h"
@@ -30,6 +31,7 @@ struct AnalyseSettings {
     Options options;
     std::string crystal; // "NaCl (200)"; empty for a typed spacing
     bool json = false;
+    bool moseley = false;
     std::string plot;
 };
 
@@ -42,6 +44,7 @@ struct EvaluatedFile {
 std::optional<AnalyseSettings> settingsFrom(const CommandArgs& args) {
     AnalyseSettings s;
     s.json = args.flags.contains("--json");
+    s.moseley = args.flags.contains("--moseley");
     s.crystal = "NaCl (200)";
     if (args.values.contains("--crystal")) {
         std::vector<std::string_view> names;
@@ -109,12 +112,34 @@ std::string anodeOf(const AnalyseSettings& s, const EvaluatedFile& file) {
     return file.spectrum.anode.empty() ? "Cu" : file.spectrum.anode;
 }
 
+// A filtered scan against the open one, in the order the records' filters say.
+struct PairResult {
+    const EvaluatedFile* open;
+    const EvaluatedFile* filtered;
+    Transmission transmission;
+    std::vector<std::optional<Ratio>> atPeaks; // one per peak of the open scan
+};
+
+PairResult pairOf(const std::vector<EvaluatedFile>& files, const Options& options) {
+    const bool swapped =
+        openAndFiltered(files[0].spectrum, files[1].spectrum).first == &files[1].spectrum;
+    PairResult r{&files[swapped ? 1 : 0], &files[swapped ? 0 : 1], {}, {}};
+    r.transmission = transmissionOf(r.open->spectrum, r.filtered->spectrum, options);
+    for (const Peak& peak : r.open->evaluation.peaks)
+        r.atPeaks.push_back(transmissionOfPeak(r.open->spectrum, r.filtered->spectrum, peak));
+    return r;
+}
+
+constexpr std::string_view aboveOneText =
+    "T > 1: the filtered scan holds more than the open one; are they swapped, or made with "
+    "different tube settings?";
+
 std::string ordersText(int order) {
     return order == 0 ? "orders 1 to 3" : "order " + std::to_string(order);
 }
 
 std::string humanReport(const AnalyseSettings& s, const std::vector<EvaluatedFile>& files,
-                        const std::optional<Transmission>& transmission, char separator) {
+                        const std::optional<PairResult>& pair, char separator) {
     std::string out;
     for (const EvaluatedFile& f : files) {
         const std::size_t count = f.evaluation.peaks.size();
@@ -124,16 +149,21 @@ std::string humanReport(const AnalyseSettings& s, const std::vector<EvaluatedFil
                anodeOf(s, f) + "; " + ordersText(s.options.order) + ")\n";
         out += peakTableText(f.evaluation, separator) + "\n";
     }
-    if (!transmission)
+    if (!pair)
         return out;
-    out += "Transmission " + files[1].path + " / " + files[0].path + " at " +
-           std::to_string(transmission->armAngleDeg.size()) + " positions\n";
-    for (const Peak& peak : files[0].evaluation.peaks)
-        if (const auto t = transmissionAt(*transmission, peak.centreDeg))
-            out += "  " + peakLabel(peak, Axis::wavelength, separator) +
-                   ": T = " + formatFixed(*t, 3, separator) + "\n";
-    out += transmission->edge ? edgeText(*transmission->edge, separator) + "\n"
-                              : "No absorption edge found.\n";
+    const Transmission& transmission = pair->transmission;
+    out += "Transmission " + pair->filtered->path + " / " + pair->open->path + " at " +
+           std::to_string(transmission.armAngleDeg.size()) + " positions\n";
+    const auto& peaks = pair->open->evaluation.peaks;
+    for (std::size_t i = 0; i < peaks.size(); ++i)
+        if (const auto& t = pair->atPeaks[i])
+            out += "  " + peakLabel(peaks[i], Axis::wavelength, separator) +
+                   ": T = " + formatFixed(t->value, 3, separator) + " ± " +
+                   formatFixed(t->uncertainty, 3, separator) + " (from the peak areas)\n";
+    if (transmission.aboveOne)
+        out += std::string(aboveOneText) + "\n";
+    out += transmission.edge ? edgeText(*transmission.edge, separator) + "\n"
+                             : "No absorption edge found.\n";
     return out;
 }
 
@@ -168,7 +198,7 @@ std::string optionalReal(const std::optional<double>& v) {
 }
 
 std::string jsonReport(const AnalyseSettings& s, const std::vector<EvaluatedFile>& files,
-                       const std::optional<Transmission>& transmission) {
+                       const std::optional<PairResult>& pair) {
     JsonObject o;
     o.add("crystal", s.crystal.empty() ? "null" : jsonString(s.crystal));
     o.add("spacingPm", jsonNumber(s.options.spacingPm));
@@ -187,23 +217,33 @@ std::string jsonReport(const AnalyseSettings& s, const std::vector<EvaluatedFile
         scans += (scans.size() > 1 ? "," : "") + scan.close();
     }
     o.add("scans", scans + "]");
-    if (transmission) {
+    if (pair) {
+        const Transmission& transmission = pair->transmission;
         JsonObject t;
-        t.add("positions", static_cast<long long>(transmission->armAngleDeg.size()));
+        t.add("open", jsonString(pair->open->path));
+        t.add("filtered", jsonString(pair->filtered->path));
+        t.add("positions", static_cast<long long>(transmission.armAngleDeg.size()));
+        t.add("aboveOne", transmission.aboveOne ? "true" : "false");
         std::string atPeaks = "[";
-        for (const Peak& peak : files[0].evaluation.peaks) {
+        const auto& peaks = pair->open->evaluation.peaks;
+        for (std::size_t i = 0; i < peaks.size(); ++i) {
             JsonObject at;
-            at.add("centreDeg", jsonNumber(peak.centreDeg));
-            at.add("line", peak.line ? jsonString(peak.line->label()) : "null");
-            at.add("transmission", optionalReal(transmissionAt(*transmission, peak.centreDeg)));
+            at.add("centreDeg", jsonNumber(peaks[i].centreDeg));
+            at.add("line", peaks[i].line ? jsonString(peaks[i].line->label()) : "null");
+            const auto& ratio = pair->atPeaks[i];
+            at.add("transmission", ratio ? jsonNumber(ratio->value) : "null");
+            at.add("transmissionUncertainty", ratio ? jsonNumber(ratio->uncertainty) : "null");
             atPeaks += (atPeaks.size() > 1 ? "," : "") + at.close();
         }
         t.add("atPeaks", atPeaks + "]");
-        if (const auto& edge = transmission->edge) {
+        if (const auto& edge = transmission.edge) {
             JsonObject e;
             e.add("armAngleDeg", jsonNumber(edge->armAngleDeg));
+            e.add("armAngleUncertaintyDeg", jsonNumber(edge->armAngleUncertaintyDeg));
             e.add("wavelengthPm", jsonNumber(edge->wavelengthPm));
+            e.add("wavelengthUncertaintyPm", jsonNumber(edge->wavelengthUncertaintyPm));
             e.add("energyKeV", jsonNumber(edge->energyKeV));
+            e.add("energyUncertaintyKeV", jsonNumber(edge->energyUncertaintyKeV));
             e.add("element", edge->element ? jsonString(edge->element->element) : "null");
             e.add("tabulatedKeV", edge->element ? jsonNumber(edge->element->energyKeV) : "null");
             t.add("edge", e.close());
@@ -218,14 +258,22 @@ std::string jsonReport(const AnalyseSettings& s, const std::vector<EvaluatedFile
 // The window's picture: the spectra against wavelength with their peaks labelled, or the
 // transmission with its edge for a pair.
 bool drawPicture(const AnalyseSettings& s, const std::vector<EvaluatedFile>& files,
-                 const std::optional<Transmission>& transmission) {
+                 const std::optional<PairResult>& pair) {
+    std::optional<Transmission> transmission;
+    if (pair)
+        transmission = pair->transmission;
     EvaluationPlotRequest request;
     for (const EvaluatedFile& f : files)
         request.spectra.push_back({f.path, f.spectrum, f.evaluation});
     request.axis = Axis::wavelength;
     request.spacingPm = s.options.spacingPm;
-    request.order = std::max(s.options.order, 1);
+    request.order = transmission ? std::max(s.options.order, 1)
+                                 : axisOrder(request.spectra, std::nullopt, s.options.order);
     request.transmission = transmission;
+    if (pair) {
+        request.openName = pair->open->path;
+        request.filteredName = pair->filtered->path;
+    }
     request.decimalSeparator = localeDecimalSeparator();
     PictureApplication app(name);
     std::string error;
@@ -236,12 +284,80 @@ bool drawPicture(const AnalyseSettings& s, const std::vector<EvaluatedFile>& fil
     return true;
 }
 
+// The open scan is the first that records no filter, else the first given; the others are
+// filtered ones.
+Moseley moseleyOfFiles(const std::vector<EvaluatedFile>& files, const Options& options,
+                       std::size_t& openIndex) {
+    const auto open = std::ranges::find_if(
+        files, [](const EvaluatedFile& f) { return f.spectrum.filter.empty(); });
+    openIndex = open == files.end() ? 0 : std::size_t(open - files.begin());
+    std::vector<Spectrum> filtered;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (i != openIndex) {
+            filtered.push_back(files[i].spectrum);
+            names.push_back(files[i].path);
+        }
+    return moseleyOf(files[openIndex].spectrum, filtered, names, options);
+}
+
+std::string moseleyReport(const AnalyseSettings& s, const std::vector<EvaluatedFile>& files,
+                          char separator) {
+    std::size_t openIndex = 0;
+    const Moseley m = moseleyOfFiles(files, s.options, openIndex);
+    if (s.json) {
+        JsonObject o;
+        o.add("crystal", s.crystal.empty() ? "null" : jsonString(s.crystal));
+        o.add("spacingPm", jsonNumber(s.options.spacingPm));
+        o.add("open", jsonString(files[openIndex].path));
+        std::string edges = "[";
+        for (const MoseleyScan& scan : m.scans) {
+            JsonObject e;
+            e.add("file", jsonString(scan.name));
+            e.add("element", scan.point ? jsonString(scan.point->element) : "null");
+            e.add("z", scan.point ? std::to_string(scan.point->z) : "null");
+            e.add("energyKeV", scan.point ? jsonNumber(scan.point->edgeKeV) : "null");
+            e.add("energyUncertaintyKeV",
+                  scan.point ? jsonNumber(scan.point->edgeUncertaintyKeV) : "null");
+            edges += (edges.size() > 1 ? "," : "") + e.close();
+        }
+        o.add("edges", edges + "]");
+        if (m.fit) {
+            JsonObject f;
+            f.add("slopeSqrtEv", jsonNumber(m.fit->slopeSqrtEv));
+            f.add("slopeUncertaintySqrtEv", jsonNumber(m.fit->slopeUncertaintySqrtEv));
+            f.add("screening", jsonNumber(m.fit->screening));
+            f.add("screeningUncertainty", jsonNumber(m.fit->screeningUncertainty));
+            f.add("rydbergEv", jsonNumber(m.fit->rydbergEv));
+            f.add("rydbergUncertaintyEv", jsonNumber(m.fit->rydbergUncertaintyEv));
+            f.add("reducedChiSquare", jsonNumber(m.fit->reducedChiSquare));
+            o.add("fit", f.close());
+        } else {
+            o.add("fit", "null");
+        }
+        return o.close() + "\n";
+    }
+    std::string out = "K edges against " + files[openIndex].path + "\n";
+    for (const MoseleyScan& scan : m.scans)
+        out +=
+            "  " + scan.name + ": " +
+            (scan.point ? scan.point->element + " (Z = " + std::to_string(scan.point->z) +
+                              "), E = " + formatFixed(scan.point->edgeKeV, 3, separator) + " ± " +
+                              formatFixed(scan.point->edgeUncertaintyKeV, 3, separator) + " keV"
+                        : std::string("no absorption edge of a known element found")) +
+            "\n";
+    out += m.fit ? moseleyText(*m.fit, separator) + "\n"
+                 : "No fit: the edges of two different elements at least are needed.\n";
+    return out;
+}
+
 int runAnalyse(const std::vector<std::string>& args) {
     OptionSpec spec;
-    spec.flags = {"--json"};
+    spec.flags = {"--json", "--moseley"};
     spec.valueOptions = {"--crystal", "--spacing", "--anode", "--order", "--plot"};
-    spec.exclusive = {{"--crystal", "--spacing"}};
-    const auto parsed = parseCommandArgs(name, args, spec, 1, 2);
+    spec.exclusive = {{"--crystal", "--spacing"}, {"--moseley", "--plot"}};
+    const bool moseley = std::ranges::find(args, "--moseley") != args.end();
+    const auto parsed = parseCommandArgs(name, args, spec, moseley ? 3 : 1, moseley ? 64 : 2);
     if (!parsed)
         return exitUsage;
     const auto settings = settingsFrom(*parsed);
@@ -254,19 +370,20 @@ int runAnalyse(const std::vector<std::string>& args) {
             return exitFailure;
         files.push_back(std::move(*file));
     }
-    std::optional<Transmission> transmission;
-    if (files.size() == 2)
-        transmission = transmissionOf(files[0].spectrum, files[1].spectrum, settings->options);
+    std::optional<PairResult> pair;
+    if (files.size() == 2 && !settings->moseley)
+        pair = pairOf(files, settings->options);
 
     const std::string text =
-        settings->json ? jsonReport(*settings, files, transmission)
-                       : humanReport(*settings, files, transmission, localeDecimalSeparator());
+        settings->moseley ? moseleyReport(*settings, files, localeDecimalSeparator())
+        : settings->json  ? jsonReport(*settings, files, pair)
+                          : humanReport(*settings, files, pair, localeDecimalSeparator());
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         reportError(name, std::string("cannot write the output: ") + std::strerror(errno));
         return exitFailure;
     }
-    if (!settings->plot.empty() && !drawPicture(*settings, files, transmission))
+    if (!settings->plot.empty() && !drawPicture(*settings, files, pair))
         return exitFailure;
     return exitDone;
 }
@@ -274,15 +391,19 @@ int runAnalyse(const std::vector<std::string>& args) {
 const CommandRegistration registration{
     {name,
      "FILE.rtg [FILTERED.rtg] [--crystal NAME|--spacing PM] [--anode NAME] [--order N|auto] "
-     "[--json] [--plot OUT.png|.svg|.pdf]",
-     "fit and identify a scan's peaks; with a filtered scan, its absorption edge",
+     "[--json] [--plot OUT.png|.svg|.pdf] | --moseley OPEN.rtg FILTERED.rtg FILTERED.rtg...",
+     "fit and identify a scan's peaks; with a filtered scan, its absorption edge; with "
+     "several, Moseley's law from their edges",
      "--crystal NAME      NaCl (the default), LiF, KBr, Si or HOPG\n"
      "--spacing PM        the crystal's plane spacing d in pm instead\n"
      "--anode NAME        the tube's anode: Cu (default), Mo, Fe, Co, Ag or W\n"
      "--order N|auto      the order 1 to 3, or auto (the default): each tried\n"
      "--json              the figures as one JSON object\n"
      "--plot FILE         also draw the spectrum or transmission as a picture\n"
-     "FILTERED.rtg        a filtered scan over the same span: transmission, edge\n",
+     "FILTERED.rtg        a filtered scan over the same span: transmission, edge (the\n"
+     "                    scan whose record names no filter is taken as the open one)\n"
+     "--moseley           the K edges of two or more filtered scans against one open\n"
+     "                    scan, and the fit sqrt(E) = a (Z - sigma) through them\n",
      runAnalyse}};
 
 } // namespace

@@ -81,6 +81,21 @@ double axisOf(const EvaluationPlotRequest& r, double armAngleDeg) {
     return analysis::axisValue(r.axis, armAngleDeg, r.spacingPm, r.order);
 }
 
+// The axis's title; a wavelength or energy axis names the order it was converted with.
+QString plotAxisTitle(const EvaluationPlotRequest& r) {
+    const bool perOrder = r.axis == Axis::wavelength || r.axis == Axis::energy;
+    return perOrder ? QString("%1, n = %2").arg(axisTitle(r.axis)).arg(r.order) : axisTitle(r.axis);
+}
+
+// A peak's label: on a wavelength or energy axis of another order than the peak's own, its
+// figure would contradict the axis, so only its name is written.
+QString plotPeakLabel(const EvaluationPlotRequest& r, const analysis::Peak& peak) {
+    const bool perOrder = r.axis == Axis::wavelength || r.axis == Axis::energy;
+    if (perOrder && peak.line && peak.line->order != r.order)
+        return QString::fromStdString(peak.line->label());
+    return QString::fromStdString(analysis::peakLabel(peak, r.axis, r.decimalSeparator));
+}
+
 void widen(Range& range) {
     if (range.empty()) {
         range = {0.0, 1.0};
@@ -199,10 +214,8 @@ void paintPeaks(QPainter& painter, const Mapping& m, const EvaluationPlotRequest
             marker.closeSubpath();
             painter.fillPath(marker, color);
             const bool highlighted = r.highlighted == PeakRef{s, p};
-            paintVerticalLabel(
-                painter, m.frame, top + QPointF(0, -10),
-                QString::fromStdString(analysis::peakLabel(peak, r.axis, r.decimalSeparator)),
-                color, highlighted);
+            paintVerticalLabel(painter, m.frame, top + QPointF(0, -10), plotPeakLabel(r, peak),
+                               color, highlighted);
         }
     }
 }
@@ -271,12 +284,11 @@ void paintSpectra(QPainter& painter, const QRectF& frame, const EvaluationPlotRe
     for (const EvaluatedSpectrum& s : r.spectra)
         for (const analysis::Peak& peak : s.evaluation.peaks)
             longestLabel =
-                std::max(longestLabel, metrics.horizontalAdvance(QString::fromStdString(
-                                           analysis::peakLabel(peak, r.axis, r.decimalSeparator))));
+                std::max(longestLabel, metrics.horizontalAdvance(plotPeakLabel(r, peak)));
     const double headroom = std::clamp((longestLabel + 30) / frame.height(), leastHeadroom, 0.6);
     m.y = {0.0, highest > 0 ? highest / (1.0 - headroom) : 1.0};
     paintHighlight(painter, m, r);
-    paintGridAndAxes(painter, m, axisTitle(r.axis), "Counting rate [cps]", r.decimalSeparator);
+    paintGridAndAxes(painter, m, plotAxisTitle(r), "Counting rate [cps]", r.decimalSeparator);
     painter.setClipRect(frame);
     QStringList names;
     std::vector<QColor> colors;
@@ -305,7 +317,7 @@ void paintTransmission(QPainter& painter, const QRectF& frame, const EvaluationP
     }
     widen(m.x);
     m.y = {0.0, std::min(highest, 5.0) * 1.1};
-    paintGridAndAxes(painter, m, axisTitle(r.axis), "Transmission T", r.decimalSeparator);
+    paintGridAndAxes(painter, m, plotAxisTitle(r), "Transmission T", r.decimalSeparator);
     painter.setClipRect(frame);
     const double resolution = r.spectra.empty() ? 0.1 : r.spectra.front().spectrum.resolutionDeg;
     paintCurve(painter, m, t.armAngleDeg, t.transmission, xs, resolution, spectrumColor(0));
@@ -331,6 +343,24 @@ void paintTransmission(QPainter& painter, const QRectF& frame, const EvaluationP
 }
 
 } // namespace
+
+int axisOrder(const std::vector<EvaluatedSpectrum>& spectra, std::optional<PeakRef> highlighted,
+              int chosenOrder) {
+    if (chosenOrder >= 1)
+        return chosenOrder;
+    if (highlighted && highlighted->spectrum < spectra.size()) {
+        const auto& peaks = spectra[highlighted->spectrum].evaluation.peaks;
+        if (highlighted->peak < peaks.size() && peaks[highlighted->peak].line)
+            return peaks[highlighted->peak].line->order;
+    }
+    std::array<int, 4> identified{};
+    for (const EvaluatedSpectrum& s : spectra)
+        for (const analysis::Peak& peak : s.evaluation.peaks)
+            if (peak.line && peak.line->order >= 1 && peak.line->order <= 3)
+                ++identified[std::size_t(peak.line->order)];
+    const auto most = std::max_element(identified.begin() + 1, identified.end());
+    return *most > 0 ? int(most - identified.begin()) : 1;
+}
 
 QColor spectrumColor(std::size_t index) {
     static const std::array<QColor, 8> colors{

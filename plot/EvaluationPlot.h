@@ -44,6 +44,11 @@ struct EvaluationPlotRequest {
     char decimalSeparator = '.';
 };
 
+// The order the wavelength and energy axes take: the chosen one (1..3); with every order
+// tried (0), that of the highlighted peak, else the one most identified peaks share, else 1.
+int axisOrder(const std::vector<EvaluatedSpectrum>& spectra, std::optional<PeakRef> highlighted,
+              int chosenOrder);
+
 // The colour of the i-th spectrum; distinct for the first eight, then repeating.
 QColor spectrumColor(std::size_t index);
 // The axis's title with its unit: "λ [pm]".

@@ -93,6 +93,37 @@ TEST_F(AnalyseCommand, WithAFilteredScanGivesTransmissionAndEdge) {
         << json.out;
 }
 
+TEST_F(AnalyseCommand, PairsByTheRecordedFilterAndFitsMoseleysLawFromSeveralEdges) {
+    constexpr int copper = 7;
+    save({}, 20, 40, "open.rtg");
+    save({.filter = nickel, .filterThicknessMm = 0.02}, 20, 40, "ni.rtg");
+    save({.filter = copper, .filterThicknessMm = 0.02}, 20, 40, "cu.rtg");
+    // Given filtered first: the record without a filter is the open one.
+    const auto pair = run({"analyse", path("ni.rtg"), path("open.rtg")});
+    ASSERT_EQ(pair.status, 0) << pair.err;
+    EXPECT_NE(pair.out.find("Transmission " + path("ni.rtg") + " / " + path("open.rtg")),
+              std::string::npos)
+        << pair.out;
+    EXPECT_EQ(pair.out.find("T > 1"), std::string::npos) << pair.out;
+
+    const auto law = run({"analyse", "--moseley", path("cu.rtg"), path("open.rtg"), path("ni.rtg")});
+    ASSERT_EQ(law.status, 0) << law.err;
+    EXPECT_NE(law.out.find("K edges against " + path("open.rtg") + "\n  " + path("cu.rtg") +
+                           ": Cu (Z = 29), E = 8.9"),
+              std::string::npos)
+        << law.out;
+    EXPECT_NE(law.out.find(path("ni.rtg") + ": Ni (Z = 28), E = 8.3"), std::string::npos)
+        << law.out;
+    EXPECT_NE(law.out.find("√E = a (Z − σ): a = "), std::string::npos) << law.out;
+    const auto json =
+        run({"analyse", "--moseley", "--json", path("open.rtg"), path("ni.rtg"), path("cu.rtg")});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find(R"("element":"Ni","z":28,)"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find(R"("fit":{"slopeSqrtEv":)"), std::string::npos) << json.out;
+    // One filtered scan is no line.
+    EXPECT_EQ(run({"analyse", "--moseley", path("open.rtg"), path("ni.rtg")}).status, 2);
+}
+
 TEST_F(AnalyseCommand, DrawsTheEvaluationWithItsLabelledPeaks) {
     save({}, 25, 35, "s.rtg");
     for (const char* picture : {"s.svg", "s.png", "s.pdf"}) {
