@@ -93,6 +93,17 @@ std::string utf8ToCp1252(std::string_view utf8) {
     return out;
 }
 
+std::optional<char32_t> firstOutsideCp1252(std::string_view utf8) {
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const auto c = decodeUtf8(utf8, pos);
+        if (!c)
+            return U'\uFFFD';
+        if (byteFor(*c) == '?' && *c != U'?')
+            return *c;
+    }
+    return std::nullopt;
+}
+
 std::string cp1252ToUtf8(std::string_view cp1252) {
     std::string out;
     out.reserve(cp1252.size() * 2);

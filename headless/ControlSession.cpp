@@ -104,7 +104,7 @@ bool ControlSession::hvWithinLimit(std::string_view command, int volts) {
     const auto& image = trs_->settingsImage;
     if (!image.hvLimitOn || volts <= image.hvLimit * 4)
         return true;
-    report(command, "--hv " + std::to_string(volts) + ": above the apparatus's HV limit of " +
+    report(command, "HV " + std::to_string(volts) + " V is above the apparatus's HV limit of " +
                         std::to_string(image.hvLimit * 4) + " V");
     return false;
 }

@@ -1,8 +1,11 @@
 // The evaluation of scans: peaks with their lines and spacings, and a filter's transmission,
 // from the same code the evaluation window and kavro-cli analyse call.
 #include "analysis/Evaluation.h"
+#include "analysis/Moseley.h"
+#include "core/NumberText.h"
 #include "python/Bindings.h"
 
+#include <limits>
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
@@ -15,7 +18,17 @@ namespace an = kavro::analysis;
 py::array_t<double> toArray(const std::vector<double>& values) {
     py::array_t<double> out(py::ssize_t(values.size()));
     std::copy(values.begin(), values.end(), out.mutable_data());
+    out.attr("flags").attr("writeable") = false;
     return out;
+}
+
+std::string number(double v, int decimals) {
+    return formatFixed(v, decimals, '.');
+}
+
+// A mapping Python cannot change: the tables are the program's, not the caller's.
+py::object readOnly(const py::dict& d) {
+    return py::module_::import("types").attr("MappingProxyType")(d);
 }
 
 an::Options optionsFrom(std::optional<std::string> crystal, std::optional<double> spacing,
@@ -54,15 +67,48 @@ an::Spectrum spectrumOf(const trecdata& record) {
     return an::spectrumOf(record);
 }
 
+double spacingFrom(std::optional<std::string> crystal, std::optional<double> spacing) {
+    return optionsFrom(crystal, spacing, std::nullopt, std::nullopt).spacingPm;
+}
+
+int orderFrom(int order) {
+    if (order < 1 || order > 3)
+        throw py::value_error("order must be 1, 2 or 3");
+    return order;
+}
+
+std::optional<double> fitValue(const an::Moseley& m, double an::MoseleyFit::*value) {
+    return m.fit ? std::optional<double>((*m.fit).*value) : std::nullopt;
+}
+
+// f applied to a number, or to each element of an array (a new array of the same shape).
+template <typename F> py::object elementwise(py::object x, F f) {
+    auto in = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(x);
+    if (!in)
+        throw py::type_error("expected a number or an array of numbers");
+    if (in.ndim() == 0)
+        return py::float_(f(*in.data()));
+    py::array_t<double> out(std::vector<py::ssize_t>(in.shape(), in.shape() + in.ndim()));
+    std::transform(in.data(), in.data() + in.size(), out.mutable_data(), f);
+    return std::move(out);
+}
+
+std::string plusMinus(double value, double uncertainty, int decimals) {
+    return number(value, decimals) + " ± " + number(uncertainty, decimals);
+}
+
 } // namespace
 
 void bindAnalysis(py::module_& m) {
     py::class_<an::Identification>(m, "Line", "A characteristic line a peak was identified as.")
         .def_readonly("anode", &an::Identification::anode, "The tube's anode element.")
-        .def_readonly("line", &an::Identification::line, "\"Ka\", \"Kb1\", ... as tabulated.")
+        .def_readonly("line", &an::Identification::line, "\"Kα\", \"Kβ1\", ... as tabulated.")
         .def_readonly("order", &an::Identification::order, "Diffraction order n.")
         .def_readonly("wavelength", &an::Identification::tabulatedPm, "Tabulated, pm.")
-        .def("__str__", &an::Identification::label, "\"Cu Ka, n = 1\".");
+        .def("__str__", &an::Identification::label, "\"Cu Kα, n = 1\".")
+        .def("__repr__", [](const an::Identification& l) {
+            return "<kavro.Line " + l.label() + ", " + number(l.tabulatedPm, 4) + " pm>";
+        });
 
     py::class_<an::Peak>(m, "Peak", "A peak of a scan, fitted above its background.")
         .def_readonly("centre", &an::Peak::centreDeg, "Arm angle 2-theta, degrees.")
@@ -82,12 +128,20 @@ void bindAnalysis(py::module_& m) {
         .def_readonly("energy", &an::Peak::energyKeV, "keV.")
         .def_readonly("energy_uncertainty", &an::Peak::energyUncertaintyKeV, "keV.")
         .def_readonly("spacing", &an::Peak::spacingPm, "Plane spacing d in pm, or None.")
-        .def_readonly("spacing_uncertainty", &an::Peak::spacingUncertaintyPm, "pm, or None.");
+        .def_readonly("spacing_uncertainty", &an::Peak::spacingUncertaintyPm, "pm, or None.")
+        .def("__repr__", [](const an::Peak& p) {
+            return "<kavro.Peak " + plusMinus(p.centreDeg, p.centreUncertaintyDeg, 3) + " deg, " +
+                   (p.line ? p.line->label() : std::string("unidentified")) + ">";
+        });
 
     py::class_<an::Edge>(m, "Edge", "An absorption edge in a transmission.")
         .def_readonly("angle", &an::Edge::armAngleDeg, "Arm angle 2-theta, degrees.")
+        .def_readonly("angle_uncertainty", &an::Edge::armAngleUncertaintyDeg, "Degrees.")
         .def_readonly("wavelength", &an::Edge::wavelengthPm, "pm.")
+        .def_readonly("wavelength_uncertainty", &an::Edge::wavelengthUncertaintyPm, "pm.")
         .def_readonly("energy", &an::Edge::energyKeV, "keV.")
+        .def_readonly("energy_uncertainty", &an::Edge::energyUncertaintyKeV, "keV.")
+        .def_readonly("step", &an::Edge::stepHeight, "The rise of -ln T across the edge.")
         .def_property_readonly(
             "element",
             [](const an::Edge& e) -> std::optional<std::string> {
@@ -95,7 +149,12 @@ void bindAnalysis(py::module_& m) {
                     return std::nullopt;
                 return std::string(e.element->element);
             },
-            "The element whose tabulated K edge lies nearest, or None.");
+            "The element whose tabulated K edge lies nearest, or None.")
+        .def("__repr__", [](const an::Edge& e) {
+            return "<kavro.Edge " + plusMinus(e.energyKeV, e.energyUncertaintyKeV, 3) + " keV" +
+                   (e.element ? ", " + std::string(e.element->element) + " K" : std::string()) +
+                   ">";
+        });
 
     py::class_<an::Transmission>(m, "Transmission", "A filter's transmission against angle.")
         .def_property_readonly(
@@ -104,7 +163,80 @@ void bindAnalysis(py::module_& m) {
         .def_property_readonly(
             "transmission", [](const an::Transmission& t) { return toArray(t.transmission); },
             "I(filtered) / I(open) at each angle.")
-        .def_readonly("edge", &an::Transmission::edge, "The steepest rise of -ln T, or None.");
+        .def_property_readonly(
+            "transmission_uncertainty",
+            [](const an::Transmission& t) { return toArray(t.transmissionUncertainty); },
+            "Standard deviation of each transmission from both readings' counts.")
+        .def_readonly("edge", &an::Transmission::edge,
+                      "The absorption edge, fitted as a step on -ln T, or None.")
+        .def_readonly("above_one", &an::Transmission::aboveOne,
+                      "The filtered scan holds clearly more than the open one (swapped?).")
+        .def("__repr__", [](const an::Transmission& t) {
+            return "<kavro.Transmission at " + std::to_string(t.armAngleDeg.size()) + " angles, " +
+                   (t.edge
+                        ? "edge " + plusMinus(t.edge->energyKeV, t.edge->energyUncertaintyKeV, 3) +
+                              " keV"
+                        : std::string("no edge")) +
+                   ">";
+        });
+
+    py::class_<an::MoseleyPoint>(m, "MoseleyPoint", "One filter's K edge in a Moseley fit.")
+        .def_readonly("element", &an::MoseleyPoint::element, "The filter's element.")
+        .def_readonly("z", &an::MoseleyPoint::z, "Its atomic number.")
+        .def_readonly("energy", &an::MoseleyPoint::edgeKeV, "The fitted K edge, keV.")
+        .def_readonly("energy_uncertainty", &an::MoseleyPoint::edgeUncertaintyKeV, "keV.")
+        .def("__repr__", [](const an::MoseleyPoint& p) {
+            return "<kavro.MoseleyPoint " + p.element + " (Z = " + std::to_string(p.z) + "), " +
+                   plusMinus(p.edgeKeV, p.edgeUncertaintyKeV, 3) + " keV>";
+        });
+
+    py::class_<an::Moseley>(m, "Moseley",
+                            "Moseley's law from K edges: sqrt(E) = a (Z - sigma); a^2 is the "
+                            "Rydberg energy.")
+        .def_property_readonly(
+            "points",
+            [](const an::Moseley& mo) {
+                std::vector<std::optional<an::MoseleyPoint>> out;
+                for (const auto& scan : mo.scans)
+                    out.push_back(scan.point);
+                return out;
+            },
+            "One MoseleyPoint per filtered scan, in the order given; None where no edge of a "
+            "known element was found.")
+        .def_property_readonly(
+            "slope",
+            [](const an::Moseley& mo) { return fitValue(mo, &an::MoseleyFit::slopeSqrtEv); },
+            "a in sqrt(eV), or None without a fit.")
+        .def_property_readonly(
+            "slope_uncertainty",
+            [](const an::Moseley& mo) {
+                return fitValue(mo, &an::MoseleyFit::slopeUncertaintySqrtEv);
+            },
+            "sqrt(eV), or None.")
+        .def_property_readonly(
+            "screening",
+            [](const an::Moseley& mo) { return fitValue(mo, &an::MoseleyFit::screening); },
+            "sigma, or None.")
+        .def_property_readonly(
+            "screening_uncertainty",
+            [](const an::Moseley& mo) {
+                return fitValue(mo, &an::MoseleyFit::screeningUncertainty);
+            },
+            "Or None.")
+        .def_property_readonly(
+            "rydberg",
+            [](const an::Moseley& mo) { return fitValue(mo, &an::MoseleyFit::rydbergEv); },
+            "a^2 in eV (the Rydberg energy is 13.606 eV), or None.")
+        .def_property_readonly(
+            "rydberg_uncertainty",
+            [](const an::Moseley& mo) {
+                return fitValue(mo, &an::MoseleyFit::rydbergUncertaintyEv);
+            },
+            "eV, or None.")
+        .def("__repr__", [](const an::Moseley& mo) {
+            return "<kavro.Moseley " +
+                   (mo.fit ? an::moseleyText(*mo.fit, '.') : std::string("without a fit")) + ">";
+        });
 
     m.def(
         "evaluate",
@@ -135,7 +267,99 @@ void bindAnalysis(py::module_& m) {
         py::arg("spacing") = py::none(), py::arg("anode") = py::none(),
         py::arg("order") = py::none(),
         "The transmission of a filter from a scan without it (open) and one with it\n"
-        "(filtered), with the absorption edge found in it.");
+        "(filtered), each reading with its uncertainty, and the absorption edge fitted in it.");
+    m.def(
+        "transmission_at",
+        [](const trecdata& open, const trecdata& filtered,
+           const an::Peak& peak) -> std::optional<std::pair<double, double>> {
+            const an::Spectrum a = spectrumOf(open), b = spectrumOf(filtered);
+            const auto ratio = an::transmissionOfPeak(a, b, peak);
+            if (!ratio)
+                return std::nullopt;
+            return std::pair{ratio->value, ratio->uncertainty};
+        },
+        py::arg("open"), py::arg("filtered"), py::arg("peak"),
+        "The transmission at a peak of the open scan from the net peak areas of both scans,\n"
+        "as (value, uncertainty); None without readings beside the peak for its background.");
+    m.def(
+        "moseley",
+        [](const trecdata& open, const std::vector<const trecdata*>& filtered,
+           std::optional<std::string> crystal, std::optional<double> spacing,
+           std::optional<int> order) {
+            const an::Options options = optionsFrom(crystal, spacing, std::nullopt, order);
+            const an::Spectrum openSpectrum = spectrumOf(open);
+            std::vector<an::Spectrum> spectra;
+            std::vector<std::string> names;
+            for (const trecdata* f : filtered) {
+                if (!f)
+                    throw py::value_error("filtered: a list of Scans");
+                spectra.push_back(spectrumOf(*f));
+                names.push_back(f->fileName);
+            }
+            py::gil_scoped_release nogil;
+            return an::moseleyOf(openSpectrum, spectra, names, options);
+        },
+        py::arg("open"), py::arg("filtered"), py::arg("crystal") = py::none(),
+        py::arg("spacing") = py::none(), py::arg("order") = py::none(),
+        "Moseley's law from absorption edges: each filtered scan's K edge against the one\n"
+        "open scan, its element from the filter the scan records (else the nearest\n"
+        "tabulated edge), and the straight line sqrt(E) = a (Z - sigma) through them.");
+
+    // The tables the evaluation uses, and the conversions between angle, wavelength and energy.
+    py::dict crystals, lines, edges;
+    for (const an::Crystal& c : an::crystals())
+        crystals[py::str(std::string(c.name))] = c.spacingPm;
+    for (std::string_view anode : an::anodes()) {
+        py::dict ofAnode;
+        for (const an::CharacteristicLine& line : an::linesOf(anode))
+            ofAnode[py::str(std::string(line.name))] = line.wavelengthPm;
+        lines[py::str(std::string(anode))] = readOnly(ofAnode);
+    }
+    for (const an::KEdge& e : an::kEdges())
+        edges[py::str(std::string(e.element))] = e.energyKeV;
+    m.attr("crystals") = readOnly(crystals);
+    m.attr("lines") = readOnly(lines);
+    m.attr("k_edges") = readOnly(edges);
+    const char* scaleDoc = "crystal: \"NaCl\", \"LiF\", ... (default NaCl), or spacing: the plane "
+                           "spacing d in pm; order: 1 to 3. Takes a number or a numpy array.";
+    m.def(
+        "wavelength",
+        [](py::object angle, std::optional<std::string> crystal, std::optional<double> spacing,
+           int order) {
+            const double d = spacingFrom(crystal, spacing);
+            const int n = orderFrom(order);
+            return elementwise(angle, [&](double x) { return an::wavelengthPm(x, d, n); });
+        },
+        py::arg("angle"), py::arg("crystal") = py::none(), py::arg("spacing") = py::none(),
+        py::arg("order") = 1,
+        (std::string("Bragg's law: the wavelength in pm reflected at the arm angle 2-theta in "
+                     "degrees.\n") +
+         scaleDoc)
+            .c_str());
+    m.def(
+        "arm_angle",
+        [](py::object wavelength, std::optional<std::string> crystal, std::optional<double> spacing,
+           int order) {
+            const double d = spacingFrom(crystal, spacing);
+            const int n = orderFrom(order);
+            return elementwise(wavelength, [&](double pm) {
+                return an::armAngleOfWavelengthDeg(pm, d, n).value_or(
+                    std::numeric_limits<double>::quiet_NaN());
+            });
+        },
+        py::arg("wavelength"), py::arg("crystal") = py::none(), py::arg("spacing") = py::none(),
+        py::arg("order") = 1,
+        (std::string("Bragg's law backwards: the arm angle 2-theta in degrees that reflects the "
+                     "wavelength (pm); NaN where none does.\n") +
+         scaleDoc)
+            .c_str());
+    m.def(
+        "energy", [](py::object wavelength) { return elementwise(wavelength, an::energyKeV); },
+        py::arg("wavelength"), "The photon energy in keV of a wavelength in pm (E = hc / λ).");
+    m.def(
+        "wavelength_of_energy",
+        [](py::object energy) { return elementwise(energy, an::wavelengthOfEnergyPm); },
+        py::arg("energy"), "The wavelength in pm of a photon energy in keV (λ = hc / E).");
 }
 
 } // namespace kavro::python

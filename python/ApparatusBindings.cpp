@@ -85,6 +85,7 @@ public:
         if (!link)
             throw py::value_error("simulate and port exclude each other");
         options_.link = *link;
+        where_ = simulate ? "simulated" : port ? "on " + *port : "on the converter found";
         if (simulate) {
             simulator_ = std::make_shared<Apparatus>(options_.link.simulatorOptions);
             options_.link.apparatus = simulator_;
@@ -131,6 +132,8 @@ public:
                    double dwell, std::optional<std::vector<std::pair<double, double>>> regions,
                    py::object progress, std::optional<double> hv,
                    std::optional<std::string> comment) {
+        if (comment)
+            checkComment(*comment);
         ScanPlan plan;
         plan.step = angularStepFor(step);
         if (!plan.step)
@@ -142,6 +145,9 @@ public:
         if (regions) {
             if (start || end)
                 throw py::value_error("give start and end or regions, not both");
+            // An empty list would read as no regions: the whole arm range.
+            if (regions->empty())
+                throw py::value_error("regions: give at least one (start, end) pair");
             for (const auto& [a, b] : *regions)
                 texts.push_back({"region (" + toFileText(a) + ", " + toFileText(b) + ")", a, b});
         } else if (start && end) {
@@ -268,7 +274,12 @@ public:
     void switchSpeaker(bool on) { switchTo(on ? code::SpeakerOn : code::SpeakerOff); }
     double position() { return open().currentPosition() / 20.0; }
     int tubeCurrent() { return open().tubeCurrent; }
+    std::optional<int> hvLimit() {
+        const auto& image = open().settingsImage;
+        return image.hvLimitOn ? std::optional<int>(image.hvLimit * 4) : std::nullopt;
+    }
     RecordPtr lastScan() const { return lastScan_; }
+    std::string description() const { return (session_ ? "open, " : "closed, ") + where_; }
 
 private:
     // Shows the scan's progress as (readings on the step so far, readings planned).
@@ -319,8 +330,9 @@ private:
         if (!progress.is(py::bool_(true)))
             return progress.is(py::bool_(false)) ? py::none() : progress;
         try {
-            py::object bar = py::module_::import("tqdm").attr("tqdm")(py::arg("total") = 0,
-                                                                      py::arg("unit") = "reading");
+            // tqdm.auto: a widget in a notebook, a text bar in a terminal.
+            py::object bar = py::module_::import("tqdm.auto")
+                                 .attr("tqdm")(py::arg("total") = 0, py::arg("unit") = "reading");
             return py::cpp_function([bar](std::int64_t done, std::int64_t total) {
                 bar.attr("total") = total;
                 bar.attr("n") = done;
@@ -380,7 +392,7 @@ private:
         if (!session_)
             throw py::value_error("the apparatus is not open: use it in a with block");
         if (busy_ && busyThread_ != std::this_thread::get_id())
-            throw std::runtime_error(busyText);
+            raise(ErrorKind::Error, busyText);
         return session_->trs();
     }
 
@@ -391,7 +403,7 @@ private:
     public:
         explicit Exclusive(PythonApparatus& owner) : owner_(owner) {
             if (owner_.busy_)
-                throw std::runtime_error(busyText);
+                raise(ErrorKind::Error, busyText);
             owner_.busy_ = true;
             owner_.busyThread_ = std::this_thread::get_id();
         }
@@ -462,6 +474,7 @@ private:
     }
 
     SessionOptions options_;
+    std::string where_; // for the repr: "simulated", "on /dev/ttyUSB0"
     std::shared_ptr<Apparatus> simulator_;
     PythonWindowProcs procs_;
     std::unique_ptr<ControlSession> session_;
@@ -504,6 +517,12 @@ for refused values.)")
         .def("__enter__", &PythonApparatus::enter, py::return_value_policy::reference,
              "Connects: waits for the apparatus's answer and its settings. Raises\n"
              "NoApparatusError when none answers within the timeout.")
+        .def("open", &PythonApparatus::enter, py::return_value_policy::reference,
+             "Connects, as entering a with block does; for notebooks, where a with block\n"
+             "cannot span cells. Pair it with close().")
+        .def("close", &PythonApparatus::exit,
+             "Switches the HV off, stops a running run and closes the link, as leaving a\n"
+             "with block does; nothing when not open.")
         .def(
             "__exit__",
             [](PythonApparatus& a, py::object, py::object, py::object) {
@@ -535,6 +554,10 @@ the element ("V", "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn"; "N/A" or "none") or 
 list index. thickness: filter thickness, millimetres. detector: the detector position
 13 to 30. current: tube current in microamperes, the simulator only (a real apparatus
 has a knob). Settings given stay for the following measurements.)")
+        .def("__repr__",
+             [](const PythonApparatus& a) {
+                 return std::string("<kavro.Apparatus ") + a.description() + ">";
+             })
         .def("move_arm", &PythonApparatus::moveArm, py::arg("angle"),
              "Moves the arm to the angle (2-theta, degrees) and waits until it stands.")
         .def_property("hv", &PythonApparatus::hvOn, &PythonApparatus::switchHv,
@@ -546,6 +569,9 @@ has a knob). Settings given stay for the following measurements.)")
             "The arm angle the apparatus last reported, degrees (0 until its first run).")
         .def_property_readonly("tube_current", &PythonApparatus::tubeCurrent,
                                "The X-ray tube current last reported, microamperes.")
+        .def_property_readonly("hv_limit", &PythonApparatus::hvLimit,
+                               "The highest detector HV the apparatus takes, volts; None when "
+                               "its limit is off.")
         .def_property_readonly("last_scan", &PythonApparatus::lastScan,
                                "The last scan's readings, also when it was stopped; None "
                                "before the first.");

@@ -18,8 +18,11 @@ void bindApparatus(py::module_& m);
 void bindAnalysis(py::module_& m);
 
 // The module's exceptions, made once per process.
-enum class ErrorKind { Error, ScanFile, NoApparatus, LinkLost, ApparatusStopped };
+enum class ErrorKind { Error, ScanFile, NoApparatus, LinkLost, ApparatusStopped, ScanFileNotFound };
 [[noreturn]] void raise(ErrorKind kind, const std::string& message);
+
+// Raises ValueError naming the first character a scan file's comment cannot hold.
+void checkComment(const std::string& text);
 
 // An independent copy of a record (the live one keeps changing), through the file's bytes.
 RecordPtr copyRecord(const trecdata& record);

@@ -17,10 +17,21 @@ Run a scan or a scalar measurement through the control thread kavro uses:
         scan = xray.scan(30, 34, step=0.1, dwell=0.5)
         scan.save("nacl.rtg")
 
+Evaluate them with the figures kavro's evaluation window shows:
+
+    peaks = kavro.evaluate(scan, crystal="NaCl")
+    t = kavro.transmission(open_scan, filtered_scan)     # t.edge: the K edge, fitted
+    law = kavro.moseley(open_scan, [fe, ni, cu, zn])     # sqrt(E) = a (Z - sigma)
+
+The tables behind it, read-only: crystals (plane spacing d in pm by crystal), lines
+(wavelength in pm by anode and line, "Kα", "Kβ1", ...), k_edges (K edge in keV by element);
+Bragg conversions: wavelength(), arm_angle(), energy(), wavelength_of_energy().
+
 Files written here read back the same in kavro and kavro-cli.)";
 
 void initModule(kavro::python::py::module_& m) {
     m.doc() = moduleDoc;
+    m.attr("__version__") = KAVRO_VERSION;
     kavro::python::bindErrors(m);
     kavro::python::bindScan(m);
     kavro::python::bindApparatus(m);

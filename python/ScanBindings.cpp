@@ -1,4 +1,5 @@
 // Scan files as numpy arrays: the record, file and export code of the programs, converted.
+#include "core/Codepage.h"
 #include "core/Elements.h"
 #include "core/NumberText.h"
 #include "core/Real6.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <pybind11/numpy.h>
@@ -18,26 +20,44 @@ namespace kavro::python {
 
 namespace {
 
-std::int32_t lastIndex(const trecdata& r) {
-    return std::clamp<std::int64_t>(std::int64_t(r.endPos) - r.startPos, -1, sampleCount - 1);
+// The positions on the record's step from the first measured one to the last; empty when
+// nothing was measured.
+std::vector<std::int32_t> measuredSpan(const trecdata& r) {
+    const std::int32_t step = r.angularStep > 0 ? r.angularStep : 1;
+    const std::int32_t last =
+        std::clamp<std::int64_t>(std::int64_t(r.endPos) - r.startPos, -1, sampleCount - 1);
+    std::vector<std::int32_t> onStep;
+    for (std::int32_t i = 0; i <= last; ++i)
+        if (const std::int32_t p = r.positionOf(i); p % step == 0)
+            onStep.push_back(p);
+    const auto first = std::ranges::find_if(onStep, [&](auto p) { return r.isMeasured(p); });
+    const auto end = std::ranges::find_if(onStep.rbegin(), onStep.rend(), [&](auto p) {
+                         return r.isMeasured(p);
+                     }).base();
+    return first < end ? std::vector<std::int32_t>(first, end) : std::vector<std::int32_t>{};
 }
 
-// The positions on the record's step, as the export takes them.
-template <typename F> py::array_t<double> perStepPosition(const trecdata& r, F value) {
-    std::vector<double> values;
-    values.reserve(sampleCount);
-    for (std::int32_t i = 0; i <= lastIndex(r); ++i)
-        if (const std::int32_t p = r.positionOf(i); p % r.angularStep == 0)
-            values.push_back(value(p));
-    py::array_t<double> out(py::ssize_t(values.size()));
-    std::copy(values.begin(), values.end(), out.mutable_data());
+// A numpy array the caller cannot change: it is a view of the scan, not a place to keep
+// results in.
+template <typename T, typename F> py::array_t<T> readOnlyArray(const trecdata& r, F value) {
+    const std::vector<std::int32_t> positions = measuredSpan(r);
+    py::array_t<T> out(py::ssize_t(positions.size()));
+    std::ranges::transform(positions, out.mutable_data(), value);
+    out.attr("flags").attr("writeable") = false;
     return out;
 }
 
-// Masked where nothing was measured (NaN underneath), so rate.max() and matplotlib skip
+// Masked where nothing was measured between regions, so rate.max() and matplotlib skip
 // those positions.
-py::object maskedUnmeasured(py::array_t<double> values) {
-    return py::module_::import("numpy.ma").attr("masked_invalid")(values);
+template <typename T> py::object maskedUnmeasured(const trecdata& r, py::array_t<T> values) {
+    py::array_t<bool> mask =
+        readOnlyArray<bool>(r, [&](std::int32_t p) { return !r.isMeasured(p); });
+    py::object masked =
+        py::module_::import("numpy.ma")
+            .attr("MaskedArray")(values, py::arg("mask") = mask, py::arg("copy") = false);
+    // The mask too: a masked array's values can be reached through it.
+    masked.attr("harden_mask")();
+    return masked;
 }
 
 double rateAt(const trecdata& r, std::int32_t p) {
@@ -65,6 +85,22 @@ void check(const FileOutcome& outcome) {
 
 } // namespace
 
+void checkComment(const std::string& text) {
+    const auto c = firstOutsideCp1252(text);
+    if (!c)
+        return;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(*c));
+    std::string character;
+    if (*c != U'\uFFFD')
+        character = py::str(py::reinterpret_steal<py::object>(PyUnicode_FromOrdinal(int(*c))))
+                        .cast<std::string>() +
+                    " ";
+    throw py::value_error("comment: the character " + character + "(" + code +
+                          ") cannot be kept in a scan file, whose comments are Windows-1252 "
+                          "text");
+}
+
 RecordPtr copyRecord(const trecdata& record) {
     ScanReadResult copy = parseScanFile(encodeScanFile(record));
     copy.record->fileName = record.fileName;
@@ -77,47 +113,59 @@ void bindScan(py::module_& m) {
         m, "Scan", R"(One angle scan: counting rate against arm angle, and its conditions.
 
 The arrays hold one value per position on the scan's angular step (every 0.1 degree for
-a scan at 0.1 degree) across the whole arm range the record covers:
+a scan at 0.1 degree) from the first measured position (start) to the last (end):
 
     angle   arm angle 2-theta in degrees
     rate    counting rate in counts per second
-    counts  counts per step (rate * dwell)
+    counts  counts per step (rate * dwell), whole numbers
 
-rate and counts are numpy masked arrays, masked (NaN underneath) where nothing was
-measured: rate.max() and matplotlib skip those positions, np.asarray(rate) has NaN there.
+They are read-only views of the scan. rate and counts are numpy masked arrays, masked
+where nothing was measured (between regions): rate.max() and matplotlib skip those
+positions, np.asarray(rate) has NaN there.
 
 Read one with kavro.read_scan(path); Apparatus.scan() returns one.)");
     scan.def_property_readonly(
             "angle",
             [](const trecdata& r) {
-                return perStepPosition(r, [](std::int32_t p) { return p / 20.0; });
+                return readOnlyArray<double>(r, [](std::int32_t p) { return p / 20.0; });
             },
             "Arm angle 2-theta of each position on the step, degrees (numpy array).")
         .def_property_readonly(
             "rate",
             [](const trecdata& r) {
                 return maskedUnmeasured(
-                    perStepPosition(r, [&](std::int32_t p) { return rateAt(r, p); }));
+                    r, readOnlyArray<double>(r, [&](std::int32_t p) { return rateAt(r, p); }));
             },
             "Counting rate at each angle, counts per second: a masked array, masked (NaN\n"
-            "underneath) where nothing was measured.")
+            "underneath) between regions, where nothing was measured.")
         .def_property_readonly(
             "counts",
             [](const trecdata& r) {
-                return maskedUnmeasured(perStepPosition(
-                    r, [&](std::int32_t p) { return rateAt(r, p) * dwellSeconds(r); }));
+                return maskedUnmeasured(
+                    r, readOnlyArray<std::int64_t>(r, [&](std::int32_t p) -> std::int64_t {
+                        return r.isMeasured(p) ? std::llround(rateAt(r, p) * dwellSeconds(r)) : 0;
+                    }));
             },
-            "Counts per step at each angle (rate times dwell), masked like rate.")
+            "Counts per step at each angle (rate times dwell, whole numbers), masked like\n"
+            "rate (0 underneath).")
         .def_property_readonly("dwell", &dwellSeconds, "Dwell time per step, seconds.")
         .def_property_readonly(
             "step", [](const trecdata& r) { return r.angularStep / 20.0; },
             "Angular resolution, degrees: 0.05, 0.1, 0.2 or 0.5.")
         .def_property_readonly(
-            "start", [](const trecdata& r) { return r.startPos / 20.0; },
-            "Lowest arm angle the record covers, degrees.")
+            "start",
+            [](const trecdata& r) -> std::optional<double> {
+                const auto span = measuredSpan(r);
+                return span.empty() ? std::nullopt : std::optional(span.front() / 20.0);
+            },
+            "Arm angle of the first measured position, degrees; None before any reading.")
         .def_property_readonly(
-            "end", [](const trecdata& r) { return r.endPos / 20.0; },
-            "Highest arm angle the record covers, degrees.")
+            "end",
+            [](const trecdata& r) -> std::optional<double> {
+                const auto span = measuredSpan(r);
+                return span.empty() ? std::nullopt : std::optional(span.back() / 20.0);
+            },
+            "Arm angle of the last measured position, degrees; None before any reading.")
         .def_property_readonly(
             "regions",
             [](const trecdata& r) {
@@ -158,12 +206,17 @@ Read one with kavro.read_scan(path); Apparatus.scan() returns one.)");
             "The file the scan was last read from or saved to; empty if none.")
         .def_property(
             "comment", [](const trecdata& r) { return r.comment; },
-            [](trecdata& r, std::string text) { r.setComment(std::move(text)); },
+            [](trecdata& r, std::string text) {
+                checkComment(text);
+                r.setComment(std::move(text));
+            },
             "The scan's comment (text; kept in the file in the Windows-1252 code page).")
         .def(
             "save",
             [](trecdata& r, const std::filesystem::path& path) {
-                check(writeScanFile(r, path.string()));
+                // Named after the file only once it holds the scan.
+                check(writeRecordFile(r, path.string()));
+                r.fileName = path.string();
             },
             py::arg("path"),
             "Writes the scan file (.rtg) that kavro and kavro-cli read. The previous file\n"
@@ -184,24 +237,49 @@ Read one with kavro.read_scan(path); Apparatus.scan() returns one.)");
             py::arg("path"),
             "Writes the measured positions on the step into an .xlsx workbook, as kavro's\n"
             "spreadsheet export does. Raises ScanFileError.")
+        .def(
+            "to_dataframe",
+            [](py::object self) {
+                py::module_ pandas;
+                try {
+                    pandas = py::module_::import("pandas");
+                } catch (py::error_already_set&) {
+                    throw py::import_error("to_dataframe needs pandas (Debian: python3-pandas)");
+                }
+                py::dict columns;
+                for (const char* name : {"angle", "rate", "counts"})
+                    columns[name] = self.attr(name);
+                return pandas.attr("DataFrame")(columns);
+            },
+            "The readings as a pandas DataFrame with the columns angle, rate and counts (NaN\n"
+            "where nothing was measured). Needs pandas.")
         .def("__repr__", [](const trecdata& r) {
             const auto rows = exportedRows(r).size();
-            return "<kavro.Scan " + formatFixed(r.startPos / 20.0, 2, '.') + " to " +
-                   formatFixed(r.endPos / 20.0, 2, '.') + " deg, " + std::to_string(rows) +
-                   " readings" + (r.fileName.empty() ? "" : ", " + r.fileName) + ">";
+            const auto span = measuredSpan(r);
+            const std::string where = span.empty()
+                                          ? "no readings"
+                                          : formatFixed(span.front() / 20.0, 2, '.') + " to " +
+                                                formatFixed(span.back() / 20.0, 2, '.') + " deg, " +
+                                                std::to_string(rows) + " readings";
+            return "<kavro.Scan " + where + (r.fileName.empty() ? "" : ", " + r.fileName) + ">";
         });
 
     m.def(
         "read_scan",
         [](const std::filesystem::path& path) -> RecordPtr {
             ScanReadResult result = readScanFile(path.string());
-            if (!result.record)
-                raise(ErrorKind::ScanFile, readErrorText(path.string(), result.error));
+            if (!result.record) {
+                std::error_code ignored;
+                raise(std::filesystem::exists(path, ignored) ? ErrorKind::ScanFile
+                                                             : ErrorKind::ScanFileNotFound,
+                      readErrorText(path.string(), result.error));
+            }
             return std::move(result.record);
         },
         py::arg("path"),
-        "Reads a scan file (.rtg) into a Scan. Raises ScanFileError for a file that is\n"
-        "missing, unreadable or not a whole scan file (\"Wrong file format\").");
+        "Reads a scan file (.rtg) into a Scan. Raises ScanFileError (an OSError) for a file\n"
+        "that is unreadable or not a whole scan file (\"Wrong file format\"), and\n"
+        "ScanFileNotFoundError (also a FileNotFoundError) for a missing one.");
 }
 
 } // namespace kavro::python

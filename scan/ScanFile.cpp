@@ -67,7 +67,12 @@ ScanReadResult readScanFile(const std::string& path) {
 }
 
 FileOutcome writeRecordFile(trecdata& record, const std::string& path) {
-    FileOutcome outcome = replaceFile(path, encodeScanFile(record));
+    const std::vector<std::uint8_t> bytes = encodeScanFile(record);
+    // A file the reader would refuse is no save: only the comment can grow that far.
+    if (bytes.size() > largestScanFile)
+        return {path + ": the comment is too long for a scan file (" +
+                std::to_string(record.comment.size()) + " bytes)"};
+    FileOutcome outcome = replaceFile(path, bytes);
     if (outcome)
         record.modified = false;
     return outcome;

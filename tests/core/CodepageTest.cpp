@@ -55,4 +55,11 @@ TEST(Codepage, WhatCp1252CannotHoldBecomesAQuestionMark) {
         EXPECT_EQ(utf8ToCp1252(c.utf8), c.cp1252);
 }
 
+TEST(Codepage, NamesTheFirstCharacterCp1252CannotHold) {
+    EXPECT_EQ(firstOutsideCp1252("Cu Kα"), U'α');
+    EXPECT_EQ(firstOutsideCp1252("€ 5 ‰ naïve ?"), std::nullopt);
+    EXPECT_EQ(firstOutsideCp1252("\u0080"), U'\u0080'); // byte 0x80 is the euro sign
+    EXPECT_EQ(firstOutsideCp1252("a\xC3"), U'\uFFFD');
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 """The evaluation from Python, against Bragg's law and the tabulated lines and edges."""
 import math
 
+import numpy as np
 import pytest
 
 import kavro
@@ -22,6 +23,9 @@ def test_evaluate_identifies_the_copper_k_alpha_peak(settings):
         scan = xray.scan(30.5, 33, step=0.1, dwell=0.2)
     peaks = kavro.evaluate(scan, crystal="NaCl", anode="Cu")
     k_alpha = max(peaks, key=lambda p: p.height)
+    assert repr(k_alpha).startswith(f"<kavro.Peak {k_alpha.centre:.3f} ± ")
+    assert k_alpha.line.line == "Kα" and str(k_alpha.line) == "Cu Kα, n = 1"
+    assert repr(k_alpha.line) == "<kavro.Line Cu Kα, n = 1, 154.1838 pm>"
     assert k_alpha.centre == pytest.approx(arm_angle(CU_K_ALPHA_PM), abs=0.1)
     assert k_alpha.line is not None and k_alpha.line.order == 1
     assert k_alpha.wavelength == pytest.approx(CU_K_ALPHA_PM, abs=1.0)
@@ -38,6 +42,52 @@ def test_transmission_finds_the_nickel_k_edge(settings):
         xray.scalar(0.1, filter="Ni", thickness=0.02)
         filtered = xray.scan(**region)
     result = kavro.transmission(open_beam, filtered)
-    assert len(result.angle) == len(result.transmission) > 0
-    assert result.edge is not None and result.edge.element == "Ni"
-    assert result.edge.energy == pytest.approx(NI_K_EDGE_KEV, abs=0.3)
+    assert len(result.angle) == len(result.transmission) == len(result.transmission_uncertainty)
+    assert (result.transmission_uncertainty > 0).all()
+    assert not result.transmission.flags.writeable
+    assert not result.above_one and kavro.transmission(filtered, open_beam).above_one
+    edge = result.edge
+    assert edge is not None and edge.element == "Ni"
+    assert 0 < edge.energy_uncertainty < 0.2
+    assert edge.energy == pytest.approx(NI_K_EDGE_KEV, abs=3 * edge.energy_uncertainty + 0.02)
+    assert repr(edge).startswith(f"<kavro.Edge {edge.energy:.3f} ± ")
+    assert repr(result).startswith(f"<kavro.Transmission at {len(result.angle)} angles, edge ")
+
+    # One filter is one point of Moseley's law, and no line through it yet.
+    law = kavro.moseley(open_beam, [filtered])
+    assert [(p.element, p.z) for p in law.points] == [("Ni", 28)]
+    assert law.points[0].energy == edge.energy
+    assert law.slope is None and law.rydberg is None
+    assert repr(law) == "<kavro.Moseley without a fit>"
+
+
+def test_tables_hold_the_public_values_read_only():
+    # CRC Handbook (NaCl a = 564.02 pm), Bearden 1967 (Cu Kα1), X-ray Data Booklet (K edges).
+    assert kavro.crystals["NaCl"] == pytest.approx(564.02 / 2)
+    assert kavro.lines["Cu"]["Kα1"] == pytest.approx(154.0562)
+    assert kavro.lines["Mo"]["Kβ1"] == pytest.approx(63.2288)
+    assert kavro.k_edges["Ni"] == pytest.approx(8.333)
+    assert kavro.k_edges["Zn"] == pytest.approx(9.659)
+    with pytest.raises(TypeError):
+        kavro.k_edges["Ni"] = 1.0
+    with pytest.raises(TypeError):
+        kavro.lines["Cu"]["Kα"] = 1.0
+
+
+def test_bragg_conversions_take_numbers_and_arrays():
+    # Cu Kα1 on NaCl: 2θ = 2 asin(λ / 2d); E = hc / λ = 8.04778 keV (X-ray Data Booklet).
+    angle = arm_angle(154.0562)
+    assert kavro.wavelength(angle, crystal="NaCl") == pytest.approx(154.0562)
+    assert kavro.arm_angle(154.0562, spacing=NACL_D_PM) == pytest.approx(angle)
+    # Bearden's wavelength and the booklet's energy differ by 26 ppm (the Å* scale).
+    assert kavro.energy(154.0562) == pytest.approx(8.04778, rel=5e-5)
+    assert kavro.wavelength_of_energy(8.04778) == pytest.approx(154.0562, rel=5e-5)
+    assert kavro.energy(kavro.wavelength_of_energy(8.04778)) == pytest.approx(8.04778)
+    third = kavro.arm_angle(np.array([[154.0562, 400.0]]), crystal="NaCl", order=3)
+    assert third.shape == (1, 2)
+    assert third[0, 0] == pytest.approx(2 * math.degrees(math.asin(3 * 154.0562 / (2 * NACL_D_PM))))
+    assert math.isnan(third[0, 1])  # no reflection of 3 × 400 pm on NaCl
+    with pytest.raises(ValueError, match="order must be 1, 2 or 3"):
+        kavro.wavelength(30, order=4)
+    with pytest.raises(ValueError, match="crystal Salt"):
+        kavro.wavelength(30, crystal="Salt")

@@ -3,13 +3,15 @@ kavro-sim's pseudo-terminal."""
 import math
 import os
 import signal
+import sys
 import threading
+import types
 
 import numpy as np
 import pytest
 
 import kavro
-from conftest import cli, open_fds_to
+from conftest import SOURCE_DIR, cli, open_fds_to
 
 # NaCl (200), d = 282.0 pm, with the Cu K-alpha line (154.18 pm): 2-theta = 2 asin(lambda/2d).
 NACL_D_PM = 282.01
@@ -85,6 +87,8 @@ def test_refused_values_raise_before_anything_moves(settings):
             (dict(start=30.01, end=33), "not on the 0.05-degree grid"),
             (dict(start=5, end=33), "out of range"),
             (dict(regions=[(40, 41), (30, 31)]), "ascending order"),
+            (dict(regions=[]), "at least one"),  # never the whole arm range
+            (dict(start=30, end=33, comment="Cu Kα"), "character α"),
         ]:
             with pytest.raises(ValueError, match=message):
                 xray.scan(**kwargs)
@@ -147,6 +151,51 @@ def test_a_second_caller_during_a_measurement_is_refused(settings):
         xray.scalar(0.1)  # a measurement is not
 
     with kavro.Apparatus(simulate=True, settings=settings) as xray:
-        with pytest.raises(RuntimeError, match="busy with another call"):
+        with pytest.raises(kavro.Error, match="busy with another call"):
             xray.scan(45, 46, step=0.1, dwell=0.1, progress=progress)
         assert xray.scalar(0.1) >= 0  # the scan stopped; the apparatus serves again
+
+
+def test_readme_example_runs_within_the_apparatus_hv_limit(settings):
+    readme = (SOURCE_DIR / "README.md").read_text()
+    line = next(l.strip() for l in readme.splitlines() if "xray.scalar(" in l and "rates" in l)
+    with kavro.Apparatus(simulate=True, settings=settings) as xray:
+        assert xray.hv_limit == 520
+        namespace = {"xray": xray}
+        exec(line.replace("2.0", "0.2"), namespace)  # the README's line, at a shorter count
+        assert len(namespace["rates"]) == 3
+        # Above the limit: the message names the value as Python knows it, no option.
+        with pytest.raises(ValueError) as refused:
+            xray.scalar(0.1, hv=800)
+        assert str(refused.value) == "HV 800 V is above the apparatus's HV limit of 520 V"
+
+
+def test_open_and_close_beside_with_and_progress_through_tqdm_auto(settings, monkeypatch):
+    bars = []
+
+    class FakeBar:  # tqdm.auto's interface as the progress uses it
+        def __init__(self, total, unit):
+            self.total, self.n, self.closed = total, 0, False
+            bars.append(self)
+
+        def refresh(self):
+            pass
+
+        def close(self):
+            self.closed = True
+
+    auto = types.ModuleType("tqdm.auto")
+    auto.tqdm = FakeBar
+    monkeypatch.setitem(sys.modules, "tqdm", types.ModuleType("tqdm"))
+    monkeypatch.setitem(sys.modules, "tqdm.auto", auto)
+
+    xray = kavro.Apparatus(simulate=True, settings=settings)
+    assert repr(xray) == "<kavro.Apparatus closed, simulated>"
+    assert xray.open() is xray
+    assert repr(xray) == "<kavro.Apparatus open, simulated>"
+    xray.scan(45, 45.5, step=0.1, dwell=0.1, progress=True)
+    xray.close()
+    xray.close()  # a second close does nothing
+    assert [(b.n, b.total, b.closed) for b in bars] == [(6, 6, True)]
+    with pytest.raises(ValueError, match="not open"):
+        xray.hv = True

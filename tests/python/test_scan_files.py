@@ -1,5 +1,6 @@
 """Scan files into arrays and back, checked against what kavro-cli reads and writes."""
 import json
+import sys
 import zipfile
 
 import numpy as np
@@ -28,7 +29,6 @@ def test_fixture_reads_as_kavro_cli_shows_it(path, tmp_path):
 
     assert scan.dwell == shown["dwellTime"] / 10
     assert scan.step == shown["angularStep"] / 20
-    assert (scan.start, scan.end) == (shown["startPos"] / 20, shown["endPos"] / 20)
     assert scan.regions == [(s / 20, e / 20) for s, e in shown["rois"]]
     assert scan.detector_voltage == shown["detectorVoltage"]
     assert scan.tube_current == shown["tubeCurrent"]
@@ -40,18 +40,27 @@ def test_fixture_reads_as_kavro_cli_shows_it(path, tmp_path):
     assert scan.angle_offset == shown["angleOffset"] / 20
     assert scan.file_name == str(path)
 
-    # One value per position on the step across the record; the measured ones are the
-    # rows kavro-cli exports, the rest masked.
+    # One value per position on the step from the first measured one to the last; the
+    # measured ones are the rows kavro-cli exports, the rest masked.
     step = shown["angularStep"]
-    last = min(shown["endPos"], shown["startPos"] + 2599)
-    on_step = [p for p in range(shown["startPos"], last + 1) if p % step == 0]
-    np.testing.assert_array_equal(scan.angle, np.array(on_step) / 20)
     rows = exported_rows(path, tmp_path)
+    first, last = round(rows[0, 0] * 20), round(rows[-1, 0] * 20)
+    assert (scan.start, scan.end) == (first / 20, last / 20)
+    on_step = [p for p in range(first, last + 1) if p % step == 0]
+    np.testing.assert_array_equal(scan.angle, np.array(on_step) / 20)
     measured = ~np.ma.getmaskarray(scan.rate)
     np.testing.assert_allclose(scan.angle[measured], rows[:, 0])
     np.testing.assert_allclose(scan.rate[measured], rows[:, 1], atol=0.005)
     assert np.isnan(np.asarray(scan.rate)[~measured]).all()
-    np.testing.assert_allclose(scan.counts[measured], scan.rate[measured] * scan.dwell)
+    np.testing.assert_allclose(scan.counts[measured], scan.rate[measured] * scan.dwell, atol=0.5)
+    assert scan.counts.dtype == np.int64  # counts are whole numbers
+    for name in ("angle", "rate", "counts"):
+        array = getattr(scan, name)
+        assert not np.asarray(array).flags.writeable, name
+        with pytest.raises(ValueError):
+            array[0] = 1  # a view of the scan, not a place to keep results
+    assert repr(scan) == (f"<kavro.Scan {scan.start:.2f} to {scan.end:.2f} deg, {len(rows)} "
+                          f"readings, {path}>")
     assert scan.rate.max() == pytest.approx(rows[:, 1].max(), abs=0.005)
 
 
@@ -100,10 +109,51 @@ def test_file_errors_raise_with_kavro_cli_messages(tmp_path):
     assert shown.stderr.strip() == f"kavro-cli show: {wrong.value}"
     assert str(wrong.value) == f"{not_a_scan}: Wrong file format"
 
-    with pytest.raises(kavro.ScanFileError, match="missing.rtg"):
-        kavro.read_scan(tmp_path / "missing.rtg")
+    assert isinstance(wrong.value, OSError) and not isinstance(wrong.value, FileNotFoundError)
 
+    with pytest.raises(FileNotFoundError, match="missing.rtg") as missing:
+        kavro.read_scan(tmp_path / "missing.rtg")
+    assert isinstance(missing.value, kavro.ScanFileError)
+
+    # A failed save leaves the scan under the name it had.
     scan = kavro.read_scan(DATA_DIR / "no_offset_byte.rtg")
     with pytest.raises(kavro.ScanFileError):
         scan.save(tmp_path / "no-such-folder" / "x.rtg")
+    assert scan.file_name == str(DATA_DIR / "no_offset_byte.rtg")
+    scan.save(tmp_path / "x.rtg")
+    assert scan.file_name == str(tmp_path / "x.rtg")
     assert issubclass(kavro.ScanFileError, kavro.Error)
+
+
+def test_a_comment_the_file_cannot_hold_is_refused(tmp_path):
+    scan = kavro.read_scan(DATA_DIR / "no_offset_byte.rtg")
+    before = scan.comment
+    with pytest.raises(ValueError, match=r"character α \(U\+03B1\)"):
+        scan.comment = "Cu Kα"
+    assert scan.comment == before
+    scan.comment = "Cu K-alpha, 35 kV – Grüße €"  # all in Windows-1252
+
+    # Longer than the reader takes: refused on save, the old file kept.
+    saved = tmp_path / "long.rtg"
+    scan.save(saved)
+    scan.comment = "x" * (17 << 20)
+    with pytest.raises(kavro.ScanFileError, match="comment is too long"):
+        scan.save(saved)
+    assert kavro.read_scan(saved).comment == "Cu K-alpha, 35 kV – Grüße €"
+
+
+def test_to_dataframe_holds_the_arrays(tmp_path):
+    pandas = pytest.importorskip("pandas", reason="pandas (python3-pandas) is not installed")
+    scan = kavro.read_scan(DATA_DIR / "three_regions.rtg")
+    frame = scan.to_dataframe()
+    assert isinstance(frame, pandas.DataFrame)
+    assert list(frame.columns) == ["angle", "rate", "counts"]
+    np.testing.assert_array_equal(frame["angle"], scan.angle)
+    assert frame["rate"].isna().sum() == np.ma.getmaskarray(scan.rate).sum()
+
+
+def test_to_dataframe_without_pandas_says_what_is_missing(monkeypatch):
+    monkeypatch.setitem(sys.modules, "pandas", None)
+    scan = kavro.read_scan(DATA_DIR / "three_regions.rtg")
+    with pytest.raises(ImportError, match="python3-pandas"):
+        scan.to_dataframe()
