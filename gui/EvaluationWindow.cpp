@@ -66,6 +66,7 @@ bool sameInput(const EvaluationInput& a, const EvaluationInput& b) {
                            (sameSpectrum(a.openAndFiltered->first, b.openAndFiltered->first) &&
                             sameSpectrum(a.openAndFiltered->second, b.openAndFiltered->second)));
     return a.names == b.names && sameSpectra(a.spectra, b.spectra) && samePair &&
+           a.filteredNames == b.filteredNames && sameSpectra(a.filteredScans, b.filteredScans) &&
            a.options.spacingPm == b.options.spacingPm && a.options.anode == b.options.anode &&
            a.options.order == b.options.order && a.openName == b.openName &&
            a.filteredName == b.filteredName;
@@ -89,6 +90,38 @@ QLabel* buddyLabel(const QString& text, QWidget* buddy) {
     return label;
 }
 
+// Each scan's K edge, then the line through them: "Fe 7.112 ± 0.004 keV, ...; √E = ...".
+QString moseleyDescription(const analysis::Moseley& m, char separator) {
+    QStringList edges;
+    for (const analysis::MoseleyScan& scan : m.scans)
+        if (scan.point)
+            edges << QString::fromStdString(
+                scan.point->element + " " + formatFixed(scan.point->edgeKeV, 3, separator) + " ± " +
+                formatFixed(scan.point->edgeUncertaintyKeV, 3, separator) + " keV");
+    const QString fit = m.fit ? QString::fromStdString(analysis::moseleyText(*m.fit, separator))
+                              : QString("Moseley's law needs the edges of two elements");
+    return QString("K edges: %1\n%2").arg(edges.join(", "), fit);
+}
+
+// The first scan recorded without a filter and the first with one; where the records do not
+// tell, the first two in the list.
+std::pair<int, int> pairByFilter(const std::vector<ScanEntry>& entries) {
+    const auto first = [&](bool withFilter) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (!entries[i].record)
+                continue;
+            auto guard = entries[i].record->lock();
+            if ((entries[i].record->filter != 0) == withFilter)
+                return int(i);
+        }
+        return -1;
+    };
+    const int open = first(false), filtered = first(true);
+    if (open >= 0 && filtered >= 0)
+        return {open, filtered};
+    return {0, entries.size() > 1 ? 1 : 0};
+}
+
 } // namespace
 
 EvaluationResult evaluateAll(const EvaluationInput& input) {
@@ -99,6 +132,9 @@ EvaluationResult evaluateAll(const EvaluationInput& input) {
     if (input.openAndFiltered)
         result.transmission = analysis::transmissionOf(
             input.openAndFiltered->first, input.openAndFiltered->second, input.options);
+    if (input.openAndFiltered && input.filteredScans.size() >= 2)
+        result.moseley = analysis::moseleyOf(input.openAndFiltered->first, input.filteredScans,
+                                             input.filteredNames, input.options);
     return result;
 }
 
@@ -252,11 +288,18 @@ void EvaluationWindow::buildTransmission() {
     edge_ = new QLabel;
     edge_->setObjectName("edge");
     edge_->setWordWrap(true);
+    moseley_ = new QLabel;
+    moseley_->setObjectName("moseley");
+    moseley_->setWordWrap(true);
+    moseley_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    moseley_->setToolTip("Moseley's law from the K edges of every scan with a filter against "
+                         "the scan without");
     auto* form = new QFormLayout(group);
     form->addRow(transmission_);
     form->addRow(buddyLabel("Wit&hout filter", openScan_), openScan_);
     form->addRow(buddyLabel("&With filter", filteredScan_), filteredScan_);
     form->addRow(edge_);
+    form->addRow(moseley_);
     connect(transmission_, &QCheckBox::toggled, this, &EvaluationWindow::refresh);
     for (QComboBox* box : {openScan_, filteredScan_})
         connect(box, &QComboBox::activated, this, &EvaluationWindow::refresh);
@@ -313,14 +356,21 @@ void EvaluationWindow::syncScanList(const std::vector<ScanEntry>& entries) {
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
             item->setCheckState(ticked.contains(name) ? Qt::Checked : Qt::Unchecked);
         }
+        const QString keptOpen = openScan_->currentText(),
+                      keptFiltered = filteredScan_->currentText();
         for (QComboBox* box : {openScan_, filteredScan_}) {
-            const QString kept = box->currentText();
             box->clear();
             box->addItems(names);
-            box->setCurrentIndex(std::max(0, int(names.indexOf(kept))));
         }
-        if (openScan_->currentText() == filteredScan_->currentText() && names.size() > 1)
-            filteredScan_->setCurrentIndex(openScan_->currentIndex() == 0 ? 1 : 0);
+        // A pair chosen before stays; otherwise the records' filters make it.
+        if (names.contains(keptOpen) && names.contains(keptFiltered) && keptOpen != keptFiltered) {
+            openScan_->setCurrentIndex(int(names.indexOf(keptOpen)));
+            filteredScan_->setCurrentIndex(int(names.indexOf(keptFiltered)));
+        } else {
+            const auto [open, filtered] = pairByFilter(entries);
+            openScan_->setCurrentIndex(open);
+            filteredScan_->setCurrentIndex(filtered);
+        }
     }
     // The shown scan is always evaluated: its box is ticked and cannot be cleared.
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -351,6 +401,15 @@ EvaluationInput EvaluationWindow::inputFrom(const std::vector<ScanEntry>& entrie
         input.openAndFiltered.emplace(snapshot(*recordAt(open)), snapshot(*recordAt(filtered)));
         input.openName = entries[open].name.toStdString();
         input.filteredName = entries[filtered].name.toStdString();
+        for (const ScanEntry& e : entries) {
+            if (!e.record)
+                continue;
+            analysis::Spectrum s = snapshot(*e.record);
+            if (!s.filter.empty()) {
+                input.filteredScans.push_back(std::move(s));
+                input.filteredNames.push_back(e.name.toStdString());
+            }
+        }
     }
     input.options.spacingPm = spacing_->value();
     input.options.anode = anode_->currentData().toString().toStdString();
@@ -397,6 +456,7 @@ void EvaluationWindow::finished(EvaluationResult result) {
     const std::optional<PeakRef> highlighted = request_.highlighted;
     request_.spectra = std::move(result.spectra);
     request_.transmission = std::move(result.transmission);
+    moseleyResult_ = std::move(result.moseley);
     request_.openName = current_->openName;
     request_.filteredName = current_->filteredName;
     request_.spacingPm = current_->options.spacingPm;
@@ -414,7 +474,11 @@ void EvaluationWindow::finished(EvaluationResult result) {
 
 void EvaluationWindow::showResult() {
     request_.axis = Axis(axis_->currentData().toInt());
-    request_.order = std::max(1, current_ ? current_->options.order : 1);
+    const int chosenOrder = current_ ? current_->options.order : 0;
+    // The transmission's edge is converted with the chosen order (1 when every order is tried).
+    request_.order = request_.transmission
+                         ? std::max(1, chosenOrder)
+                         : axisOrder(request_.spectra, request_.highlighted, chosenOrder);
     const std::size_t shown = tableSpectrum();
     meanSpacing_->setText(shown < request_.spectra.size()
                               ? QString::fromStdString(analysis::spacingText(
@@ -425,7 +489,12 @@ void EvaluationWindow::showResult() {
         edge = request_.transmission->edge ? QString::fromStdString(analysis::edgeText(
                                                  *request_.transmission->edge, decimalSeparator_))
                                            : QString("No absorption edge found");
+    if (request_.transmission && request_.transmission->aboveOne)
+        edge += "\nT > 1: the scan with the filter holds more than the one without. Are the "
+                "two swapped, or were they made with different tube settings?";
     edge_->setText(edge);
+    moseley_->setText(moseleyResult_ ? moseleyDescription(*moseleyResult_, decimalSeparator_)
+                                     : QString());
     plot_->update();
 }
 
@@ -477,7 +546,7 @@ void EvaluationWindow::peakChosen(int row) {
         request_.highlighted = rowPeaks_[row];
     else
         request_.highlighted.reset();
-    plot_->update();
+    showResult(); // the axis may take the chosen peak's order
 }
 
 QString EvaluationWindow::withSuffix(const FileChoice& choice, const QStringList& suffixes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/Evaluation.h"
+#include "analysis/Moseley.h"
 #include "gui/WindowThreadCalls.h"
 #include "plot/EvaluationPlot.h"
 
@@ -40,11 +41,16 @@ struct EvaluationInput {
     std::vector<analysis::Spectrum> spectra;
     std::optional<std::pair<analysis::Spectrum, analysis::Spectrum>> openAndFiltered;
     std::string openName, filteredName;
+    // With the transmission view: every scan whose record names a filter, for Moseley's law
+    // against the open scan.
+    std::vector<analysis::Spectrum> filteredScans;
+    std::vector<std::string> filteredNames;
     analysis::Options options;
 };
 struct EvaluationResult {
     std::vector<EvaluatedSpectrum> spectra;
     std::optional<analysis::Transmission> transmission;
+    std::optional<analysis::Moseley> moseley;
 };
 // The evaluation itself; runs on a worker thread.
 EvaluationResult evaluateAll(const EvaluationInput& input);
@@ -111,6 +117,7 @@ private:
     QComboBox* openScan_;
     QComboBox* filteredScan_;
     QLabel* edge_;
+    QLabel* moseley_;
     QLabel* meanSpacing_;
     QWidget* plot_;
     QComboBox* tableScan_;
@@ -129,6 +136,7 @@ private:
     bool evaluating_ = false;
     int evaluationsStarted_ = 0;
     EvaluationPlotRequest request_;
+    std::optional<analysis::Moseley> moseleyResult_;
     std::vector<PeakRef> rowPeaks_; // table row -> peak
 };
 

@@ -87,6 +87,20 @@ QString plotAxisTitle(const EvaluationPlotRequest& r) {
     return perOrder ? QString("%1, n = %2").arg(axisTitle(r.axis)).arg(r.order) : axisTitle(r.axis);
 }
 
+// The edge's label along the plot's height: its energy and element only, the full text
+// (angle, wavelength) being longer than a low plot is high.
+QString edgeLabel(const analysis::Edge& edge, char separator) {
+    QString text = QString("Edge: E = %1 ± %2 keV")
+                       .arg(number(edge.energyKeV, 3, separator),
+                            number(edge.energyUncertaintyKeV, 3, separator));
+    if (edge.element)
+        text += QString(", %1 K edge (%2 keV)")
+                    .arg(QString::fromUtf8(edge.element->element.data(),
+                                           qsizetype(edge.element->element.size())),
+                         number(edge.element->energyKeV, 3, separator));
+    return text;
+}
+
 // A peak's label: on a wavelength or energy axis of another order than the peak's own, its
 // figure would contradict the axis, so only its name is written.
 QString plotPeakLabel(const EvaluationPlotRequest& r, const analysis::Peak& peak) {
@@ -326,8 +340,7 @@ void paintTransmission(QPainter& painter, const QRectF& frame, const EvaluationP
         painter.setPen(QPen(edgeColor, 2, Qt::DashLine));
         painter.drawLine(QPointF(x, frame.top()), QPointF(x, frame.bottom()));
         paintVerticalLabel(painter, frame, QPointF(x + 11, frame.bottom() - 4),
-                           QString::fromStdString(analysis::edgeText(*t.edge, r.decimalSeparator)),
-                           edgeColor, true);
+                           edgeLabel(*t.edge, r.decimalSeparator), edgeColor, true);
     }
     painter.setClipping(false);
     std::string open = r.openName, filtered = r.filteredName;

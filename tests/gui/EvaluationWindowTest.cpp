@@ -24,7 +24,7 @@
 namespace kavro::test {
 namespace {
 
-constexpr int nickel = 6; // filterNames index
+constexpr int nickel = 6, copper = 7; // filterNames indices
 
 // A scan from 20 to 40 degrees at 0.1 degree of the copper tube on NaCl, with the
 // simulator's mean rates (no noise, so every run sees the same figures).
@@ -33,6 +33,7 @@ std::unique_ptr<trecdata> simulatedRecord(const PhysicalSetup& setup) {
     for (std::int32_t pos = 400; pos <= 800; pos += 2)
         record->storeReading(record->sampleIndex(pos),
                              toReal6Clamped(meanCountingRate(setup, true, 500, pos)));
+    record->filter = std::uint8_t(setup.filter);
     return record;
 }
 
@@ -47,10 +48,12 @@ protected:
         TempDirTest::SetUp();
         open = simulatedRecord({});
         filtered = simulatedRecord({.filter = nickel, .filterThicknessMm = 0.02});
-        window = std::make_unique<EvaluationWindow>(nullptr, dialogs, '.', [this] {
-            return std::vector<ScanEntry>{{"open.rtg", open.get(), true},
-                                          {"nickel.rtg", filtered.get(), false}};
-        });
+        openWindow({{"open.rtg", open.get(), true}, {"nickel.rtg", filtered.get(), false}});
+    }
+
+    void openWindow(std::vector<ScanEntry> entries) {
+        window = std::make_unique<EvaluationWindow>(nullptr, dialogs, '.',
+                                                    [entries] { return entries; });
         window->open();
         ASSERT_TRUE(evaluated());
     }
@@ -155,6 +158,55 @@ TEST_F(EvaluationWindowTest, TransmissionOfTheNickelFilterAndOverlay) {
     ASSERT_TRUE(evaluated());
     ASSERT_EQ(window->plotRequest().spectra.size(), 2u);
     EXPECT_EQ(window->plotRequest().spectra[0].name, "open.rtg"); // the shown scan first
+}
+
+TEST_F(EvaluationWindowTest, PairsByTheRecordedFiltersSaysWhenTIsAboveOneAndFitsMoseley) {
+    // Listed filtered first: the pair still comes from what each record says.
+    const auto copperFiltered = simulatedRecord({.filter = copper, .filterThicknessMm = 0.02});
+    openWindow({{"nickel.rtg", filtered.get(), true},
+                {"copper.rtg", copperFiltered.get(), false},
+                {"open.rtg", open.get(), false}});
+    control<QCheckBox>("transmission")->setChecked(true);
+    ASSERT_TRUE(evaluated());
+    auto* openScan = control<QComboBox>("openScan");
+    auto* filteredScan = control<QComboBox>("filteredScan");
+    EXPECT_EQ(openScan->currentText(), "open.rtg");
+    EXPECT_EQ(filteredScan->currentText(), "nickel.rtg");
+    const QString edge = control<QLabel>("edge")->text();
+    EXPECT_TRUE(edge.contains("Ni K edge")) << edge.toStdString();
+    EXPECT_FALSE(edge.contains("T > 1")) << edge.toStdString();
+    // Moseley's law from both filters' edges against the open scan.
+    const QString moseley = control<QLabel>("moseley")->text();
+    EXPECT_TRUE(moseley.contains("Ni 8.3") && moseley.contains("Cu 8.9")) << moseley.toStdString();
+    EXPECT_TRUE(moseley.contains("√E = a (Z − σ)")) << moseley.toStdString();
+
+    // Chosen the wrong way round, the window says so.
+    openScan->setCurrentIndex(0);
+    emit openScan->activated(0);
+    filteredScan->setCurrentIndex(2);
+    emit filteredScan->activated(2);
+    ASSERT_TRUE(evaluated());
+    EXPECT_TRUE(control<QLabel>("edge")->text().contains("T > 1"))
+        << control<QLabel>("edge")->text().toStdString();
+}
+
+TEST(EvaluationPlotAxis, WavelengthAxisTakesTheOrderOfThePeaksItLabels) {
+    const auto spectrumWith = [](std::vector<int> orders) {
+        EvaluatedSpectrum s;
+        for (int n : orders) {
+            analysis::Peak peak;
+            if (n > 0)
+                peak.line = analysis::Identification{"Cu", "Kα", n, 154.18};
+            s.evaluation.peaks.push_back(peak);
+        }
+        return s;
+    };
+    const std::vector<EvaluatedSpectrum> spectra{spectrumWith({1, 3, 3, 0})};
+    EXPECT_EQ(axisOrder(spectra, std::nullopt, 0), 3) << "most identified peaks";
+    EXPECT_EQ(axisOrder(spectra, PeakRef{0, 0}, 0), 1) << "the chosen peak's";
+    EXPECT_EQ(axisOrder(spectra, PeakRef{0, 3}, 0), 3) << "an unidentified peak has none";
+    EXPECT_EQ(axisOrder(spectra, PeakRef{0, 1}, 2), 2) << "the chosen order rules";
+    EXPECT_EQ(axisOrder({spectrumWith({0})}, std::nullopt, 0), 1);
 }
 
 TEST_F(EvaluationWindowTest, ExportsWriteTheFilesOrSayWhyNot) {
