@@ -32,7 +32,8 @@ std::vector<double> smoothed(const std::vector<double>& y, std::size_t halfWidth
 
 // SNIP clipping: each value is replaced by the mean of its neighbours p away when that is
 // lower, for widening p. Near the ends the one neighbour there is stands for both, so a
-// peak at the span's edge is clipped as well.
+// peak at the span's edge is clipped as well; a reading with none p away on either side (a
+// short scan) keeps its value.
 std::vector<double> snipBackground(std::vector<double> y, std::size_t halfWidth) {
     std::vector<double> next(y.size());
     for (std::size_t p = 1; p <= halfWidth && p < y.size(); ++p) {
@@ -40,7 +41,8 @@ std::vector<double> snipBackground(std::vector<double> y, std::size_t halfWidth)
             const bool left = i >= p, right = i + p < y.size();
             const double neighbours = left && right ? 0.5 * (y[i - p] + y[i + p])
                                       : left        ? y[i - p]
-                                                    : y[i + p];
+                                      : right       ? y[i + p]
+                                                    : y[i];
             next[i] = std::min(y[i], neighbours);
         }
         y.swap(next);

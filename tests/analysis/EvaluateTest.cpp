@@ -1,4 +1,6 @@
 // Peak search, fits and identification on hand-made spectra with Poisson noise.
+#include "scan/ScanFile.h"
+#include "support/EvaluationChecks.h"
 #include "support/SimulatedSpectra.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,27 @@ TEST(Evaluate, IdentifiesOnlyWithinTheWindowAndTheChosenOrderAndAnode) {
             EXPECT_NEAR(*p.spacingPm, nacl, 0.3) << c.what;
         }
     }
+}
+
+TEST(Evaluate, ShortScansGiveSoundFiguresFromTheirOwnReadings) {
+    // Every length from one reading to beyond the background's reach, flat and with a peak
+    // in the middle; under AddressSanitizer any read past the readings fails here.
+    for (int readings = 1; readings <= 40; ++readings) {
+        const double last = 30.0 + 0.05 * (readings - 1), middle = 30.0 + 0.025 * (readings - 1);
+        for (double height : {0.0, 3000.0}) {
+            const Spectrum s =
+                countedScan([&](double x) { return 40.0 + height * gaussianPeak(x, middle, 0.3); },
+                            30, last, 0.05, 1.0, std::uint64_t(readings));
+            ASSERT_EQ(s.rateCps.size(), std::size_t(readings));
+            EXPECT_EQ(test::unsoundFigures(evaluate(s, options(0)), s), "") << readings;
+        }
+    }
+    // A stored short scan: three readings half a degree apart.
+    const auto file = readScanFile(KAVRO_TEST_DATA "/no_offset_byte.rtg");
+    ASSERT_TRUE(file.record);
+    const Spectrum stored = spectrumOf(*file.record);
+    EXPECT_EQ(stored.rateCps.size(), 3u);
+    EXPECT_EQ(test::unsoundFigures(evaluate(stored, {}), stored), "");
 }
 
 TEST(Evaluate, RefusesInputItCannotReadAsAScan) {
