@@ -65,6 +65,9 @@ struct Options {
     double deadTimeS = 0.0;
     // A single line's FWHM in 2-theta as the slits make it: a peak must be of this width.
     double instrumentFwhmDeg = 0.3;
+    // A crystal the class does not know: d is measured from the lines' pattern alone, and
+    // spacingPm only breaks ties.
+    bool unknownCrystal = false;
 };
 
 // What the evaluation refuses to take as a measurement (a dwell of zero, an angle outside

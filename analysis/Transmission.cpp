@@ -1,4 +1,6 @@
+#include "analysis/DeadTime.h"
 #include "analysis/Evaluation.h"
+#include "analysis/MeasurementCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,8 +80,15 @@ std::optional<Absorption> absorptionOf(std::span<const Pair> group, double openD
 
 } // namespace
 
-Transmission transmissionOf(const Spectrum& open, const Spectrum& filtered,
+Transmission transmissionOf(const Spectrum& measuredOpen, const Spectrum& measuredFiltered,
                             const Options& options) {
+    detail::checkOptions(options);
+    detail::checkMeasurement(measuredOpen);
+    detail::checkMeasurement(measuredFiltered);
+    // The open beam's high rates lose the most to the counter's dead time.
+    const Spectrum open = detail::correctedForDeadTime(measuredOpen, options.deadTimeS).spectrum;
+    const Spectrum filtered =
+        detail::correctedForDeadTime(measuredFiltered, options.deadTimeS).spectrum;
     Transmission t;
     const std::vector<Pair> pairs = pairedReadings(open, filtered);
     for (const Pair& p : pairs) {

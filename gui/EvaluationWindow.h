@@ -45,6 +45,7 @@ struct EvaluationInput {
 struct EvaluationResult {
     std::vector<EvaluatedSpectrum> spectra;
     std::optional<analysis::Transmission> transmission;
+    std::string refusal; // the first scan the evaluation refused, and why
 };
 // The evaluation itself; runs on a worker thread.
 EvaluationResult evaluateAll(const EvaluationInput& input);
@@ -129,6 +130,7 @@ private:
     bool evaluating_ = false;
     int evaluationsStarted_ = 0;
     EvaluationPlotRequest request_;
+    QString refusal_;
     std::vector<PeakRef> rowPeaks_; // table row -> peak
 };
 

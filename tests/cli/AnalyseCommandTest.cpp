@@ -66,7 +66,7 @@ TEST_F(AnalyseCommand, OptionsChooseCrystalOrderAndAnode) {
               std::string::npos)
         << other.out;
     EXPECT_EQ(other.out.find("Cu K"), std::string::npos);
-    EXPECT_EQ(other.out.find("weighted mean"), std::string::npos) << "no mean spacing";
+    EXPECT_EQ(other.out.find("fitted to"), std::string::npos) << "no spacing";
     const auto typed = run({"analyse", "--spacing", "282.01", path("first.rtg")});
     ASSERT_EQ(typed.status, 0) << typed.err;
     EXPECT_NE(typed.out.find("2 peaks (d = 282.01 pm; anode Cu;"), std::string::npos) << typed.out;
