@@ -124,6 +124,10 @@ std::optional<PeakFit> fitCandidate(const detail::CorrectedReadings& readings,
         fit->fwhmDeg < narrowest || fit->fwhmDeg > widest ||
         fit->fwhmDeg > spanDeg + s.resolutionDeg)
         return std::nullopt;
+    // A step of the continuum that a peak's profile fits no better than a step itself.
+    if (const auto step = detail::stepInformationCriterion(window, start);
+        step && *step <= fit->informationCriterion)
+        return std::nullopt;
     for (const detail::FittedLine& line : fit->lines)
         if (line.centreDeg < s.armAngleDeg.front() || line.centreDeg > s.armAngleDeg.back() ||
             line.centreDeg < window.angleDeg.front() - fit->fwhmDeg / 2 ||

@@ -34,6 +34,7 @@ struct Model {
     std::optional<TiedLine> tied;
     double origin; // the background's reference angle
     std::size_t parameters;
+    bool step; // a smoothed step of the background (a rise of height over fwhm) instead
 };
 
 double lorentzShare(const Model& m, const Parameters& p) {
@@ -57,6 +58,10 @@ double shape(double eta, double x, double c, double w) {
 
 double modelRate(const Model& m, const Parameters& p, double x) {
     const double eta = lorentzShare(m, p), w = std::abs(p[fwhm]);
+    if (m.step)
+        return p[height] * 0.5 *
+                   (1.0 + std::erf(2.0 * std::sqrt(std::numbers::ln2) * (x - p[centre]) / w)) +
+               p[background] + p[slope] * (x - m.origin);
     double rate =
         p[height] * shape(eta, x, p[centre], w) + p[background] + p[slope] * (x - m.origin);
     if (m.tied)
@@ -148,17 +153,25 @@ double tiedCentreDeg(double centreDeg, const TiedLine& tied) {
     return 2.0 * std::asin(std::clamp(s, -1.0, 1.0)) / radiansPerDegree;
 }
 
-std::optional<PeakFit> fitPeak(const FitWindow& window, const FitStart& start, Profile profile,
-                               std::optional<TiedLine> tied) {
+namespace {
+
+std::optional<PeakFit> fitShape(const FitWindow& window, const FitStart& start, Profile profile,
+                                std::optional<TiedLine> tied, bool step) {
     quietGsl();
     const std::size_t n = window.angleDeg.size();
     const std::size_t k = profile == Profile::pseudoVoigt ? parameterCount : parameterCount - 1;
     if (n <= k || start.fwhmDeg <= 0.0)
         return std::nullopt;
 
-    Model model{&window, profile, tied, start.centreDeg, k};
+    Model model{&window, profile, tied, start.centreDeg, k, step};
     Parameters initial{start.heightCps,     start.centreDeg,      start.fwhmDeg,
                        start.backgroundCps, start.slopeCpsPerDeg, 0.0};
+
+    if (step) { // from the level on the left to the one on the right
+        initial[background] = window.rateCps.front();
+        initial[height] = window.rateCps.back() - window.rateCps.front();
+        initial[slope] = 0.0;
+    }
     if (tied) // the pair's summed height stood for the first line's alone
         initial[height] /= 1.0 + tied->intensityRatio;
     gsl_vector_view x0 = gsl_vector_view_array(initial.data(), k);
@@ -179,15 +192,14 @@ std::optional<PeakFit> fitPeak(const FitWindow& window, const FitStart& start, P
     constexpr std::size_t maxIterations = 200;
     const int status = gsl_multifit_nlinear_driver(maxIterations, 1e-8, 1e-8, 0.0, nullptr, nullptr,
                                                    &info, work.get());
-    if (status != GSL_SUCCESS)
+    // Where the steps have shrunk below what the tests can tell, or the iterations ran out on
+    // a flat likelihood, the position reached is still the best there is; the checks below
+    // and the information criterion judge it.
+    if (status != GSL_SUCCESS && status != GSL_EMAXITER && status != GSL_ENOPROG)
         return std::nullopt;
 
     Parameters best = parametersOf(gsl_multifit_nlinear_position(work.get()), k);
     best[fwhm] = std::abs(best[fwhm]);
-    const Matrix covariance = covarianceOf(model, best);
-    if (!covariance)
-        return std::nullopt;
-
     PeakFit fit;
     fit.profile = profile;
     double pearson = 0.0;
@@ -201,6 +213,11 @@ std::optional<PeakFit> fitPeak(const FitWindow& window, const FitStart& start, P
     const double dof = double(n - k);
     fit.reducedChiSquare = pearson / dof;
     fit.informationCriterion = fit.deviance + 2.0 * double(k);
+    if (step) // only compared: a sharp step leaves its width undetermined
+        return std::isfinite(fit.informationCriterion) ? std::optional(fit) : std::nullopt;
+    const Matrix covariance = covarianceOf(model, best);
+    if (!covariance)
+        return std::nullopt;
     // Scatter clearly beyond counting statistics (the profile does not describe the peak)
     // widens the uncertainties; scatter within it leaves them as the counts give them.
     const double misfit =
@@ -245,6 +262,18 @@ std::optional<PeakFit> fitPeak(const FitWindow& window, const FitStart& start, P
     return fit;
 }
 
+} // namespace
+
+std::optional<PeakFit> fitPeak(const FitWindow& window, const FitStart& start, Profile profile,
+                               std::optional<TiedLine> tied) {
+    return fitShape(window, start, profile, tied, false);
+}
+
+std::optional<double> stepInformationCriterion(const FitWindow& window, const FitStart& start) {
+    const auto fit = fitShape(window, start, Profile::gaussian, std::nullopt, true);
+    return fit ? std::optional(fit->informationCriterion) : std::nullopt;
+}
+
 std::optional<PeakFit> fitBestProfile(const FitWindow& window, const FitStart& start,
                                       std::optional<TiedLine> tied) {
     std::optional<PeakFit> best = fitPeak(window, start, Profile::gaussian);
@@ -255,6 +284,18 @@ std::optional<PeakFit> fitBestProfile(const FitWindow& window, const FitStart& s
     };
     consider(fitPeak(window, start, Profile::lorentzian));
     consider(fitPeak(window, start, Profile::pseudoVoigt));
+    if (best && best->profile != Profile::gaussian) {
+        // Before the default gives way, it is tried again from where the other ended: a
+        // Gaussian stuck on a poor start must not lose for that alone.
+        FitStart again = start;
+        again.heightCps = best->lines.front().heightCps;
+        again.centreDeg = best->lines.front().centreDeg;
+        again.fwhmDeg = best->fwhmDeg;
+        if (auto gaussian = fitPeak(window, again, Profile::gaussian);
+            gaussian &&
+            gaussian->informationCriterion <= best->informationCriterion + clearEvidence)
+            best = std::move(gaussian);
+    }
     if (tied)
         consider(fitPeak(window, start, Profile::gaussian, tied));
     return best;

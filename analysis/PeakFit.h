@@ -59,6 +59,10 @@ struct PeakFit {
 std::optional<PeakFit> fitPeak(const FitWindow& window, const FitStart& start, Profile profile,
                                std::optional<TiedLine> tied = std::nullopt);
 
+// Akaike's information criterion of a smoothed step of the background over the window
+// (a continuum that changes level) in place of a peak; empty when that fit fails.
+std::optional<double> stepInformationCriterion(const FitWindow& window, const FitStart& start);
+
 // The instrument's Gaussian unless another profile, or a tied doublet where one is given, is
 // clearly better by the information criterion.
 std::optional<PeakFit> fitBestProfile(const FitWindow& window, const FitStart& start,
