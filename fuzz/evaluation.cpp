@@ -1,6 +1,7 @@
-// The evaluation of a loaded scan file: its peaks in every order and on each crystal, and
-// the transmission of a copy with every other reading halved against it. Whatever the file
-// holds, the evaluation refuses it by name or gives finite figures inside the scan's span.
+// The evaluation of a loaded scan file: its peaks in any order or in one, on a crystal the
+// file's size picks, known or not, with and without dead time, and the transmission of a copy
+// with every other reading halved against it. Whatever the file holds, the evaluation
+// refuses it by name or gives finite figures inside the scan's span.
 #include "analysis/Evaluation.h"
 
 #include "scan/ScanFile.h"
@@ -34,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto crystals = analysis::crystals();
         options.spacingPm = crystals[size % crystals.size()].spacingPm;
         options.deadTimeS = size % 3 == 0 ? 100e-6 : 0.0;
-        for (int order = 0; order <= 3; ++order) {
+        options.unknownCrystal = size % 5 == 0;
+        // Every order tried, and one order asked for.
+        for (int order : {0, int(size % 3) + 1}) {
             options.order = order;
             require(unsoundFigures(analysis::evaluate(open, options), open));
         }
