@@ -102,10 +102,12 @@ TEST(Measuring, MolybdenumOnLiFAndAnUnknownCrystal) {
         ASSERT_TRUE(e.meanSpacingPm) << what;
         EXPECT_NEAR(*e.meanSpacingPm, c.trueSpacingPm, 4 * *e.meanSpacingUncertaintyPm) << what;
         EXPECT_NEAR(*e.armZeroDeg, -0.2, 4 * *e.armZeroUncertaintyDeg) << what;
-        for (int n = 1; n <= 3; ++n)
-            if (!std::isnan(tabulatedAngleDeg(c.anode, "Kβ1", n, c.trueSpacingPm)) &&
-                tabulatedAngleDeg(c.anode, "Kβ1", n, c.trueSpacingPm) < c.toDeg - 1)
+        // Every Kβ1 the span holds is named in its order (a NaN angle compares false).
+        for (int n = 1; n <= 3; ++n) {
+            if (tabulatedAngleDeg(c.anode, "Kβ1", n, c.trueSpacingPm) < c.toDeg - 1) {
                 EXPECT_TRUE(peakNamed(e, "Kβ1", n)) << what << " n = " << n;
+            }
+        }
     }
     // Two lines alone fit any spacing: an unknown crystal needs a third.
     LineScan two;
