@@ -1,11 +1,16 @@
 #include "analysis/Evaluation.h"
 
+#include "analysis/DeadTime.h"
+#include "analysis/LinePattern.h"
+#include "analysis/MeasurementCheck.h"
 #include "analysis/PeakFit.h"
 #include "analysis/PeakSearch.h"
 #include "core/Elements.h"
+#include "core/NumberText.h"
 #include "scan/ScanExport.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -19,14 +24,41 @@ using detail::PeakFit;
 constexpr double degreesPerRadian = 180.0 / std::numbers::pi;
 // A fitted peak must stand this many of its own standard deviations high.
 constexpr double heightSignificance = 5.0;
-// An identification allows this many standard uncertainties of the centre besides the
-// angular resolution.
-constexpr double identificationSigmas = 2.0;
+// A line is as wide as the slits make it: a fitted width beyond these shares of the
+// instrument's (and the step's coarseness) is a bend or a step of the background, or noise.
+constexpr double narrowestShare = 0.5, widestShare = 3.0;
+// The arm's zero is reported as off where it stands this many uncertainties from zero.
+constexpr double zeroSignificance = 3.0;
+
+// Kα2 beside Kα1: intensities from the X-ray Data Booklet (Table 1-2, relative intensities
+// Kα1 100, Kα2 51 for Cu and 52 for Mo); elsewhere the 1 : 2 of the 2p1/2 and 2p3/2 levels.
+struct KAlphaRatio {
+    std::string_view anode;
+    double kAlpha2PerKAlpha1;
+};
+constexpr std::array<KAlphaRatio, 2> kAlphaRatios{{{"Cu", 0.51}, {"Mo", 0.52}}};
 
 std::string anodeOf(const Spectrum& spectrum, const Options& options) {
     if (!options.anode.empty())
         return options.anode;
     return spectrum.anode.empty() ? "Cu" : spectrum.anode;
+}
+
+std::optional<detail::TiedLine> kAlphaDoublet(const std::string& anode) {
+    std::optional<double> alpha1, alpha2;
+    for (const CharacteristicLine& line : linesOf(anode)) {
+        if (line.name == "Kα1")
+            alpha1 = line.wavelengthPm;
+        if (line.name == "Kα2")
+            alpha2 = line.wavelengthPm;
+    }
+    if (!alpha1 || !alpha2)
+        return std::nullopt;
+    double ratio = 0.5;
+    for (const KAlphaRatio& r : kAlphaRatios)
+        if (r.anode == linesOf(anode).front().anode)
+            ratio = r.kAlpha2PerKAlpha1;
+    return detail::TiedLine{*alpha2 / *alpha1, ratio};
 }
 
 // The fit sees the peak out to 2.5 widths each side, where its tails have died away and the
@@ -56,8 +88,11 @@ double halfMaximumWidthDeg(const Spectrum& s, const detail::PeakSearch& search,
     return std::max(s.armAngleDeg[b] - s.armAngleDeg[a], s.resolutionDeg);
 }
 
-std::optional<PeakFit> fitCandidate(const Spectrum& s, const detail::PeakSearch& search,
-                                    std::size_t k) {
+std::optional<PeakFit> fitCandidate(const detail::CorrectedReadings& readings,
+                                    const detail::PeakSearch& search, std::size_t k,
+                                    const Options& options,
+                                    const std::optional<detail::TiedLine>& doublet) {
+    const Spectrum& s = readings.spectrum;
     const Candidate& c = search.candidates[k];
     const double width = halfMaximumWidthDeg(s, search, c);
     const auto [first, last] =
@@ -66,121 +101,87 @@ std::optional<PeakFit> fitCandidate(const Spectrum& s, const detail::PeakSearch&
     const detail::FitWindow window{
         std::span(s.armAngleDeg).subspan(first, count),
         std::span(s.rateCps).subspan(first, count),
-        std::span(search.sigmaCps).subspan(first, count),
+        std::span(readings.exposureS).subspan(first, count),
     };
     const double spanDeg = s.armAngleDeg[last] - s.armAngleDeg[first];
     const double slope =
         spanDeg > 0 ? (search.backgroundCps[last] - search.backgroundCps[first]) / spanDeg : 0.0;
     const detail::FitStart start{search.netCps[c.top], s.armAngleDeg[c.top], width,
                                  search.backgroundCps[c.top], slope};
-    std::optional<PeakFit> fit = detail::fitBestProfile(window, start);
-    // What the fit made of noise or of a lone reading is no peak.
-    if (!fit || fit->heightCps < heightSignificance * fit->heightUncertaintyCps ||
-        fit->fwhmDeg < 0.5 * s.resolutionDeg || fit->fwhmDeg > spanDeg + s.resolutionDeg ||
-        fit->centreDeg < window.angleDeg.front() - fit->fwhmDeg / 2 ||
-        fit->centreDeg > window.angleDeg.back() + fit->fwhmDeg / 2)
+    // The doublet is tried only where the instrument separates its lines.
+    const bool separated =
+        doublet && detail::tiedCentreDeg(start.centreDeg, *doublet) - start.centreDeg >=
+                       options.instrumentFwhmDeg;
+    std::optional<PeakFit> fit =
+        detail::fitBestProfile(window, start, separated ? doublet : std::nullopt);
+    if (!fit)
         return std::nullopt;
+    const auto strongest = std::ranges::max_element(fit->lines, {}, &detail::FittedLine::heightCps);
+    const double narrowest =
+        narrowestShare * std::min(options.instrumentFwhmDeg, s.resolutionDeg * 2);
+    const double widest = widestShare * options.instrumentFwhmDeg + s.resolutionDeg;
+    // What the fit made of noise, a lone reading or a step of the background is no peak.
+    if (strongest->heightCps < heightSignificance * strongest->heightUncertaintyCps ||
+        fit->fwhmDeg < narrowest || fit->fwhmDeg > widest ||
+        fit->fwhmDeg > spanDeg + s.resolutionDeg)
+        return std::nullopt;
+    // A step of the continuum that a peak's profile fits no better than a step itself.
+    if (const auto step = detail::stepInformationCriterion(window, start);
+        step && *step <= fit->informationCriterion)
+        return std::nullopt;
+    for (const detail::FittedLine& line : fit->lines)
+        if (line.centreDeg < s.armAngleDeg.front() || line.centreDeg > s.armAngleDeg.back() ||
+            line.centreDeg < window.angleDeg.front() - fit->fwhmDeg / 2 ||
+            line.centreDeg > window.angleDeg.back() + fit->fwhmDeg / 2)
+            return std::nullopt;
     return fit;
 }
 
-Peak peakOf(const Spectrum& s, const PeakFit& fit) {
+Peak peakOf(const Spectrum& s, const PeakFit& fit, const detail::FittedLine& line) {
     Peak p;
-    p.centreDeg = fit.centreDeg;
-    p.centreUncertaintyDeg = fit.centreUncertaintyDeg;
+    p.centreDeg = line.centreDeg;
+    p.centreUncertaintyDeg = line.centreUncertaintyDeg;
     p.fwhmDeg = fit.fwhmDeg;
-    p.heightCps = fit.heightCps;
+    p.heightCps = line.heightCps;
     // Summing the readings' counts over a peak integrates rate times dwell per step.
     const double countsPerCpsDeg = s.dwellS / s.resolutionDeg;
-    p.netAreaCounts = fit.areaCpsDeg * countsPerCpsDeg;
-    p.netAreaUncertaintyCounts = fit.areaUncertaintyCpsDeg * countsPerCpsDeg;
+    p.netAreaCounts = line.areaCpsDeg * countsPerCpsDeg;
+    p.netAreaUncertaintyCounts = line.areaUncertaintyCpsDeg * countsPerCpsDeg;
     p.profile = fit.profile;
     p.reducedChiSquare = fit.reducedChiSquare;
-    p.cut = fit.centreDeg - fit.fwhmDeg < s.armAngleDeg.front() ||
-            fit.centreDeg + fit.fwhmDeg > s.armAngleDeg.back();
+    p.cut = line.centreDeg - fit.fwhmDeg < s.armAngleDeg.front() ||
+            line.centreDeg + fit.fwhmDeg > s.armAngleDeg.back();
     return p;
 }
 
-// Lines closer than the peak is wide cannot be told apart: a blend ("Kα") stands for its
-// components ("Kα1", "Kα2") then, and they for themselves otherwise.
-bool resolvable(const CharacteristicLine& line, const std::vector<CharacteristicLine>& lines,
-                double spacingPm, int order, double fwhmDeg) {
-    const auto componentsOf = [&](const CharacteristicLine& blend) {
-        std::vector<double> angles;
-        for (const CharacteristicLine& l : lines)
-            if (l.name.size() > blend.name.size() && l.name.starts_with(blend.name))
-                if (auto a = armAngleOfWavelengthDeg(l.wavelengthPm, spacingPm, order))
-                    angles.push_back(*a);
-        return angles;
-    };
-    const auto split = [&](const std::vector<double>& angles) {
-        const auto [lo, hi] = std::ranges::minmax(angles);
-        return hi - lo >= fwhmDeg;
-    };
-    if (auto components = componentsOf(line); components.size() >= 2)
-        return !split(components);
-    for (const CharacteristicLine& blend : lines)
-        if (line.name.size() > blend.name.size() && line.name.starts_with(blend.name))
-            if (auto components = componentsOf(blend); components.size() >= 2)
-                return split(components);
-    return true;
-}
-
-void identify(Peak& peak, const std::string& anode, const Spectrum& s, const Options& options) {
-    const std::vector<CharacteristicLine> lines = linesOf(anode);
-    const double window = identificationSigmas * peak.centreUncertaintyDeg + s.resolutionDeg;
-    double nearest = window;
-    for (int n = 1; n <= 3; ++n) {
-        if (options.order != 0 && n != options.order)
-            continue;
-        for (const CharacteristicLine& line : lines) {
-            const auto angle = armAngleOfWavelengthDeg(line.wavelengthPm, options.spacingPm, n);
-            if (!angle || std::abs(*angle - peak.centreDeg) > nearest ||
-                !resolvable(line, lines, options.spacingPm, n, peak.fwhmDeg))
-                continue;
-            nearest = std::abs(*angle - peak.centreDeg);
-            peak.line = Identification{std::string(line.anode), std::string(line.name), n,
-                                       line.wavelengthPm};
-        }
-    }
-}
-
-void convert(Peak& peak, const Options& options) {
-    const int order = peak.line ? peak.line->order : std::max(options.order, 1);
-    const double theta = braggAngleDeg(peak.centreDeg) / degreesPerRadian;
-    const double sigmaTheta = peak.centreUncertaintyDeg / 2.0 / degreesPerRadian;
-    peak.wavelengthPm = wavelengthPm(peak.centreDeg, options.spacingPm, order);
-    peak.wavelengthUncertaintyPm = 2.0 * options.spacingPm * std::cos(theta) * sigmaTheta / order;
+void convert(Peak& peak, const detail::Calibration& calibration) {
+    const int order = peak.line ? peak.line->order : 1;
+    peak.wavelengthPm = calibration.wavelengthPm(peak.centreDeg, peak.centreUncertaintyDeg, order,
+                                                 peak.wavelengthUncertaintyPm);
     peak.energyKeV = energyKeV(peak.wavelengthPm);
     peak.energyUncertaintyKeV = peak.energyKeV * peak.wavelengthUncertaintyPm / peak.wavelengthPm;
+    // The FWHM as a spread of wavelength: d lambda = d cos(theta) d(2theta) / n.
+    const double theta = (peak.centreDeg - calibration.zeroDeg) / 2.0 / degreesPerRadian;
+    peak.resolutionPm =
+        calibration.spacingPm * std::cos(theta) * peak.fwhmDeg / degreesPerRadian / order;
+    peak.resolutionKeV = peak.energyKeV * peak.resolutionPm / peak.wavelengthPm;
     if (peak.line) {
+        // Its own spacing, with its centre's and the zero's uncertainty.
         const double d = peak.line->order * peak.line->tabulatedPm / (2.0 * std::sin(theta));
+        const double perDeg = d / std::tan(theta) / 2.0 / degreesPerRadian;
         peak.spacingPm = d;
-        peak.spacingUncertaintyPm = d * sigmaTheta / std::tan(theta);
+        peak.spacingUncertaintyPm =
+            perDeg * std::hypot(peak.centreUncertaintyDeg, calibration.zeroUncertaintyDeg);
     }
 }
 
-// The weighted mean; its uncertainty grows by the Birge ratio where the spacings scatter
-// more than their uncertainties allow.
-void meanSpacing(Evaluation& e) {
-    double sumW = 0.0, sumWd = 0.0;
-    std::size_t count = 0;
-    for (const Peak& p : e.peaks)
-        if (p.spacingPm && *p.spacingUncertaintyPm > 0) {
-            const double w = 1.0 / (*p.spacingUncertaintyPm * *p.spacingUncertaintyPm);
-            sumW += w;
-            sumWd += w * *p.spacingPm;
-            ++count;
-        }
-    if (count == 0)
-        return;
-    const double mean = sumWd / sumW;
-    double chiSquare = 0.0;
-    for (const Peak& p : e.peaks)
-        if (p.spacingPm && *p.spacingUncertaintyPm > 0)
-            chiSquare += std::pow((*p.spacingPm - mean) / *p.spacingUncertaintyPm, 2);
-    const double birge = count > 1 ? std::sqrt(std::max(1.0, chiSquare / double(count - 1))) : 1.0;
-    e.meanSpacingPm = mean;
-    e.meanSpacingUncertaintyPm = birge / std::sqrt(sumW);
+std::string zeroNotice(const detail::Calibration& c) {
+    if (!c.zeroFitted || !(std::abs(c.zeroDeg) > zeroSignificance * c.zeroUncertaintyDeg))
+        return {};
+    // As many decimals as the uncertainty's first digit needs, at least two.
+    const int decimals = std::clamp(int(-std::floor(std::log10(c.zeroUncertaintyDeg))), 2, 4);
+    return "the arm's zero stands " + formatFixed(c.zeroDeg, decimals, '.') + " ± " +
+           formatFixed(c.zeroUncertaintyDeg, decimals, '.') + "° off in 2θ: calibrate it in Setup";
 }
 
 } // namespace
@@ -191,33 +192,68 @@ Spectrum spectrumOf(const trecdata& record) {
         s.armAngleDeg.push_back(row.angle);
         s.rateCps.push_back(row.rate);
     }
-    if (record.dwellTime > 0)
-        s.dwellS = record.dwellTime / 10.0;
-    if (record.angularStep > 0)
-        s.resolutionDeg = record.angularStep / 20.0;
+    // As recorded, zero or not: the evaluation refuses a dwell or step of zero by name.
+    s.dwellS = record.dwellTime / 10.0;
+    s.resolutionDeg = record.angularStep / 20.0;
     if (record.filter > 0 && record.filter < filterNames.size())
         s.filter = std::string(filterNames[record.filter]);
     return s;
 }
 
 Evaluation evaluate(const Spectrum& spectrum, const Options& options) {
+    detail::checkOptions(options);
+    detail::checkMeasurement(spectrum);
     Evaluation e;
-    if (spectrum.armAngleDeg.size() != spectrum.rateCps.size() || !(options.spacingPm > 0) ||
-        !(spectrum.dwellS > 0) || !(spectrum.resolutionDeg > 0))
-        return e;
-    const detail::PeakSearch search = detail::searchPeaks(spectrum);
+    const detail::CorrectedReadings readings =
+        detail::correctedForDeadTime(spectrum, options.deadTimeS);
+    if (options.deadTimeS > 0)
+        e.largestDeadTimeCorrection = readings.largestCorrection;
+    const detail::PeakSearch search = detail::searchPeaks(readings.spectrum, readings.exposureS);
     const std::string anode = anodeOf(spectrum, options);
+    const std::optional<detail::TiedLine> doublet = kAlphaDoublet(anode);
+    std::vector<detail::MeasuredCentre> centres;
     for (std::size_t k = 0; k < search.candidates.size(); ++k) {
-        const std::optional<PeakFit> fit = fitCandidate(spectrum, search, k);
+        const std::optional<PeakFit> fit = fitCandidate(readings, search, k, options, doublet);
         if (!fit)
             continue;
-        Peak peak = peakOf(spectrum, *fit);
-        identify(peak, anode, spectrum, options);
-        convert(peak, options);
-        e.peaks.push_back(std::move(peak));
+        for (const detail::FittedLine& line : fit->lines) {
+            e.peaks.push_back(peakOf(readings.spectrum, *fit, line));
+            centres.push_back({line.centreDeg, line.centreUncertaintyDeg, fit->fwhmDeg,
+                               1.0 / double(fit->lines.size())});
+        }
     }
-    std::ranges::sort(e.peaks, {}, &Peak::centreDeg);
-    meanSpacing(e);
+    std::vector<std::size_t> order(e.peaks.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::ranges::sort(order, {}, [&](std::size_t i) { return e.peaks[i].centreDeg; });
+    std::vector<Peak> sorted;
+    std::vector<detail::MeasuredCentre> sortedCentres;
+    for (std::size_t i : order) {
+        sorted.push_back(std::move(e.peaks[i]));
+        sortedCentres.push_back(centres[i]);
+    }
+    e.peaks = std::move(sorted);
+
+    const detail::PatternResult pattern =
+        detail::identifyByPattern(sortedCentres, anode, options, spectrum.resolutionDeg);
+    detail::Calibration calibration;
+    calibration.spacingPm = options.spacingPm;
+    if (pattern.calibration) {
+        calibration = *pattern.calibration;
+        e.meanSpacingPm = calibration.spacingPm;
+        e.meanSpacingUncertaintyPm = calibration.spacingUncertaintyPm;
+        if (calibration.zeroFitted) {
+            e.spacingZeroPartPm = calibration.spacingZeroPartPm;
+            e.armZeroDeg = calibration.zeroDeg;
+            e.armZeroUncertaintyDeg = calibration.zeroUncertaintyDeg;
+            e.spacingZeroCorrelation = calibration.correlation;
+            e.zeroNotice = zeroNotice(calibration);
+        }
+    }
+    for (std::size_t k = 0; k < e.peaks.size(); ++k) {
+        e.peaks[k].line = pattern.names[k];
+        convert(e.peaks[k], calibration);
+    }
     return e;
 }
 

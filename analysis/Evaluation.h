@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,9 +57,25 @@ struct Spectrum {
 Spectrum spectrumOf(const trecdata& record);
 
 struct Options {
+    // The crystal's spacing as a starting value: the lines are named by the pattern of their
+    // angles and d is then measured from them, so a spacing a few per cent off still works.
     double spacingPm = 282.01; // NaCl (200)
     std::string anode;         // empty: the spectrum's anode, else "Cu"
     int order = 0;             // 1..3, or 0: every order 1..3 is tried
+    // The counter's dead time; above 0 every rate m is corrected to n = m / (1 - m tau).
+    double deadTimeS = 0.0;
+    // A single line's FWHM in 2-theta as the slits make it: a peak must be of this width.
+    double instrumentFwhmDeg = 0.3;
+    // A crystal the class does not know: d is measured from the lines' pattern alone, and
+    // spacingPm only breaks ties.
+    bool unknownCrystal = false;
+};
+
+// What the evaluation refuses to take as a measurement (a dwell of zero, an angle outside
+// 0..180 degrees, a negative rate); what() names the fault.
+class NotAMeasurement : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
 };
 
 enum class Profile { gaussian, lorentzian, pseudoVoigt };
@@ -84,22 +101,39 @@ struct Peak {
     double reducedChiSquare = 0.0;
     bool cut = false; // stands at the span's edge: the fit saw only part of it
     std::optional<Identification> line;
-    // For the identified order (order 1 when unidentified).
+    // For the identified order (order 1 when unidentified), with the measured spacing and
+    // the arm's fitted zero where lines were identified.
     double wavelengthPm = 0.0;
     double wavelengthUncertaintyPm = 0.0;
     double energyKeV = 0.0;
     double energyUncertaintyKeV = 0.0;
-    // d = n lambda_line / (2 sin theta), for identified peaks only.
+    // The resolution at the peak: its FWHM as a spread of wavelength and of energy.
+    double resolutionPm = 0.0;
+    double resolutionKeV = 0.0;
+    // d = n lambda_line / (2 sin((2theta - zero) / 2)), for identified peaks only.
     std::optional<double> spacingPm;
     std::optional<double> spacingUncertaintyPm;
 };
 
 struct Evaluation {
     std::vector<Peak> peaks; // in increasing angle
-    // Weighted mean of the identified peaks' spacings.
+    // The spacing fitted across every identified peak together with the arm's zero, its
+    // uncertainty including the zero's part (spacingZeroPartPm).
     std::optional<double> meanSpacingPm;
     std::optional<double> meanSpacingUncertaintyPm;
+    std::optional<double> spacingZeroPartPm;
+    // The arm's zero in 2-theta: the arm reads 2theta + zero. Fitted where at least two
+    // lines were identified.
+    std::optional<double> armZeroDeg;
+    std::optional<double> armZeroUncertaintyDeg;
+    std::optional<double> spacingZeroCorrelation;
+    // "the arm's zero stands 0.15 ± 0.01° off in 2θ: calibrate it in Setup" where the
+    // zero stands clear of its uncertainty; else empty.
+    std::string zeroNotice;
+    // Where a dead time was given: the largest correction n / m - 1 of any reading.
+    std::optional<double> largestDeadTimeCorrection;
 };
+// Throws NotAMeasurement for what is no measurement.
 Evaluation evaluate(const Spectrum& spectrum, const Options& options);
 
 struct KEdge {
@@ -131,6 +165,7 @@ struct Transmission {
     // transmission (the scans swapped, or different tube settings).
     bool aboveOne = false;
 };
+// Throws NotAMeasurement for what is no measurement.
 Transmission transmissionOf(const Spectrum& open, const Spectrum& filtered, const Options& options);
 // The pair in the order open, filtered as the records' filters say: the one without a
 // filter is the open one. Unchanged where the records do not tell (both or neither name one).

@@ -1,14 +1,14 @@
 #include "analysis/PeakFit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <gsl/gsl_blas.h>
 #include <gsl/gsl_errno.h>
+#include <gsl/gsl_linalg.h>
 #include <gsl/gsl_multifit_nlinear.h>
 #include <memory>
 #include <mutex>
 #include <numbers>
-#include <vector>
 
 namespace kavro::analysis::detail {
 
@@ -17,25 +17,34 @@ namespace {
 // Area of a unit-height profile of unit FWHM.
 const double gaussianArea = 0.5 * std::sqrt(std::numbers::pi / std::numbers::ln2);
 constexpr double lorentzianArea = std::numbers::pi / 2.0;
+// Akaike's weights: a difference above 10 leaves the worse model essentially no support.
+constexpr double clearEvidence = 10.0;
+// A rate's expected counts never fall below this in the likelihood, so a background fitted
+// to zero keeps it finite.
+constexpr double leastExpectedCounts = 1e-6;
 
 // Parameters: height, centre, FWHM, background at the starting centre, slope, and for the
 // pseudo-Voigt the Lorentzian share through a tanh so it stays within 0..1.
 enum Param { height, centre, fwhm, background, slope, share, parameterCount };
+using Parameters = std::array<double, parameterCount>;
 
 struct Model {
     const FitWindow* window;
     Profile profile;
+    std::optional<TiedLine> tied;
     double origin; // the background's reference angle
+    std::size_t parameters;
+    bool step; // a smoothed step of the background (a rise of height over fwhm) instead
 };
 
-double lorentzShare(Profile profile, double raw) {
-    switch (profile) {
+double lorentzShare(const Model& m, const Parameters& p) {
+    switch (m.profile) {
     case Profile::gaussian:
         return 0.0;
     case Profile::lorentzian:
         return 1.0;
     case Profile::pseudoVoigt:
-        return 0.5 * (1.0 + std::tanh(raw));
+        return 0.5 * (1.0 + std::tanh(p[share]));
     }
     return 0.0;
 }
@@ -47,21 +56,42 @@ double shape(double eta, double x, double c, double w) {
     return eta * l + (1.0 - eta) * g;
 }
 
-std::size_t parametersOf(Profile profile) {
-    return profile == Profile::pseudoVoigt ? parameterCount : parameterCount - 1;
+double modelRate(const Model& m, const Parameters& p, double x) {
+    const double eta = lorentzShare(m, p), w = std::abs(p[fwhm]);
+    if (m.step)
+        return p[height] * 0.5 *
+                   (1.0 + std::erf(2.0 * std::sqrt(std::numbers::ln2) * (x - p[centre]) / w)) +
+               p[background] + p[slope] * (x - m.origin);
+    double rate =
+        p[height] * shape(eta, x, p[centre], w) + p[background] + p[slope] * (x - m.origin);
+    if (m.tied)
+        rate += m.tied->intensityRatio * p[height] *
+                shape(eta, x, tiedCentreDeg(p[centre], *m.tied), w);
+    return rate;
 }
 
-int residuals(const gsl_vector* p, void* data, gsl_vector* f) {
+Parameters parametersOf(const gsl_vector* v, std::size_t count) {
+    Parameters p{};
+    for (std::size_t i = 0; i < count; ++i)
+        p[i] = gsl_vector_get(v, i);
+    return p;
+}
+
+double expectedCounts(double rate, double exposure) {
+    return std::max(rate * exposure, leastExpectedCounts);
+}
+
+// The signed square root of each reading's Poisson deviance: their squares sum to
+// -2 ln of the likelihood ratio, which a least-squares driver then minimises.
+int devianceResiduals(const gsl_vector* v, void* data, gsl_vector* f) {
     const auto& m = *static_cast<const Model*>(data);
-    const double eta =
-        lorentzShare(m.profile, m.profile == Profile::pseudoVoigt ? gsl_vector_get(p, share) : 0.0);
-    const double a = gsl_vector_get(p, height), c = gsl_vector_get(p, centre);
-    const double w = std::abs(gsl_vector_get(p, fwhm));
-    const double b = gsl_vector_get(p, background), s = gsl_vector_get(p, slope);
+    const Parameters p = parametersOf(v, m.parameters);
     for (std::size_t i = 0; i < m.window->angleDeg.size(); ++i) {
-        const double x = m.window->angleDeg[i];
-        const double model = a * shape(eta, x, c, w) + b + s * (x - m.origin);
-        gsl_vector_set(f, i, model - m.window->rateCps[i]);
+        const double exposure = m.window->exposureS[i];
+        const double mu = expectedCounts(modelRate(m, p, m.window->angleDeg[i]), exposure);
+        const double y = std::max(m.window->rateCps[i] * exposure, 0.0);
+        const double d = 2.0 * (mu - y + (y > 0 ? y * std::log(y / mu) : 0.0));
+        gsl_vector_set(f, i, std::copysign(std::sqrt(std::max(d, 0.0)), mu - y));
     }
     return GSL_SUCCESS;
 }
@@ -78,92 +108,196 @@ struct WorkspaceDeleter {
 struct MatrixDeleter {
     void operator()(gsl_matrix* m) const { gsl_matrix_free(m); }
 };
+using Matrix = std::unique_ptr<gsl_matrix, MatrixDeleter>;
+
+// The inverse of the Fisher information of the Poisson counts at the fitted means, by
+// central differences of the model: the covariance the likelihood's curvature gives.
+Matrix covarianceOf(const Model& m, const Parameters& best) {
+    const std::size_t n = m.window->angleDeg.size(), k = m.parameters;
+    Matrix jacobian(gsl_matrix_alloc(n, k));
+    for (std::size_t j = 0; j < k; ++j) {
+        const double h = 1e-6 * (std::abs(best[j]) + 1e-3);
+        Parameters up = best, down = best;
+        up[j] += h;
+        down[j] -= h;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double x = m.window->angleDeg[i];
+            gsl_matrix_set(jacobian.get(), i, j,
+                           (modelRate(m, up, x) - modelRate(m, down, x)) / (2.0 * h));
+        }
+    }
+    Matrix information(gsl_matrix_calloc(k, k));
+    for (std::size_t i = 0; i < n; ++i) {
+        const double exposure = m.window->exposureS[i];
+        // Counts c = rate * exposure: var(rate) = mean counts / exposure^2.
+        const double weight = exposure * exposure /
+                              expectedCounts(modelRate(m, best, m.window->angleDeg[i]), exposure);
+        for (std::size_t a = 0; a < k; ++a)
+            for (std::size_t b = 0; b < k; ++b)
+                *gsl_matrix_ptr(information.get(), a, b) += weight *
+                                                            gsl_matrix_get(jacobian.get(), i, a) *
+                                                            gsl_matrix_get(jacobian.get(), i, b);
+    }
+    if (gsl_linalg_cholesky_decomp1(information.get()) != GSL_SUCCESS ||
+        gsl_linalg_cholesky_invert(information.get()) != GSL_SUCCESS)
+        return nullptr;
+    return information;
+}
 
 } // namespace
 
-std::optional<PeakFit> fitPeak(const FitWindow& window, const FitStart& start, Profile profile) {
+// sin(theta) scales with the wavelength in any order and on any crystal.
+double tiedCentreDeg(double centreDeg, const TiedLine& tied) {
+    constexpr double radiansPerDegree = std::numbers::pi / 180.0;
+    const double s = std::sin(centreDeg / 2.0 * radiansPerDegree) * tied.wavelengthRatio;
+    return 2.0 * std::asin(std::clamp(s, -1.0, 1.0)) / radiansPerDegree;
+}
+
+namespace {
+
+std::optional<PeakFit> fitShape(const FitWindow& window, const FitStart& start, Profile profile,
+                                std::optional<TiedLine> tied, bool step) {
     quietGsl();
     const std::size_t n = window.angleDeg.size();
-    const std::size_t p = parametersOf(profile);
-    if (n <= p || start.fwhmDeg <= 0.0)
+    const std::size_t k = profile == Profile::pseudoVoigt ? parameterCount : parameterCount - 1;
+    if (n <= k || start.fwhmDeg <= 0.0)
         return std::nullopt;
 
-    Model model{&window, profile, start.centreDeg};
-    std::vector<double> initial{start.heightCps,     start.centreDeg,      start.fwhmDeg,
-                                start.backgroundCps, start.slopeCpsPerDeg, 0.0};
-    std::vector<double> weights(n);
-    for (std::size_t i = 0; i < n; ++i)
-        weights[i] = 1.0 / (window.sigmaCps[i] * window.sigmaCps[i]);
-    gsl_vector_view x0 = gsl_vector_view_array(initial.data(), p);
-    gsl_vector_view wts = gsl_vector_view_array(weights.data(), n);
+    Model model{&window, profile, tied, start.centreDeg, k, step};
+    Parameters initial{start.heightCps,     start.centreDeg,      start.fwhmDeg,
+                       start.backgroundCps, start.slopeCpsPerDeg, 0.0};
+
+    if (step) { // from the level on the left to the one on the right
+        initial[background] = window.rateCps.front();
+        initial[height] = window.rateCps.back() - window.rateCps.front();
+        initial[slope] = 0.0;
+    }
+    if (tied) // the pair's summed height stood for the first line's alone
+        initial[height] /= 1.0 + tied->intensityRatio;
+    gsl_vector_view x0 = gsl_vector_view_array(initial.data(), k);
 
     gsl_multifit_nlinear_fdf fdf{};
-    fdf.f = residuals;
+    fdf.f = devianceResiduals;
     fdf.df = nullptr; // finite differences: cheap for a handful of parameters
     fdf.fvv = nullptr;
     fdf.n = n;
-    fdf.p = p;
+    fdf.p = k;
     fdf.params = &model;
     gsl_multifit_nlinear_parameters settings = gsl_multifit_nlinear_default_parameters();
     std::unique_ptr<gsl_multifit_nlinear_workspace, WorkspaceDeleter> work(
-        gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &settings, n, p));
-    if (!work || gsl_multifit_nlinear_winit(&x0.vector, &wts.vector, &fdf, work.get()))
+        gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &settings, n, k));
+    if (!work || gsl_multifit_nlinear_init(&x0.vector, &fdf, work.get()))
         return std::nullopt;
     int info = 0;
     constexpr std::size_t maxIterations = 200;
     const int status = gsl_multifit_nlinear_driver(maxIterations, 1e-8, 1e-8, 0.0, nullptr, nullptr,
                                                    &info, work.get());
-    if (status != GSL_SUCCESS)
+    // Where the steps have shrunk below what the tests can tell, or the iterations ran out on
+    // a flat likelihood, the position reached is still the best there is; the checks below
+    // and the information criterion judge it.
+    if (status != GSL_SUCCESS && status != GSL_EMAXITER && status != GSL_ENOPROG)
         return std::nullopt;
 
-    std::unique_ptr<gsl_matrix, MatrixDeleter> covariance(gsl_matrix_alloc(p, p));
-    gsl_multifit_nlinear_covar(gsl_multifit_nlinear_jac(work.get()), 0.0, covariance.get());
-    double chiSquare = 0.0;
-    gsl_blas_ddot(gsl_multifit_nlinear_residual(work.get()),
-                  gsl_multifit_nlinear_residual(work.get()), &chiSquare);
-
-    const gsl_vector* best = gsl_multifit_nlinear_position(work.get());
+    Parameters best = parametersOf(gsl_multifit_nlinear_position(work.get()), k);
+    best[fwhm] = std::abs(best[fwhm]);
     PeakFit fit;
     fit.profile = profile;
-    fit.chiSquare = chiSquare;
-    fit.reducedChiSquare = chiSquare / double(n - p);
-    // Scatter beyond counting statistics widens the uncertainties, never narrows them.
-    const double scale = std::sqrt(std::max(1.0, fit.reducedChiSquare));
+    double pearson = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double mu =
+            expectedCounts(modelRate(model, best, window.angleDeg[i]), window.exposureS[i]);
+        const double r = gsl_vector_get(gsl_multifit_nlinear_residual(work.get()), i);
+        fit.deviance += r * r;
+        pearson += std::pow(window.rateCps[i] * window.exposureS[i] - mu, 2) / mu;
+    }
+    const double dof = double(n - k);
+    fit.reducedChiSquare = pearson / dof;
+    fit.informationCriterion = fit.deviance + 2.0 * double(k);
+    if (step) // only compared: a sharp step leaves its width undetermined
+        return std::isfinite(fit.informationCriterion) ? std::optional(fit) : std::nullopt;
+    const Matrix covariance = covarianceOf(model, best);
+    if (!covariance)
+        return std::nullopt;
+    // Scatter clearly beyond counting statistics (the profile does not describe the peak)
+    // widens the uncertainties; scatter within it leaves them as the counts give them.
+    const double misfit =
+        fit.reducedChiSquare > 1.0 + 3.0 * std::sqrt(2.0 / dof) ? fit.reducedChiSquare : 1.0;
     const auto cov = [&](Param i, Param j) {
-        return gsl_matrix_get(covariance.get(), i, j) * scale * scale;
+        return gsl_matrix_get(covariance.get(), i, j) * misfit;
     };
-    fit.heightCps = gsl_vector_get(best, height);
-    fit.heightUncertaintyCps = std::sqrt(cov(height, height));
-    fit.centreDeg = gsl_vector_get(best, centre);
-    fit.centreUncertaintyDeg = std::sqrt(cov(centre, centre));
-    fit.fwhmDeg = std::abs(gsl_vector_get(best, fwhm));
-    const double eta =
-        lorentzShare(profile, profile == Profile::pseudoVoigt ? gsl_vector_get(best, share) : 0);
+    fit.fwhmDeg = best[fwhm];
+    const double eta = lorentzShare(model, best);
     const double unitArea = eta * lorentzianArea + (1.0 - eta) * gaussianArea;
-    fit.areaCpsDeg = unitArea * fit.heightCps * fit.fwhmDeg;
-    fit.areaUncertaintyCpsDeg =
-        unitArea * std::sqrt(fit.fwhmDeg * fit.fwhmDeg * cov(height, height) +
-                             fit.heightCps * fit.heightCps * cov(fwhm, fwhm) +
-                             2.0 * fit.heightCps * fit.fwhmDeg * cov(height, fwhm));
-    for (double v : {fit.heightCps, fit.centreDeg, fit.fwhmDeg, fit.centreUncertaintyDeg,
-                     fit.areaUncertaintyCpsDeg, fit.reducedChiSquare})
-        if (!std::isfinite(v))
-            return std::nullopt;
+    const double areaUncertainty =
+        unitArea *
+        std::sqrt(std::max(0.0, best[fwhm] * best[fwhm] * cov(height, height) +
+                                    best[height] * best[height] * cov(fwhm, fwhm) +
+                                    2.0 * best[height] * best[fwhm] * cov(height, fwhm)));
+    const auto line = [&](double scale, double centreDeg, double centreSlope) {
+        return FittedLine{scale * best[height],
+                          scale * std::sqrt(cov(height, height)),
+                          centreDeg,
+                          std::abs(centreSlope) * std::sqrt(cov(centre, centre)),
+                          scale * unitArea * best[height] * best[fwhm],
+                          scale * areaUncertainty};
+    };
+    fit.lines.push_back(line(1.0, best[centre], 1.0));
+    if (tied) {
+        const double h = 1e-6;
+        const double slopeOfTied =
+            (tiedCentreDeg(best[centre] + h, *tied) - tiedCentreDeg(best[centre] - h, *tied)) /
+            (2.0 * h);
+        fit.lines.push_back(
+            line(tied->intensityRatio, tiedCentreDeg(best[centre], *tied), slopeOfTied));
+        std::ranges::sort(fit.lines, {}, &FittedLine::centreDeg);
+    }
+    for (const FittedLine& l : fit.lines)
+        for (double v : {l.heightCps, l.centreDeg, l.centreUncertaintyDeg, l.areaCpsDeg,
+                         l.areaUncertaintyCpsDeg})
+            if (!std::isfinite(v))
+                return std::nullopt;
+    if (!std::isfinite(fit.fwhmDeg) || !std::isfinite(fit.reducedChiSquare) ||
+        !std::isfinite(fit.deviance))
+        return std::nullopt;
     return fit;
 }
 
-std::optional<PeakFit> fitBestProfile(const FitWindow& window, const FitStart& start) {
+} // namespace
+
+std::optional<PeakFit> fitPeak(const FitWindow& window, const FitStart& start, Profile profile,
+                               std::optional<TiedLine> tied) {
+    return fitShape(window, start, profile, tied, false);
+}
+
+std::optional<double> stepInformationCriterion(const FitWindow& window, const FitStart& start) {
+    const auto fit = fitShape(window, start, Profile::gaussian, std::nullopt, true);
+    return fit ? std::optional(fit->informationCriterion) : std::nullopt;
+}
+
+std::optional<PeakFit> fitBestProfile(const FitWindow& window, const FitStart& start,
+                                      std::optional<TiedLine> tied) {
     std::optional<PeakFit> best = fitPeak(window, start, Profile::gaussian);
-    const auto better = [](const std::optional<PeakFit>& a, const std::optional<PeakFit>& b) {
-        return a && (!b || a->reducedChiSquare < b->reducedChiSquare);
+    const auto consider = [&](std::optional<PeakFit> other) {
+        if (other &&
+            (!best || other->informationCriterion < best->informationCriterion - clearEvidence))
+            best = std::move(other);
     };
-    if (auto lorentz = fitPeak(window, start, Profile::lorentzian); better(lorentz, best))
-        best = lorentz;
-    // One more parameter earns its place only by a clear drop of chi-square (3 sigma).
-    constexpr double clearDrop = 9.0;
-    if (auto voigt = fitPeak(window, start, Profile::pseudoVoigt);
-        voigt && best && voigt->chiSquare < best->chiSquare - clearDrop)
-        best = voigt;
+    consider(fitPeak(window, start, Profile::lorentzian));
+    consider(fitPeak(window, start, Profile::pseudoVoigt));
+    if (best && best->profile != Profile::gaussian) {
+        // Before the default gives way, it is tried again from where the other ended: a
+        // Gaussian stuck on a poor start must not lose for that alone.
+        FitStart again = start;
+        again.heightCps = best->lines.front().heightCps;
+        again.centreDeg = best->lines.front().centreDeg;
+        again.fwhmDeg = best->fwhmDeg;
+        if (auto gaussian = fitPeak(window, again, Profile::gaussian);
+            gaussian &&
+            gaussian->informationCriterion <= best->informationCriterion + clearEvidence)
+            best = std::move(gaussian);
+    }
+    if (tied)
+        consider(fitPeak(window, start, Profile::gaussian, tied));
     return best;
 }
 

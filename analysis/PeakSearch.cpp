@@ -30,9 +30,24 @@ std::vector<double> smoothed(const std::vector<double>& y, std::size_t halfWidth
     return out;
 }
 
+// The running median: one wild reading, however far off, moves it not at all.
+std::vector<double> medianFiltered(const std::vector<double>& y, std::size_t halfWidth) {
+    std::vector<double> out(y.size()), window;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        const std::size_t a = i >= halfWidth ? i - halfWidth : 0;
+        const std::size_t b = std::min(y.size() - 1, i + halfWidth);
+        window.assign(y.begin() + std::ptrdiff_t(a), y.begin() + std::ptrdiff_t(b) + 1);
+        const auto middle = window.begin() + std::ptrdiff_t(window.size() / 2);
+        std::ranges::nth_element(window, middle);
+        out[i] = *middle;
+    }
+    return out;
+}
+
 // SNIP clipping: each value is replaced by the mean of its neighbours p away when that is
 // lower, for widening p. Near the ends the one neighbour there is stands for both, so a
-// peak at the span's edge is clipped as well.
+// peak at the span's edge is clipped as well; a reading with none p away on either side (a
+// short scan) keeps its value.
 std::vector<double> snipBackground(std::vector<double> y, std::size_t halfWidth) {
     std::vector<double> next(y.size());
     for (std::size_t p = 1; p <= halfWidth && p < y.size(); ++p) {
@@ -40,7 +55,8 @@ std::vector<double> snipBackground(std::vector<double> y, std::size_t halfWidth)
             const bool left = i >= p, right = i + p < y.size();
             const double neighbours = left && right ? 0.5 * (y[i - p] + y[i + p])
                                       : left        ? y[i - p]
-                                                    : y[i + p];
+                                      : right       ? y[i + p]
+                                                    : y[i];
             next[i] = std::min(y[i], neighbours);
         }
         y.swap(next);
@@ -50,25 +66,25 @@ std::vector<double> snipBackground(std::vector<double> y, std::size_t halfWidth)
 
 } // namespace
 
-double rateSigmaCps(double rateCps, double dwellS) {
-    return std::sqrt(std::max(rateCps * dwellS, 1.0)) / dwellS;
+double rateSigmaCps(double rateCps, double exposureS) {
+    return std::sqrt(std::max(rateCps * exposureS, 1.0)) / exposureS;
 }
 
-PeakSearch searchPeaks(const Spectrum& spectrum) {
+PeakSearch searchPeaks(const Spectrum& spectrum, std::span<const double> exposureS) {
     PeakSearch s;
     const auto& y = spectrum.rateCps;
     const std::size_t n = y.size();
-    const double dwell = spectrum.dwellS > 0 ? spectrum.dwellS : 1.0;
-    const double step = spectrum.resolutionDeg > 0 ? spectrum.resolutionDeg : 0.05;
+    const double step = spectrum.resolutionDeg;
     s.sigmaCps.resize(n);
     for (std::size_t i = 0; i < n; ++i)
-        s.sigmaCps[i] = rateSigmaCps(y[i], dwell);
+        s.sigmaCps[i] = rateSigmaCps(y[i], exposureS[i]);
     if (n < minimumReadings)
         return s;
 
-    // Clipping the raw readings would follow their low fluctuations; their running mean
-    // gives a background without that bias.
-    const std::vector<double> mean = smoothed(y, 2);
+    // Clipping the raw readings would follow their low fluctuations, and one wild low
+    // reading would drag the whole background down with it; their running median, then
+    // mean, gives a background without either.
+    const std::vector<double> mean = smoothed(medianFiltered(y, 2), 2);
     const auto halfWidth = static_cast<std::size_t>(std::lround(backgroundHalfWidthDeg / step));
     s.backgroundCps = snipBackground(mean, std::max<std::size_t>(halfWidth, 2));
     // Clipping keeps the low side of the noise; most readings are background, so the median
@@ -80,7 +96,7 @@ PeakSearch searchPeaks(const Spectrum& spectrum) {
     const double bias = std::max(residuals[n / 2], 0.0);
     for (std::size_t i = 0; i < n; ++i)
         s.backgroundCps[i] += bias * s.sigmaCps[i];
-    s.netCps = smoothed(y, 1);
+    s.netCps = smoothed(medianFiltered(y, 1), 1);
     for (std::size_t i = 0; i < n; ++i)
         s.netCps[i] -= s.backgroundCps[i];
 
@@ -98,8 +114,8 @@ PeakSearch searchPeaks(const Spectrum& spectrum) {
         double net = 0.0, total = 0.0;
         std::size_t top = i;
         for (std::size_t k = i; k <= last; ++k) {
-            net += (y[k] - s.backgroundCps[k]) * dwell;
-            total += std::max(y[k] * dwell, 1.0);
+            net += (y[k] - s.backgroundCps[k]) * exposureS[k];
+            total += std::max(y[k] * exposureS[k], 1.0);
             if (s.netCps[k] > s.netCps[top])
                 top = k;
         }

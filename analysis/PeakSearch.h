@@ -5,6 +5,7 @@
 #include "analysis/Evaluation.h"
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace kavro::analysis::detail {
@@ -24,10 +25,11 @@ struct PeakSearch {
     std::vector<Candidate> candidates; // in increasing angle
 };
 
-// The counting statistics of a reading: at least one count's worth, so a reading of zero
-// still weighs as the Poisson limit allows.
-double rateSigmaCps(double rateCps, double dwellS);
+// The counting statistics of a reading of this many counts per cps: at least one count's
+// worth, so a reading of zero still weighs as the Poisson limit allows.
+double rateSigmaCps(double rateCps, double exposureS);
 
-PeakSearch searchPeaks(const Spectrum& spectrum);
+// exposureS: the counts per cps of each reading (see FitWindow).
+PeakSearch searchPeaks(const Spectrum& spectrum, std::span<const double> exposureS);
 
 } // namespace kavro::analysis::detail

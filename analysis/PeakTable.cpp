@@ -151,10 +151,34 @@ std::string spacingText(const Evaluation& evaluation, char decimalSeparator) {
         return {};
     const auto identified = std::ranges::count_if(
         evaluation.peaks, [](const Peak& p) { return p.spacingPm.has_value(); });
-    return "d = " + formatFixed(*evaluation.meanSpacingPm, 2, decimalSeparator) + " ± " +
-           formatFixed(evaluation.meanSpacingUncertaintyPm.value_or(0.0), 2, decimalSeparator) +
-           " pm (weighted mean of " + std::to_string(identified) +
-           (identified == 1 ? " peak)" : " peaks)");
+    std::string text =
+        "d = " + formatFixed(*evaluation.meanSpacingPm, 2, decimalSeparator) + " ± " +
+        formatFixed(evaluation.meanSpacingUncertaintyPm.value_or(0.0), 2, decimalSeparator) +
+        " pm (fitted to " + std::to_string(identified) + (identified == 1 ? " peak" : " peaks");
+    if (evaluation.spacingZeroPartPm)
+        text += " with the arm's zero, whose uncertainty adds " +
+                formatFixed(*evaluation.spacingZeroPartPm, 2, decimalSeparator) + " pm";
+    return text + ")";
+}
+
+std::vector<std::string> evaluationNotes(const Evaluation& evaluation, char decimalSeparator) {
+    std::vector<std::string> notes;
+    if (!evaluation.zeroNotice.empty()) {
+        std::string notice = evaluation.zeroNotice;
+        if (decimalSeparator != '.')
+            std::ranges::replace(notice, '.', decimalSeparator);
+        notes.push_back(notice);
+    } else if (evaluation.armZeroDeg) {
+        notes.push_back(
+            "the arm's zero stands " + formatFixed(*evaluation.armZeroDeg, 3, decimalSeparator) +
+            " ± " + formatFixed(evaluation.armZeroUncertaintyDeg.value_or(0), 3, decimalSeparator) +
+            "° off in 2θ: within its uncertainty");
+    }
+    if (evaluation.largestDeadTimeCorrection)
+        notes.push_back(
+            "dead-time correction n = m / (1 − mτ): rates raised by up to " +
+            formatFixed(*evaluation.largestDeadTimeCorrection * 100, 1, decimalSeparator) + " %");
+    return notes;
 }
 
 std::string edgeText(const Edge& edge, char decimalSeparator) {
@@ -198,6 +222,8 @@ std::string peakTableText(const Evaluation& evaluation, char decimalSeparator) {
         out += "No peaks found.\n";
     if (const std::string spacing = spacingText(evaluation, decimalSeparator); !spacing.empty())
         out += spacing + "\n";
+    for (const std::string& note : evaluationNotes(evaluation, decimalSeparator))
+        out += note + "\n";
     return out;
 }
 

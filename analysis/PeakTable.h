@@ -42,8 +42,12 @@ std::string peakPositionText(const Peak& peak, Axis axis, char decimalSeparator)
 // The peak's label on the plot: "Cu Kα, n = 1, 154.2 pm", or "unidentified, 171.3 pm";
 // the figure is the peak's position on the axis.
 std::string peakLabel(const Peak& peak, Axis axis, char decimalSeparator);
-// "d = 282.01 ± 0.04 pm (weighted mean of 4 peaks)"; empty when no peak was identified.
+// "d = 282.01 ± 0.04 pm (fitted to 4 peaks with the arm's zero, whose uncertainty adds
+// 0.03 pm)"; empty when no peak was identified.
 std::string spacingText(const Evaluation& evaluation, char decimalSeparator);
+// What else a reader must know of the figures: the arm's zero where it was fitted, the
+// dead-time correction where one was made.
+std::vector<std::string> evaluationNotes(const Evaluation& evaluation, char decimalSeparator);
 // "Edge at 2θ = 30.62 ± 0.01°: λ = 148.9 ± 0.1 pm, E = 8.331 ± 0.005 keV, Ni K edge
 // (8.333 keV)".
 std::string edgeText(const Edge& edge, char decimalSeparator);

@@ -1,5 +1,7 @@
+#include "analysis/DeadTime.h"
 #include "analysis/EdgeFit.h"
 #include "analysis/Evaluation.h"
+#include "analysis/MeasurementCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,8 +108,15 @@ std::optional<detail::StepFit> fitEdge(std::span<const Pair> pairs, double rough
 
 } // namespace
 
-Transmission transmissionOf(const Spectrum& open, const Spectrum& filtered,
+Transmission transmissionOf(const Spectrum& measuredOpen, const Spectrum& measuredFiltered,
                             const Options& options) {
+    detail::checkOptions(options);
+    detail::checkMeasurement(measuredOpen);
+    detail::checkMeasurement(measuredFiltered);
+    // The open beam's high rates lose the most to the counter's dead time.
+    const Spectrum open = detail::correctedForDeadTime(measuredOpen, options.deadTimeS).spectrum;
+    const Spectrum filtered =
+        detail::correctedForDeadTime(measuredFiltered, options.deadTimeS).spectrum;
     Transmission t;
     const std::vector<Pair> pairs = pairedReadings(open, filtered);
     double openSum = 0.0, filteredSum = 0.0;

@@ -64,6 +64,13 @@ std::optional<AnalyseSettings> settingsFrom(const CommandArgs& args) {
         s.options.spacingPm = *spacing;
         s.crystal.clear();
     }
+    if (args.values.contains("--dead-time")) {
+        const auto deadTime = rangedOption(name, args, "--dead-time", 0, 10000, " µs");
+        if (!deadTime)
+            return std::nullopt;
+        s.options.deadTimeS = *deadTime * 1e-6;
+    }
+    s.options.unknownCrystal = args.flags.contains("--unknown-crystal");
     if (args.values.contains("--anode")) {
         const auto index = nameIndex(name, anodes(), "--anode", args.values.at("--anode"));
         if (!index)
@@ -102,7 +109,12 @@ std::optional<EvaluatedFile> evaluateFile(const std::string& path, const Options
         auto guard = record->lock();
         file.spectrum = spectrumOf(*record);
     }
-    file.evaluation = evaluate(file.spectrum, options);
+    try {
+        file.evaluation = evaluate(file.spectrum, options);
+    } catch (const NotAMeasurement& refusal) {
+        reportError(name, path + ": " + refusal.what());
+        return std::nullopt;
+    }
     return file;
 }
 
@@ -214,6 +226,11 @@ std::string jsonReport(const AnalyseSettings& s, const std::vector<EvaluatedFile
         scan.add("peaks", peaks + "]");
         scan.add("meanSpacingPm", optionalReal(f.evaluation.meanSpacingPm));
         scan.add("meanSpacingUncertaintyPm", optionalReal(f.evaluation.meanSpacingUncertaintyPm));
+        scan.add("spacingZeroPartPm", optionalReal(f.evaluation.spacingZeroPartPm));
+        scan.add("armZeroDeg", optionalReal(f.evaluation.armZeroDeg));
+        scan.add("armZeroUncertaintyDeg", optionalReal(f.evaluation.armZeroUncertaintyDeg));
+        scan.add("spacingZeroCorrelation", optionalReal(f.evaluation.spacingZeroCorrelation));
+        scan.add("largestDeadTimeCorrection", optionalReal(f.evaluation.largestDeadTimeCorrection));
         scans += (scans.size() > 1 ? "," : "") + scan.close();
     }
     o.add("scans", scans + "]");
@@ -353,8 +370,8 @@ std::string moseleyReport(const AnalyseSettings& s, const std::vector<EvaluatedF
 
 int runAnalyse(const std::vector<std::string>& args) {
     OptionSpec spec;
-    spec.flags = {"--json", "--moseley"};
-    spec.valueOptions = {"--crystal", "--spacing", "--anode", "--order", "--plot"};
+    spec.flags = {"--json", "--moseley", "--unknown-crystal"};
+    spec.valueOptions = {"--crystal", "--spacing", "--anode", "--order", "--plot", "--dead-time"};
     spec.exclusive = {{"--crystal", "--spacing"}, {"--moseley", "--plot"}};
     const bool moseley = std::ranges::find(args, "--moseley") != args.end();
     const auto parsed = parseCommandArgs(name, args, spec, moseley ? 3 : 1, moseley ? 64 : 2);
@@ -390,12 +407,15 @@ int runAnalyse(const std::vector<std::string>& args) {
 
 const CommandRegistration registration{
     {name,
-     "FILE.rtg [FILTERED.rtg] [--crystal NAME|--spacing PM] [--anode NAME] [--order N|auto] "
-     "[--json] [--plot OUT.png|.svg|.pdf] | --moseley OPEN.rtg FILTERED.rtg FILTERED.rtg...",
+     "FILE.rtg [FILTERED.rtg] [--crystal NAME|--spacing PM] [--unknown-crystal] [--anode NAME] "
+     "[--order N|auto] [--dead-time US] [--json] [--plot OUT.png|.svg|.pdf] | "
+     "--moseley OPEN.rtg FILTERED.rtg FILTERED.rtg...",
      "fit and identify a scan's peaks; with a filtered scan, its absorption edge; with "
      "several, Moseley's law from their edges",
      "--crystal NAME      NaCl (the default), LiF, KBr, Si or HOPG\n"
      "--spacing PM        the crystal's plane spacing d in pm instead\n"
+     "--unknown-crystal   measure d from the lines' pattern alone\n"
+     "--dead-time US      correct each rate for the counter's dead time in µs\n"
      "--anode NAME        the tube's anode: Cu (default), Mo, Fe, Co, Ag or W\n"
      "--order N|auto      the order 1 to 3, or auto (the default): each tried\n"
      "--json              the figures as one JSON object\n"

@@ -126,15 +126,36 @@ std::pair<int, int> pairByFilter(const std::vector<ScanEntry>& entries) {
 
 EvaluationResult evaluateAll(const EvaluationInput& input) {
     EvaluationResult result;
-    for (std::size_t i = 0; i < input.spectra.size(); ++i)
-        result.spectra.push_back({input.names[i], input.spectra[i],
-                                  analysis::evaluate(input.spectra[i], input.options)});
-    if (input.openAndFiltered)
-        result.transmission = analysis::transmissionOf(
-            input.openAndFiltered->first, input.openAndFiltered->second, input.options);
-    if (input.openAndFiltered && input.filteredScans.size() >= 2)
-        result.moseley = analysis::moseleyOf(input.openAndFiltered->first, input.filteredScans,
-                                             input.filteredNames, input.options);
+    const auto refused = [&](const std::string& name, const analysis::NotAMeasurement& r) {
+        if (result.refusal.empty())
+            result.refusal = name + ": " + r.what();
+    };
+    for (std::size_t i = 0; i < input.spectra.size(); ++i) {
+        analysis::Evaluation evaluation;
+        try {
+            evaluation = analysis::evaluate(input.spectra[i], input.options);
+        } catch (const analysis::NotAMeasurement& r) {
+            refused(input.names[i], r);
+        }
+        result.spectra.push_back({input.names[i], input.spectra[i], std::move(evaluation)});
+    }
+    if (input.openAndFiltered) {
+        try {
+            result.transmission = analysis::transmissionOf(
+                input.openAndFiltered->first, input.openAndFiltered->second, input.options);
+        } catch (const analysis::NotAMeasurement& r) {
+            refused(input.filteredName, r);
+        }
+        if (input.filteredScans.size() >= 2) {
+            try {
+                result.moseley =
+                    analysis::moseleyOf(input.openAndFiltered->first, input.filteredScans,
+                                        input.filteredNames, input.options);
+            } catch (const analysis::NotAMeasurement& r) {
+                refused(input.filteredName, r);
+            }
+        }
+    }
     return result;
 }
 
@@ -457,6 +478,7 @@ void EvaluationWindow::finished(EvaluationResult result) {
     request_.spectra = std::move(result.spectra);
     request_.transmission = std::move(result.transmission);
     moseleyResult_ = std::move(result.moseley);
+    refusal_ = QString::fromStdString(result.refusal);
     request_.openName = current_->openName;
     request_.filteredName = current_->filteredName;
     request_.spacingPm = current_->options.spacingPm;
@@ -480,10 +502,14 @@ void EvaluationWindow::showResult() {
                          ? std::max(1, chosenOrder)
                          : axisOrder(request_.spectra, request_.highlighted, chosenOrder);
     const std::size_t shown = tableSpectrum();
-    meanSpacing_->setText(shown < request_.spectra.size()
-                              ? QString::fromStdString(analysis::spacingText(
-                                    request_.spectra[shown].evaluation, decimalSeparator_))
-                              : QString());
+    QString spacing = refusal_;
+    if (spacing.isEmpty() && shown < request_.spectra.size()) {
+        const analysis::Evaluation& e = request_.spectra[shown].evaluation;
+        spacing = QString::fromStdString(analysis::spacingText(e, decimalSeparator_));
+        for (const std::string& note : analysis::evaluationNotes(e, decimalSeparator_))
+            spacing += "\n" + QString::fromStdString(note);
+    }
+    meanSpacing_->setText(spacing.trimmed());
     QString edge;
     if (request_.transmission)
         edge = request_.transmission->edge ? QString::fromStdString(analysis::edgeText(

@@ -51,6 +51,7 @@ struct EvaluationResult {
     std::vector<EvaluatedSpectrum> spectra;
     std::optional<analysis::Transmission> transmission;
     std::optional<analysis::Moseley> moseley;
+    std::string refusal; // the first scan the evaluation refused, and why
 };
 // The evaluation itself; runs on a worker thread.
 EvaluationResult evaluateAll(const EvaluationInput& input);
@@ -137,6 +138,7 @@ private:
     int evaluationsStarted_ = 0;
     EvaluationPlotRequest request_;
     std::optional<analysis::Moseley> moseleyResult_;
+    QString refusal_;
     std::vector<PeakRef> rowPeaks_; // table row -> peak
 };
 

@@ -1,6 +1,9 @@
 // Peak search, fits and identification on hand-made spectra with Poisson noise.
+#include "scan/ScanFile.h"
+#include "support/EvaluationChecks.h"
 #include "support/SimulatedSpectra.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace kavro::analysis {
@@ -78,7 +81,7 @@ TEST(Evaluate, ALorentzianPeakIsFittedAsOne) {
 }
 
 TEST(Evaluate, APeakAtTheSpansEdgeIsFlaggedCut) {
-    for (double centre : {20.0, 20.1, 69.95}) {
+    for (double centre : {20.05, 20.1, 69.95}) {
         const Spectrum s =
             countedScan([&](double x) { return 40.0 + 1500.0 * gaussianPeak(x, centre, 0.4); }, 20,
                         70, 0.05, 1.0, 5);
@@ -146,16 +149,78 @@ TEST(Evaluate, IdentifiesOnlyWithinTheWindowAndTheChosenOrderAndAnode) {
     }
 }
 
-TEST(Evaluate, RefusesInputItCannotReadAsAScan) {
-    Spectrum s = countedScan([](double) { return 10.0; }, 20, 22, 0.1, 1.0, 1);
-    s.rateCps.pop_back();
-    EXPECT_TRUE(evaluate(s, {}).peaks.empty()) << "angles and rates of unequal length";
-    EXPECT_TRUE(evaluate(Spectrum{}, {}).peaks.empty());
-    Spectrum peak = countedScan([](double x) { return 1000.0 * gaussianPeak(x, 21, 0.3); }, 20, 22,
-                                0.1, 1.0, 1);
-    EXPECT_TRUE(evaluate(peak, options(0, "", 0.0)).peaks.empty());
-    peak.dwellS = 0;
-    EXPECT_TRUE(evaluate(peak, {}).peaks.empty());
+TEST(Evaluate, ShortScansGiveSoundFiguresFromTheirOwnReadings) {
+    // Every length from one reading to beyond the background's reach, flat and with a peak
+    // in the middle; under AddressSanitizer any read past the readings fails here.
+    for (int readings = 1; readings <= 40; ++readings) {
+        const double last = 30.0 + 0.05 * (readings - 1), middle = 30.0 + 0.025 * (readings - 1);
+        for (double height : {0.0, 3000.0}) {
+            const Spectrum s =
+                countedScan([&](double x) { return 40.0 + height * gaussianPeak(x, middle, 0.3); },
+                            30, last, 0.05, 1.0, std::uint64_t(readings));
+            ASSERT_EQ(s.rateCps.size(), std::size_t(readings));
+            EXPECT_EQ(test::unsoundFigures(evaluate(s, options(0)), s), "") << readings;
+        }
+    }
+    // A stored short scan: three readings half a degree apart.
+    const auto file = readScanFile(KAVRO_TEST_DATA "/no_offset_byte.rtg");
+    ASSERT_TRUE(file.record);
+    const Spectrum stored = spectrumOf(*file.record);
+    EXPECT_EQ(stored.rateCps.size(), 3u);
+    EXPECT_EQ(test::unsoundFigures(evaluate(stored, {}), stored), "");
+}
+
+TEST(Evaluate, RefusesWhatIsNoMeasurementNamingTheFault) {
+    const Spectrum good = countedScan(
+        [](double x) { return 20.0 + 1000.0 * gaussianPeak(x, 21, 0.3); }, 20, 22, 0.05, 1.0, 1);
+    struct Case {
+        const char* what;
+        void (*spoil)(Spectrum&, Options&);
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{"no dwell", [](Spectrum&s, Options&) { s.dwellS = 0; },
+                  "The dwell time is 0.00 s: a reading needs a dwell time above 0 s"},
+             Case{"negative dwell", [](Spectrum&s, Options&) { s.dwellS = -1; },
+                  "The dwell time is -1.00 s"},
+             Case{"no step", [](Spectrum&s, Options&) { s.resolutionDeg = 0; },
+                  "The angular step is 0.00°"},
+             Case{"angle beyond 180°", [](Spectrum&s, Options&) { s.armAngleDeg.back() = 181; },
+                  "The angle 2θ = 181.00° lies outside 0° to 180°"},
+             Case{"negative angle", [](Spectrum&s, Options&) { s.armAngleDeg.front() = -0.5; },
+                  "The angle 2θ = -0.50° lies outside 0° to 180°"},
+             Case{"angles out of order",
+                  [](Spectrum&s, Options&) { std::swap(s.armAngleDeg[3], s.armAngleDeg[4]); },
+                  "The angles are not in increasing order at 2θ = 20.15°"},
+             Case{"a wild negative reading", [](Spectrum&s, Options&) { s.rateCps[10] = -1e6; },
+                  "The rate at 2θ = 20.50° is -1000000.00 cps: a counting rate is never negative"},
+             Case{"not a number", [](Spectrum&s, Options&) { s.rateCps[2] = std::nan(""); },
+                  "The rate at 2θ = 20.10°"},
+             Case{"unequal lengths", [](Spectrum&s, Options&) { s.rateCps.pop_back(); },
+                  "The scan holds 41 angles but 40 rates"},
+             Case{"no spacing", [](Spectrum&, Options&o) { o.spacingPm = 0; },
+                  "The crystal's spacing is 0.00 pm: it must be above 0 pm"},
+             Case{"negative dead time", [](Spectrum&, Options&o) { o.deadTimeS = -1e-4; },
+                  "The dead time is -100.00 µs"},
+             Case{"more than the counter counts",
+                  [](Spectrum&, Options&o) { o.deadTimeS = 1.0 / 900.0; },
+                  "cannot count that many"},
+         }) {
+        Spectrum s = good;
+        Options o;
+        c.spoil(s, o);
+        try {
+            evaluate(s, o);
+            ADD_FAILURE() << c.what << ": evaluated";
+        } catch (const NotAMeasurement& refusal) {
+            EXPECT_THAT(refusal.what(), testing::HasSubstr(c.message)) << c.what;
+        }
+        EXPECT_THROW(transmissionOf(good, s, o), NotAMeasurement) << c.what;
+    }
+    // An empty scan is a measurement of nothing: no peaks, no refusal.
+    Spectrum empty;
+    empty.dwellS = 1;
+    EXPECT_TRUE(evaluate(empty, {}).peaks.empty());
 }
 
 } // namespace

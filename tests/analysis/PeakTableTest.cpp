@@ -64,7 +64,7 @@ TEST(PeakTable, TextsCarryUnitsSeparatorAndOnlyWhatIsKnown) {
     EXPECT_EQ(peakLabel(e.peaks[0], Axis::armAngle, '.'), "Cu Kα, n = 1, 31.73°");
     EXPECT_EQ(peakLabel(e.peaks[0], Axis::braggAngle, '.'), "Cu Kα, n = 1, 15.87°");
     EXPECT_EQ(peakLabel(e.peaks[1], Axis::wavelength, '.'), "unidentified, 323.4 pm");
-    EXPECT_EQ(spacingText(e, '.'), "d = 282.02 ± 0.02 pm (weighted mean of 1 peak)");
+    EXPECT_EQ(spacingText(e, '.'), "d = 282.02 ± 0.02 pm (fitted to 1 peak)");
     EXPECT_EQ(spacingText(Evaluation{}, '.'), "");
 
     const std::string table = peakTableText(e, '.');

@@ -66,7 +66,7 @@ TEST_F(AnalyseCommand, OptionsChooseCrystalOrderAndAnode) {
               std::string::npos)
         << other.out;
     EXPECT_EQ(other.out.find("Cu K"), std::string::npos);
-    EXPECT_EQ(other.out.find("weighted mean"), std::string::npos) << "no mean spacing";
+    EXPECT_EQ(other.out.find("fitted to"), std::string::npos) << "no spacing";
     const auto typed = run({"analyse", "--spacing", "282.01", path("first.rtg")});
     ASSERT_EQ(typed.status, 0) << typed.err;
     EXPECT_NE(typed.out.find("2 peaks (d = 282.01 pm; anode Cu;"), std::string::npos) << typed.out;
@@ -159,6 +159,7 @@ TEST_F(AnalyseCommand, RefusesBadArgumentsWithTheUsualStatuses) {
              Case{{"--anode", "Pb"}, 1, "--anode Pb: expected one of Cu, Mo, Fe, Co, Ag, W"},
              Case{{"--order", "4"}, 1, "--order 4: expected one of auto, 1, 2, 3"},
              Case{{"--plot", "out.jpg"}, 1, "the picture must be a .png, .svg or .pdf file"},
+             Case{{"--dead-time", "-5"}, 1, "--dead-time must lie between 0 and 10000 µs"},
              Case{{path("missing.rtg")}, 1, "missing.rtg"},
              Case{{path("s.rtg"), path("s.rtg")}, 2, "too many file names"},
          }) {
@@ -169,6 +170,15 @@ TEST_F(AnalyseCommand, RefusesBadArgumentsWithTheUsualStatuses) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
+    // A record of no dwell time is no measurement: refused by name, never taken as 1 s.
+    auto record = test::recordOf(test::simulatedScan({}, 25, 35, 0.1, 1.0, 1));
+    record->dwellTime = 0;
+    ASSERT_TRUE(writeScanFile(*record, path("nodwell.rtg")));
+    const auto refused = run({"analyse", path("nodwell.rtg")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("nodwell.rtg: The dwell time is 0.00 s"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.out, "");
 }
 
 TEST_F(AnalyseCommand, ScanSendsTheFilterAsTheScalarWindowDoes) {
