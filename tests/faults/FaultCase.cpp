@@ -147,6 +147,22 @@ void checkReadings(const trecdata& record, const std::vector<SentReply>& sent,
                            " readings were hit by the fault");
 }
 
+// What six hexadecimal digits carry: a rate outside it was read from digits that are none.
+bool carriedByAReply(double rate) {
+    return rate >= 0 && rate <= 0xFFFFFF / 100.0;
+}
+
+// Whatever a fault did to the readings, none stored is one no reply can carry.
+void checkStoredRates(const trecdata& record, std::vector<std::string>& failures) {
+    for (std::int32_t i = 0; i < sampleCount; ++i)
+        if (record.samples[i].measured && !carriedByAReply(fromReal6(record.samples[i].rate))) {
+            failures.push_back("a reading of " + std::to_string(fromReal6(record.samples[i].rate)) +
+                               " cps stored at " + std::to_string(record.positionOf(i)) +
+                               ": no reply carries it");
+            return;
+        }
+}
+
 // A reading the thread took, and whether it took it while counting (with the record's
 // angular step then).
 struct Taken {
@@ -319,6 +335,9 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder, bool trace) {
                     fail("a scalar result of " + std::to_string(procs.rates.back()) +
                          " cps where the apparatus counted " + std::to_string(r.value / 100.0));
             }
+            if (procs.results > resultsBefore && !carriedByAReply(procs.rates.back()))
+                fail("a scalar result of " + std::to_string(procs.rates.back()) +
+                     " cps: no reply carries it");
         }
         return true;
     };
@@ -498,6 +517,7 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder, bool trace) {
         auto guard = trs.liveRecord->lock();
         checkReadings(*trs.liveRecord, line.replies(), result.failures);
         checkEveryReadingStored(*trs.liveRecord, line.replies(), taken, result.failures);
+        checkStoredRates(*trs.liveRecord, result.failures);
         if (plan.diskFullAtSave)
             checkSaveOnFullDisk(*trs.liveRecord, folder / "record.rtg", result.failures);
         checkRecordFile(*trs.liveRecord, folder / "record.rtg", result.failures);
