@@ -502,6 +502,8 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder, bool trace) {
                             (plan.fault == F::PowerLoss && powerLost);
         if (plan.mustLoseLink() && struck && !result.linkLost)
             fail("the link was lost for good and the thread never reported it");
+        if (plan.clean() && trs.lineNoise > 0)
+            fail(std::to_string(trs.lineNoise) + " bytes of noise counted on a clean line");
         if (procs.disconnections > 0 && !procs.shownDisconnected)
             fail("a lost link was not shown as \"Disconected \"");
     } catch (const std::exception& e) {
