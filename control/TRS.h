@@ -119,6 +119,9 @@ public:
     std::int32_t firstCountedPos = -1, lastCountedPos = -1;
     bool adjusting = false, coarseCalibrating = false;
     std::atomic<bool> rescanAfterCalibration{false}; // also cleared by window handlers
+    // Bytes that were no reply code, and replies whose digits were not hexadecimal: what
+    // the line corrupted. Such a reply is dropped, its value never used.
+    std::atomic<std::uint32_t> lineNoise{0};
     // The `m` replies so far: a headless scan tells an apparatus's own stop by it.
     std::int32_t apparatusStops = 0;
 
@@ -222,6 +225,8 @@ private:
     void sendCommand(std::uint8_t command, std::int32_t value);
     void send(const Bytes& bytes);
     const std::uint8_t* readPayload(std::uint32_t count);
+    // A reply's hexadecimal digits; nullptr, counted as line noise, when they are not.
+    const std::uint8_t* readDigits(std::uint32_t count);
     bool bytesWaiting();
     void statusRefresh();
     void runStateProcedure();
@@ -247,6 +252,7 @@ private:
     bool applyLimits();
     // settings and scalar
     void applySetting(std::uint8_t command);
+    // digits: nullptr for a result the line corrupted.
     void scalarResult(const std::uint8_t* digits);
     void tubeCurrentReply(std::int32_t microamperes);
     // image, live record, safety copy

@@ -64,7 +64,9 @@ void TRS::applySetting(std::uint8_t command) {
 }
 
 void TRS::scalarResult(const std::uint8_t* digits) {
-    const auto rate = decodeScalarResult(digits);
+    // A result the line corrupted is as lost as one the apparatus failed to measure; the
+    // wait for it ends either way.
+    const auto rate = digits ? decodeScalarResult(digits) : std::nullopt;
     if (!rate) {
         procs_.abortScalarWait(*this);
         return;

@@ -29,6 +29,14 @@ const std::uint8_t* TRS::readPayload(std::uint32_t count) {
     return unit_.receiveBuffer.data();
 }
 
+const std::uint8_t* TRS::readDigits(std::uint32_t count) {
+    const std::uint8_t* digits = readPayload(count);
+    if (isHexDigits(digits, count))
+        return digits;
+    ++lineNoise;
+    return nullptr;
+}
+
 void TRS::workingPass() {
     // A pause while nothing waits becomes a wait for the first byte, so a reply is taken
     // as soon as it arrives; only a wait that runs its whole time counts for the watchdog.
@@ -174,31 +182,35 @@ void TRS::dispatchReply(std::uint8_t replyCode) {
         endOfRun();
         break;
     case reply::Reading:
-        storeReading(decodeRate(readPayload(6)));
+        if (const auto* digits = readDigits(6))
+            storeReading(decodeRate(digits));
         break;
     case reply::DisplayRate:
-        if (const auto rate = decodeDisplayRate(readPayload(6))) {
+        if (const auto* digits = readDigits(6);
+            const auto rate = digits ? decodeDisplayRate(digits) : std::nullopt) {
             countRate = *rate;
             intensityText = formatFixed(countRate, 2, decimalSeparator) + " cps ";
             statusDirty = true;
         }
         break;
     case reply::ScalarResult:
-        scalarResult(readPayload(6));
+        scalarResult(readDigits(6));
         break;
     case reply::TubeCurrent:
-        tubeCurrentReply(decodeTubeCurrent(readPayload(2)));
+        if (const auto* digits = readDigits(2))
+            tubeCurrentReply(decodeTubeCurrent(digits));
         statusDirty = true;
         break;
     case reply::StatusRefresh:
         statusDirty = true;
         break;
     case reply::Position:
-        positionReply(decodePosition(readPayload(4)));
+        if (const auto* digits = readDigits(4))
+            positionReply(decodePosition(digits));
         statusDirty = true;
         break;
     case reply::Discarded:
-        readPayload(6);
+        readDigits(6);
         break;
     case reply::Image:
         imageReply(readPayload(imageSize));
@@ -207,7 +219,8 @@ void TRS::dispatchReply(std::uint8_t replyCode) {
         apparatusStopped();
         break;
     default:
-        break; // not a reply: the next byte is taken as a new reply code
+        ++lineNoise; // not a reply: the next byte is taken as a new reply code
+        break;
     }
 }
 

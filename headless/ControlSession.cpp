@@ -53,7 +53,9 @@ bool ControlSession::quiet() const {
 bool ControlSession::waitForApparatus() {
     // The timeout bounds the wait for an answer; reading the image (and correcting an
     // invalid one, which reconnects) then takes a few seconds more.
-    if (!runUntil([&] { return bool(trs_->online); }, timeout_))
+    // Another session holding the converter lets go only when it ends: no use waiting.
+    const auto inUse = [&] { return unit_->backend().lastError().kind == LinkError::Kind::InUse; };
+    if (!runUntil([&] { return trs_->online || inUse(); }, timeout_) || !trs_->online)
         return false;
     return runUntil(
         [&] {
@@ -71,6 +73,10 @@ std::optional<SessionFailure> ControlSession::connectOrReport(std::string_view c
         return SessionFailure::Interrupted;
     }
     const LinkError cause = unit_->backend().lastError();
+    if (cause.kind == LinkError::Kind::InUse) {
+        report(command, describeLinkError(cause));
+        return SessionFailure::NoApparatus;
+    }
     report(command, "no apparatus answered on " + deviceName_ + " within " +
                         toFileText(timeout_ / 1000.0) + " s" +
                         (cause ? "; " + describeLinkError(cause) : ""));

@@ -55,6 +55,9 @@ std::string describeLinkError(const LinkError& error) {
         return error.device + ": " +
                detailAfter(error.holder.empty() ? "busy, another program or driver holds it"
                                                 : "busy, " + error.holder + " holds it");
+    case LinkError::Kind::InUse:
+        return error.device + " is in use by " +
+               (error.holder.empty() ? std::string("another program") : error.holder);
     case LinkError::Kind::Gone:
         return error.device + ": " + detailAfter("the converter went away during use (unplugged?)");
     case LinkError::Kind::Other:
@@ -80,6 +83,7 @@ std::string remedyFor(const LinkError& error) {
         return "Plug the converter in again and check its cable; kavro finds it again by "
                "itself.";
     case LinkError::Kind::None:
+    case LinkError::Kind::InUse: // the message names the program to end
     case LinkError::Kind::Other:
         break;
     }

@@ -12,13 +12,15 @@ struct LinkError {
         NotFound,         // no such device, or none described as asked
         PermissionDenied, // the user may not open it
         Busy,             // another program or driver holds it
+        InUse,            // another kavro session holds its lock: refused at once
         Gone,             // it went away while in use (unplugged)
         Other,
     };
     Kind kind = Kind::None;
     std::string device; // the tty path or "USB bus B device D"
     std::string detail; // the system's own text: strerror, libusb's or libftdi1's message
-    std::string holder; // Busy: the program holding the device ("brltty (pid 812)"), if known
+    // Busy, InUse: the program holding the device ("brltty (pid 812)"), if known
+    std::string holder;
 
     explicit operator bool() const { return kind != Kind::None; }
 };

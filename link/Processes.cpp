@@ -2,14 +2,25 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace kavro {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string commandName(pid_t pid, const std::string& procRoot) {
+    std::ifstream in(fs::path(procRoot) / std::to_string(pid) / "comm");
+    std::string comm;
+    std::getline(in, comm);
+    return comm;
+}
 
 std::vector<ProcessInfo> allProcesses(const std::string& procRoot) {
     std::vector<ProcessInfo> found;
@@ -20,9 +31,8 @@ std::vector<ProcessInfo> allProcesses(const std::string& procRoot) {
         auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
         if (error != std::errc{} || end != name.data() + name.size())
             continue;
-        std::ifstream in(entry.path() / "comm");
-        std::string comm;
-        if (!std::getline(in, comm))
+        const std::string comm = commandName(pid, procRoot);
+        if (comm.empty())
             continue; // ended meanwhile
         found.push_back({pid, comm});
     }
@@ -72,6 +82,28 @@ std::vector<ProcessInfo> processesNamed(const std::vector<std::string>& names,
         if (std::find(names.begin(), names.end(), process.name) != names.end())
             matching.push_back(std::move(process));
     return matching;
+}
+
+std::optional<ProcessInfo> processLocking(const std::string& device, const std::string& procRoot) {
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0)
+        return std::nullopt;
+    // "1: FLOCK  ADVISORY  WRITE 812 00:19:5 0 EOF": the inode as major:minor (hex) of its
+    // file system and its number; a waiter's line has "->" after the number.
+    char inode[64];
+    std::snprintf(inode, sizeof inode, "%02x:%02x:%lu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long>(st.st_ino));
+    std::ifstream locks(fs::path(procRoot) / "locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, advisory, access, file;
+        pid_t pid = 0;
+        if (fields >> number >> kind >> advisory >> access >> pid >> file && kind == "FLOCK" &&
+            file == inode && pid > 0)
+            return ProcessInfo{pid, commandName(pid, procRoot)};
+    }
+    return std::nullopt;
 }
 
 } // namespace kavro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -16,6 +17,10 @@ struct ProcessInfo {
 // The processes with a file descriptor open on device (compared after resolving links).
 // Only the processes whose /proc/PID/fd the caller may read are seen.
 std::vector<ProcessInfo> processesHolding(const std::string& device,
+                                          const std::string& procRoot = "/proc");
+// The process holding the advisory lock (flock) on device, as the kernel lists it in
+// /proc/locks; nullopt when none is listed.
+std::optional<ProcessInfo> processLocking(const std::string& device,
                                           const std::string& procRoot = "/proc");
 // The running processes with one of these command names.
 std::vector<ProcessInfo> processesNamed(const std::vector<std::string>& names,

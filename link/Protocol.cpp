@@ -160,6 +160,12 @@ std::optional<ReplySpec> replySpec(std::uint8_t code) {
     return *it;
 }
 
+bool isHexDigits(const std::uint8_t* digits, std::size_t count) {
+    return std::all_of(digits, digits + count, [](std::uint8_t c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    });
+}
+
 int hexDigit(std::uint8_t c) {
     int d = int(c) - 48;
     return d <= 9 ? d : int(c) - 55;

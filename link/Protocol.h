@@ -94,7 +94,10 @@ struct ReplySpec {
 std::optional<ReplySpec> replySpec(std::uint8_t code);
 std::span<const ReplySpec> replyTable();
 
-// c - 48 when that is at most 9, else c - 55; nothing else is checked.
+// Only the upper-case digits 0-9 and A-F: any other byte among a reply's digits was
+// corrupted on the line, and the reply with it.
+bool isHexDigits(const std::uint8_t* digits, std::size_t count);
+// c - 48 when that is at most 9, else c - 55; see isHexDigits for what is a digit.
 int hexDigit(std::uint8_t c);
 // Most significant digit first.
 std::int64_t hexNumber(const std::uint8_t* digits, std::size_t count);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -189,6 +190,14 @@ void SerialBackend::notFound(const std::string& description) {
 }
 
 void SerialBackend::noteErrno(int error, const std::string& path) {
+    // Held by another kavro session: its lock, or its exclusive mark that refuses all but
+    // root while the lock shows who holds it.
+    const auto locker =
+        error == EWOULDBLOCK || error == EBUSY ? processLocking(path, roots_.proc) : std::nullopt;
+    if (locker || error == EWOULDBLOCK) {
+        error_ = {LinkError::Kind::InUse, path, "", locker ? locker->label() : ""};
+        return;
+    }
     error_ = errnoLinkError(error, path);
     if (error_.kind != LinkError::Kind::Busy)
         return;
@@ -208,6 +217,13 @@ LinkStatus SerialBackend::openPath(const std::string& path) {
         const int error = errno;
         noteErrno(error, path);
         return error == ENOENT || error == ENODEV ? FT_DEVICE_NOT_FOUND : FT_DEVICE_NOT_OPENED;
+    }
+    // TIOCEXCL does not stop root; the lock stops every other kavro session, whoever runs
+    // it. Taken before the mark, so a refused opener leaves the holder's mark alone.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        noteErrno(EWOULDBLOCK, path);
+        ::close(fd);
+        return FT_DEVICE_NOT_OPENED;
     }
     // TIOCEXCL: a second program opening the port gets EBUSY instead of half our bytes.
     termios tio{};

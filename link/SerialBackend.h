@@ -62,7 +62,8 @@ private:
     void addStableLink(std::vector<LinkDevice>& ports) const;
     void notFound(const std::string& description);
     void noteMissing(const std::string& description);
-    // Keeps errno's cause for path; a busy device is looked up in /proc for its holder.
+    // Keeps errno's cause for path; a busy or locked device is looked up in /proc for its
+    // holder.
     void noteErrno(int error, const std::string& path);
     LinkStatus ioFailure(int error);
     // Reads the line settings, lets change alter them, writes them back.

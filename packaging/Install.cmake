@@ -71,6 +71,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 if(KAVRO_PYTHON_DEPENDS) # the Python module, for the python3 it was built against
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${KAVRO_PYTHON_DEPENDS}")
 endif()
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${KAVRO_PACKAGING_DIR}/debian/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${KAVRO_PACKAGING_DIR}/debian/postinst
+                                      ${KAVRO_PACKAGING_DIR}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,3 +1,5 @@
+#include "link/PtyPair.h"
+#include "link/SerialBackend.h"
 #include "support/DamagedZip.h"
 #include "support/Processes.h"
 
@@ -122,6 +124,25 @@ TEST_F(ExitStatus, AMissingPortIsNamedWithItsCauseAndFix) {
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("kavro-cli doctor"), std::string::npos) << r.err;
+}
+
+// A port another session holds is refused at once, naming that session, not after the
+// timeout with advice about other programs; the session holding it keeps it.
+TEST_F(ExitStatus, APortAnotherSessionHoldsIsRefusedAtOnceNamingIt) {
+    PtyPair pty;
+    SerialBackend holder = SerialBackend::forPort(pty.slavePath());
+    ASSERT_EQ(holder.openByDescription("MQ417"), FT_OK);
+    const CliRun r = run(
+        {"scalar", "--port", pty.slavePath(), "--timeout", "60", "--settings", path("rtg.ini")});
+    ASSERT_TRUE(r.exited) << "kavro-cli crashed";
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.err.find(pty.slavePath() + " is in use by test_cli (pid " +
+                         std::to_string(::getpid()) + ")"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("no apparatus answered"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("brltty"), std::string::npos) << r.err;
+    EXPECT_TRUE(holder.isOpen());
 }
 
 // Every output is tried before the apparatus is looked for, so a long measurement is never

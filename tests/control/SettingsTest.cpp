@@ -1,6 +1,8 @@
 #include "ThreadFixture.h"
 #include "control/Codes.h"
 
+#include <cstring>
+
 namespace kavro::test {
 namespace {
 
@@ -139,6 +141,36 @@ TEST_F(Settings, TubeCurrentReplyUpdatesTextAndLiveRecord) {
     EXPECT_EQ(procs.count("showSettingChange"), changesBefore + 1);
     auto guard = trs->liveRecord->lock();
     EXPECT_EQ(fromReal6(trs->liveRecord->tubeCurrent), 30);
+}
+
+// One byte corrupted on the line turns "001F40" (80 cps) into "00/F40", which the digit
+// rule alone reads as -20236.16 cps: such a reply is dropped, whatever its code, and counted
+// as noise with the bytes that are no reply at all.
+TEST_F(Settings, RepliesWithDigitsThatAreNotHexadecimalAreDroppedAsLineNoise) {
+    connect();
+    line->muted = true; // only the bytes put on the line here arrive
+    const double rate = trs->countRate;
+    const std::string intensity = trs->intensityText;
+    const std::int32_t position = trs->armPosition, current = trs->tubeCurrent;
+    const int aborts = procs.count("abortScalarWait");
+    const std::uint32_t noise = trs->lineNoise;
+    const char* corrupted[] = {"S00/F40", "c00/F40", "c001f40", "W03:4",
+                               "I1G",     "C00/F40", "s00 F40"};
+    for (const char* reply : corrupted)
+        line->inject(Bytes(reply, reply + std::strlen(reply)));
+    line->inject({0xFF, 'w'});
+    ASSERT_TRUE(runUntil([&] { return trs->lineNoise == noise + std::size(corrupted) + 2; }, 100));
+    EXPECT_EQ(trs->countRate, rate);
+    EXPECT_EQ(trs->intensityText, intensity);
+    EXPECT_EQ(trs->armPosition, position);
+    EXPECT_EQ(trs->tubeCurrent, current);
+    EXPECT_TRUE(procs.results.empty());
+    // A corrupted result ends the wait for it, as a failed measurement does.
+    EXPECT_EQ(procs.count("abortScalarWait"), aborts + 1);
+
+    line->inject({'S', '0', '0', '1', 'F', '4', '0'}); // the line in order again
+    ASSERT_TRUE(runUntil([&] { return trs->countRate == 80.0; }, 100));
+    EXPECT_EQ(trs->lineNoise, noise + std::size(corrupted) + 2);
 }
 
 TEST_F(Settings, HighVoltageIsSwitchedOffAfterThirtyIdleMinutes) {

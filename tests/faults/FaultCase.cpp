@@ -9,11 +9,15 @@
 #include "scan/ScanFile.h"
 #include "sim/Apparatus.h"
 
+#include <csignal>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace kavro::faults {
 
@@ -35,10 +39,14 @@ public:
         wasConnected = trs.connected;
         everConnected = everConnected || wasConnected;
     }
-    void appendResultRow(TRS&) override { ++results; }
+    void appendResultRow(TRS& trs) override {
+        ++results;
+        rates.push_back(trs.scalarRate);
+    }
     void abortScalarWait(TRS&) override { ++aborts; }
 
     int disconnections = 0, results = 0, aborts = 0;
+    std::vector<double> rates;
     bool wasConnected = false, everConnected = false, shownDisconnected = false;
 };
 
@@ -105,11 +113,13 @@ std::pair<std::int32_t, std::int32_t> fillAround(std::int32_t angularStep) {
 // reported before it (with the samples its angular step fills around it); a reading
 // stored twice, or at another position, shows as a sample no such reading explains.
 // Readings a fault hit may land anywhere, each filling at most one step's samples.
-void checkReadings(const trecdata& record, const std::vector<SentReading>& sent,
+void checkReadings(const trecdata& record, const std::vector<SentReply>& sent,
                    std::vector<std::string>& failures) {
     std::map<std::int32_t, std::set<Real6>> whole; // position -> rates sent from there
     std::size_t hit = 0;
-    for (const SentReading& r : sent) {
+    for (const SentReply& r : sent) {
+        if (r.code != reply::Reading)
+            continue;
         if (r.tainted)
             ++hit;
         else
@@ -135,6 +145,115 @@ void checkReadings(const trecdata& record, const std::vector<SentReading>& sent,
                            std::to_string(firstUnexplained) +
                            ") match no reading sent whole from there; " + std::to_string(hit) +
                            " readings were hit by the fault");
+}
+
+// What six hexadecimal digits carry: a rate outside it was read from digits that are none.
+bool carriedByAReply(double rate) {
+    return rate >= 0 && rate <= 0xFFFFFF / 100.0;
+}
+
+// Whatever a fault did to the readings, none stored is one no reply can carry.
+void checkStoredRates(const trecdata& record, std::vector<std::string>& failures) {
+    for (std::int32_t i = 0; i < sampleCount; ++i)
+        if (record.samples[i].measured && !carriedByAReply(fromReal6(record.samples[i].rate))) {
+            failures.push_back("a reading of " + std::to_string(fromReal6(record.samples[i].rate)) +
+                               " cps stored at " + std::to_string(record.positionOf(i)) +
+                               ": no reply carries it");
+            return;
+        }
+}
+
+// A reading the thread took, and whether it took it while counting (with the record's
+// angular step then).
+struct Taken {
+    std::size_t reply;
+    bool counting;
+    std::int32_t angularStep;
+};
+
+// Every reading sent whole and taken while counting is in the record at its own position,
+// unless a later one filled that sample; a reading a fault hit may have overwritten one.
+void checkEveryReadingStored(const trecdata& record, const std::vector<SentReply>& sent,
+                             const std::vector<Taken>& taken, std::vector<std::string>& failures) {
+    std::map<std::int32_t, std::int32_t> indexOf;
+    for (std::int32_t i = 0; i < sampleCount; ++i)
+        indexOf.emplace(record.positionOf(i), i);
+    std::set<std::int32_t> filledLater;
+    std::size_t hit = 0, missing = 0;
+    std::int32_t firstMissing = -1;
+    for (auto t = taken.rbegin(); t != taken.rend(); ++t) {
+        const SentReply& r = sent[t->reply];
+        if (!t->counting)
+            continue;
+        const auto [first, last] = fillAround(t->angularStep);
+        if (r.tainted) {
+            hit += std::size_t(last - first + 1);
+            continue;
+        }
+        if (!filledLater.contains(r.position)) {
+            const auto at = indexOf.find(r.position);
+            const bool stored = at != indexOf.end() && record.samples[at->second].measured &&
+                                record.samples[at->second].rate == toReal6Clamped(r.value / 100.0);
+            if (!stored && missing++ == 0)
+                firstMissing = r.position;
+        }
+        for (std::int32_t d = first; d <= last; ++d)
+            filledLater.insert(r.position + d);
+    }
+    if (missing > hit)
+        failures.push_back(std::to_string(missing) +
+                           " readings sent whole while counting are not stored at their position "
+                           "(the first from " +
+                           std::to_string(firstMissing) + "); " + std::to_string(hit) +
+                           " samples may have been overwritten by readings a fault hit");
+}
+
+// For the record's save: the disk is full for this process while it lives, a file may not
+// grow past the bytes given.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        const rlimit full{bytes, old_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN); // EFBIG instead of the end of the test
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+std::vector<std::uint8_t> contentOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A save onto a full disk fails, says so, and leaves the old file and the readings as
+// they were.
+void checkSaveOnFullDisk(trecdata& record, const fs::path& file,
+                         std::vector<std::string>& failures) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "the previous file";
+    const auto old = contentOf(file);
+    const auto before = encodeScanFile(record);
+    const bool modified = record.modified;
+    FileOutcome saved;
+    {
+        FullDisk full(before.size() / 2);
+        saved = writeRecordFile(record, file.string());
+    }
+    if (saved)
+        failures.push_back("a save onto a full disk was reported as done");
+    if (contentOf(file) != old)
+        failures.push_back("a failed save changed the previous file");
+    if (encodeScanFile(record) != before || record.modified != modified)
+        failures.push_back("a failed save changed the record in memory");
 }
 
 void checkRecordFile(trecdata& record, const fs::path& file, std::vector<std::string>& failures) {
@@ -175,6 +294,14 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder, bool trace) {
     TRS trs(clock, unit, settings.string(), safety.string(), procs);
     OperatorPort port(trs);
 
+    if (plan.atConnection)
+        line.arm(plan.line);
+    const Millis faultTime = plan.line.holdMs + std::max<Millis>(plan.line.silenceMs, 0) +
+                             plan.line.unplugMs + plan.powerOffMs;
+    // While the faults may still strike before the operation, every wait allows for them.
+    const Millis slack = plan.atConnection ? faultTime + 30000 : 0;
+
+    std::vector<Taken> taken;
     Millis powerLossAt = -1;
     bool powerLost = false;
     auto strikePower = [&] {
@@ -192,7 +319,25 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder, bool trace) {
             if (clock.now() > deadline || passes > maxPasses)
                 return false;
             strikePower();
+            const bool wasCounting = counting(trs.scanState);
+            const std::int32_t step = trs.liveRecord->angularStep;
+            const std::size_t deliveredBefore = line.delivered().size();
+            const int resultsBefore = procs.results;
             trs.runPass();
+            const auto& delivered = line.delivered();
+            for (std::size_t i = deliveredBefore; i < delivered.size(); ++i) {
+                const SentReply& r = line.replies()[delivered[i]];
+                if (r.code == reply::Reading)
+                    taken.push_back({delivered[i], wasCounting, step});
+                // A result shown for a result sent whole in this very pass is that result.
+                else if (procs.results == resultsBefore + 1 && !r.tainted &&
+                         procs.rates.back() != r.value / 100.0)
+                    fail("a scalar result of " + std::to_string(procs.rates.back()) +
+                         " cps where the apparatus counted " + std::to_string(r.value / 100.0));
+            }
+            if (procs.results > resultsBefore && !carriedByAReply(procs.rates.back()))
+                fail("a scalar result of " + std::to_string(procs.rates.back()) +
+                     " cps: no reply carries it");
         }
         return true;
     };
@@ -219,7 +364,7 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder, bool trace) {
 
     trs.beginRun();
     try {
-        if (!runUntil(quiet, 60000)) {
+        if (!runUntil(quiet, 60000 + slack)) {
             fail("no first connection: " + stateText());
             return result;
         }
@@ -228,7 +373,7 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder, bool trace) {
         if (plan.scan) {
             port.postDwell(plan.dwellTenths);
             port.postAngularStep(plan.angularStep);
-            runUntil(quiet, 10000);
+            runUntil(quiet, 10000 + slack);
             {
                 auto guard = trs.liveRecord->lock();
                 trs.liveRecord->replaceRois(plan.regions);
@@ -238,21 +383,20 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder, bool trace) {
             port.postCountTime(plan.countTimeHundredths);
         }
         port.requestRebuild();
-        if (!runUntil(quiet, 10000)) {
+        if (!runUntil(quiet, 10000 + slack)) {
             fail("the settings were not taken: " + stateText());
             return result;
         }
 
         const int lostBefore = procs.disconnections;
         auto lostSince = [&] { return procs.disconnections > lostBefore; };
-        line.arm(plan.line);
+        if (!plan.atConnection)
+            line.arm(plan.line);
         apparatus->faults().stopAfterSteps = plan.stopWithoutEnd ? -1 : plan.stopAfterSteps;
         apparatus->faults().stopWithoutEndAfterSteps =
             plan.stopWithoutEnd ? plan.stopAfterSteps : -1;
         if (plan.powerLossAt >= 0)
             powerLossAt = clock.now() + plan.powerLossAt;
-        const Millis faultTime = plan.line.holdMs + std::max<Millis>(plan.line.silenceMs, 0) +
-                                 plan.line.unplugMs + plan.powerOffMs;
         const bool forever = plan.fault == F::SilenceForEver;
 
         if (plan.scan) {
@@ -286,7 +430,9 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder, bool trace) {
                     return (leftIdle || lostSince()) && quiet();
                 },
                 budget);
-            if (!ended)
+            // A command changed on its way (a gate of seconds for one of 20 ms) may make the
+            // apparatus run for long what the thread never asked: the operator stops it below.
+            if (!ended && !line.threadByteHit())
                 fail("the scan did not end within " + std::to_string(budget) +
                      " ms: " + stateText());
         } else {
@@ -297,7 +443,7 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder, bool trace) {
                 };
                 port.postScalarCount();
                 if (!runUntil(answered, plan.countTimeHundredths * 10 + 10000 + faultTime)) {
-                    if (plan.fault == F::None)
+                    if (plan.clean())
                         fail("a scalar count on a clean line gave no result: " + stateText());
                     port.postEndScalarWait(); // the operator gives up waiting
                     runUntil(answered, 10000);
@@ -305,7 +451,7 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder, bool trace) {
                 if (forever && lostSince())
                     break;
             }
-            if (plan.fault == F::None && procs.results != plan.counts)
+            if (plan.clean() && procs.results != plan.counts)
                 fail(std::to_string(procs.results) + " results of " + std::to_string(plan.counts) +
                      " counts on a clean line");
         }
@@ -317,11 +463,22 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder, bool trace) {
         powerLossAt = -1;
         // An apparatus still without power may take the count with it; the waiting window
         // then closes with the link and the operator tries again.
+        // A scan still running now is one the case stopped waiting for (the link was lost
+        // before, or a changed command made it run long): the operator stops it.
+        bool stopPosted = false;
+        auto stopLeftoverScan = [&] {
+            stopPausedScan();
+            if (!stopPosted && trs.scanState != ScanState::Idle && trs.online &&
+                !trs.workPending()) {
+                port.postStop();
+                stopPosted = true;
+            }
+        };
         bool measured = false;
         for (int attempt = 0; attempt < 3 && !measured; ++attempt) {
             if (!runUntil(
                     [&] {
-                        stopPausedScan();
+                        stopLeftoverScan();
                         return quiet();
                     },
                     60000 + plan.powerOffMs)) {
@@ -338,10 +495,15 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder, bool trace) {
 
         result.linkLost = lostSince();
         const bool struck = (plan.fault == F::Unplug && line.everUnplugged()) ||
-                            (plan.fault == F::SilenceForEver && line.silenceStruck()) ||
+                            // A silence that began after the operation and was healed
+                            // before any wait could run out is no lost link.
+                            (plan.fault == F::SilenceForEver && line.silenceStruck() &&
+                             line.silenceLastedMs() >= FaultPlan::longerThanAnyWait) ||
                             (plan.fault == F::PowerLoss && powerLost);
         if (plan.mustLoseLink() && struck && !result.linkLost)
             fail("the link was lost for good and the thread never reported it");
+        if (plan.clean() && trs.lineNoise > 0)
+            fail(std::to_string(trs.lineNoise) + " bytes of noise counted on a clean line");
         if (procs.disconnections > 0 && !procs.shownDisconnected)
             fail("a lost link was not shown as \"Disconected \"");
     } catch (const std::exception& e) {
@@ -355,7 +517,11 @@ CaseResult runCase(const FaultPlan& plan, const fs::path& folder, bool trace) {
         }
     {
         auto guard = trs.liveRecord->lock();
-        checkReadings(*trs.liveRecord, line.readings(), result.failures);
+        checkReadings(*trs.liveRecord, line.replies(), result.failures);
+        checkEveryReadingStored(*trs.liveRecord, line.replies(), taken, result.failures);
+        checkStoredRates(*trs.liveRecord, result.failures);
+        if (plan.diskFullAtSave)
+            checkSaveOnFullDisk(*trs.liveRecord, folder / "record.rtg", result.failures);
         checkRecordFile(*trs.liveRecord, folder / "record.rtg", result.failures);
     }
     trs.endOfThread();

@@ -11,6 +11,37 @@ namespace {
 // codes, so the replies that start this soon after it are not trusted either: the longest
 // reply (the image, 65 bytes) fits.
 constexpr std::uint64_t outOfStepReach = 70;
+
+// What the line makes of the byte with this index: nothing, the byte changed or doubled,
+// or noise before it. hit when a fault touched it.
+std::vector<std::uint8_t> throughFaults(const std::vector<ByteFault>& faults, std::uint64_t index,
+                                        std::uint8_t byte, bool& hit) {
+    std::vector<std::uint8_t> out{byte};
+    hit = false;
+    for (const ByteFault& f : faults) {
+        if (index < f.atByte ||
+            index >= f.atByte + (f.kind == ByteFault::Kind::Drop ? f.length : 1))
+            continue;
+        hit = true;
+        switch (f.kind) {
+        case ByteFault::Kind::Drop:
+            out.clear();
+            break;
+        case ByteFault::Kind::Duplicate:
+            if (!out.empty())
+                out.push_back(out.back());
+            break;
+        case ByteFault::Kind::Corrupt:
+            for (std::uint8_t& b : out)
+                b ^= f.corruptMask;
+            break;
+        case ByteFault::Kind::Insert:
+            out.insert(out.begin(), f.noise.begin(), f.noise.end());
+            break;
+        }
+    }
+    return out;
+}
 } // namespace
 
 FaultLine::FaultLine(Clock& clock, std::shared_ptr<Apparatus> apparatus)
@@ -18,7 +49,12 @@ FaultLine::FaultLine(Clock& clock, std::shared_ptr<Apparatus> apparatus)
 
 void FaultLine::arm(LineFaults faults) {
     const Millis now = clock_.now();
-    faults.atByte += sentCount_;
+    for (ByteFault& f : faults.fromApparatus)
+        f.atByte += sentCount_;
+    for (ByteFault& f : faults.toApparatus)
+        f.atByte += writtenCount_;
+    for (WriteFault& f : faults.writes)
+        f.atMessage += writes_.size();
     for (Millis* from : {&faults.holdFrom, &faults.silenceFrom, &faults.unplugFrom})
         if (*from >= 0)
             *from += now;
@@ -26,6 +62,8 @@ void FaultLine::arm(LineFaults faults) {
 }
 
 void FaultLine::heal() {
+    if (faults_.silenceFrom >= 0)
+        silenceLastedMs_ = std::max<Millis>(clock_.now() - faults_.silenceFrom, 0);
     faults_ = {};
     followPlug();
 }
@@ -42,6 +80,7 @@ void FaultLine::followPlug() {
                      now < faults_.unplugFrom + faults_.unplugMs;
     if (out && !unplugged_) {
         unplugSeen_ = true;
+        renames_ += faults_.renamed;
         line_.clear();
         if (open_)
             portDead_ = true;
@@ -66,7 +105,11 @@ LinkStatus FaultLine::listDevices(std::vector<LinkDevice>& out) {
         out.clear();
         return FT_OK;
     }
-    return sim_.listDevices(out);
+    const LinkStatus status = sim_.listDevices(out);
+    if (renames_ > 0)
+        for (LinkDevice& device : out)
+            device.path += "-" + std::to_string(renames_);
+    return status;
 }
 
 LinkStatus FaultLine::openByDescription(const std::string& description) {
@@ -118,10 +161,11 @@ LinkStatus FaultLine::setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {
     if (status != FT_OK)
         return status;
     readTimeout_ = readMs;
+    writeTimeout_ = writeMs;
     return sim_.setTimeouts(readMs, writeMs);
 }
 
-void FaultLine::watch(std::uint8_t byte, bool hit) {
+std::int64_t FaultLine::watch(std::uint8_t byte, bool hit) {
     const std::uint64_t index = sentCount_++;
     if (hit) {
         anyHit_ = true;
@@ -130,7 +174,7 @@ void FaultLine::watch(std::uint8_t byte, bool hit) {
     if (frameLength_ == 0 && frame_.empty() && frameCode_ == 0) {
         const auto spec = replySpec(byte);
         if (!spec)
-            return; // no reply: the thread drops it too
+            return -1; // no reply: the thread drops it too
         frameCode_ = byte;
         frameLength_ = spec->payloadLength;
         frameHit_ = anyHit_ && index - lastHitAt_ <= outOfStepReach;
@@ -139,17 +183,20 @@ void FaultLine::watch(std::uint8_t byte, bool hit) {
         frameHit_ = frameHit_ || hit;
     }
     if (frame_.size() < frameLength_)
-        return;
+        return -1;
+    std::int64_t completed = -1;
     if (frameCode_ == reply::Position) {
         position_ = decodePosition(frame_.data());
         positionTainted_ = frameHit_;
-    } else if (frameCode_ == reply::Reading) {
-        readings_.push_back(
-            {position_, std::uint32_t(hexNumber(frame_.data(), 6)), frameHit_ || positionTainted_});
+    } else if (frameCode_ == reply::Reading || frameCode_ == reply::ScalarResult) {
+        completed = std::int64_t(replies_.size());
+        replies_.push_back({frameCode_, position_, std::uint32_t(hexNumber(frame_.data(), 6)),
+                            frameHit_ || (frameCode_ == reply::Reading && positionTainted_)});
     }
     frameCode_ = 0;
     frameLength_ = 0;
     frame_.clear();
+    return completed;
 }
 
 void FaultLine::pass(std::uint8_t byte) {
@@ -163,16 +210,11 @@ void FaultLine::pass(std::uint8_t byte) {
     Millis at = now + faults_.lateMs;
     if (faults_.holdFrom >= 0 && now >= faults_.holdFrom && now < faults_.holdFrom + faults_.holdMs)
         at = std::max(at, faults_.holdFrom + faults_.holdMs);
-    using F = LineFaults::ByteFault;
-    const bool hit = faults_.byteFault != F::None && index == faults_.atByte;
-    watch(byte, hit);
-    if (hit && faults_.byteFault == F::Drop)
-        return;
-    if (hit && faults_.byteFault == F::Corrupt)
-        byte ^= faults_.corruptMask;
-    line_.push_back({byte, at});
-    if (hit && faults_.byteFault == F::Duplicate)
-        line_.push_back({byte, at});
+    bool hit = false;
+    const auto onLine = throughFaults(faults_.fromApparatus, index, byte, hit);
+    const std::int64_t completes = watch(byte, hit);
+    for (std::size_t i = 0; i < onLine.size(); ++i)
+        line_.push_back({onLine[i], at, i + 1 == onLine.size() ? completes : -1});
 }
 
 void FaultLine::pull() {
@@ -220,6 +262,8 @@ LinkStatus FaultLine::read(std::uint8_t* buffer, std::uint32_t count, std::uint3
             return status;
         while (received < count && ready()) {
             buffer[received++] = line_.front().byte;
+            if (line_.front().completes >= 0)
+                delivered_.push_back(std::size_t(line_.front().completes));
             line_.pop_front();
         }
         if (received < count && clock_.now() >= deadline)
@@ -233,8 +277,27 @@ LinkStatus FaultLine::write(const std::uint8_t* buffer, std::uint32_t count,
     written = 0;
     if (const LinkStatus status = usable(); status != FT_OK)
         return status;
+    const std::size_t message = writes_.size();
     writes_.emplace_back(buffer, buffer + count);
-    return sim_.write(buffer, count, written);
+    std::uint32_t taken = count;
+    for (const WriteFault& f : faults_.writes)
+        if (f.atMessage == message) {
+            taken = f.timedOut ? 0 : count / 2;
+            if (f.timedOut)
+                clock_.sleepFor(writeTimeout_);
+        }
+    std::vector<std::uint8_t> onLine;
+    for (std::uint32_t i = 0; i < taken; ++i) {
+        bool hit = false;
+        const auto bytes = throughFaults(faults_.toApparatus, writtenCount_++, buffer[i], hit);
+        threadByteHit_ = threadByteHit_ || hit;
+        onLine.insert(onLine.end(), bytes.begin(), bytes.end());
+    }
+    std::uint32_t passed = 0;
+    const LinkStatus status =
+        onLine.empty() ? FT_OK : sim_.write(onLine.data(), std::uint32_t(onLine.size()), passed);
+    written = taken;
+    return status;
 }
 
 LinkStatus FaultLine::queueStatus(std::uint32_t& bytesWaiting) {

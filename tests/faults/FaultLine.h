@@ -12,14 +12,29 @@
 
 namespace kavro::faults {
 
-// What goes wrong on the line between the simulated apparatus and the thread. Byte
-// faults hit the apparatus's byte with this index (counted from the first byte it sends);
-// timed ones start at a time of the clock.
-struct LineFaults {
-    enum class ByteFault { None, Drop, Duplicate, Corrupt };
-    ByteFault byteFault = ByteFault::None;
+// One byte fault of a direction of the line: the byte with this index (counted from the
+// first byte sent that way) and, for a burst, the ones after it.
+struct ByteFault {
+    enum class Kind { Drop, Duplicate, Corrupt, Insert };
+    Kind kind = Kind::Drop;
     std::uint64_t atByte = 0;
-    std::uint8_t corruptMask = 0; // XORed into the byte; never 0
+    std::uint32_t length = 1;        // Drop: a burst of this many bytes (a receive overrun)
+    std::uint8_t corruptMask = 1;    // Corrupt: XORed into the byte; never 0
+    std::vector<std::uint8_t> noise; // Insert: put on the line before the byte
+};
+
+// A write of the thread that fails: the converter takes only part of it, or none before
+// the write's time-out.
+struct WriteFault {
+    std::uint64_t atMessage = 0; // counted from the first message written
+    bool timedOut = false;       // else short: half of it taken
+};
+
+// What goes wrong on the line between the simulated apparatus and the thread. Byte
+// faults hit the byte with their index; timed ones start at a time of the clock.
+struct LineFaults {
+    std::vector<ByteFault> fromApparatus, toApparatus;
+    std::vector<WriteFault> writes;
 
     Millis lateMs = 0; // every byte arrives this late
 
@@ -27,19 +42,24 @@ struct LineFaults {
     Millis holdFrom = -1, holdMs = 0;
     // Bytes lost from silenceFrom for silenceMs (-1: for ever).
     Millis silenceFrom = -1, silenceMs = 0;
-    // The converter pulled out at unplugFrom and plugged back unplugMs later.
+    // The converter pulled out at unplugFrom and plugged back unplugMs later, under a new
+    // name when renamed (as a tty comes back as the next ttyUSBn).
     Millis unplugFrom = -1, unplugMs = 0;
+    bool renamed = false;
 };
 
-// One reading the apparatus sent: where its last W put the arm, and the rate x 100.
-struct SentReading {
+// One reading (S) or scalar result (C) the apparatus sent: where its last W put the arm,
+// and the value it sent (rate x 100).
+struct SentReply {
+    std::uint8_t code;
     std::int32_t position;
     std::uint32_t value;
     bool tainted; // a fault hit it, its position, or the bytes just before it
 };
 
 // The simulator's converter with faults between the apparatus and the thread. It keeps
-// what the apparatus sent before any fault touched it, and every message the thread wrote.
+// what the apparatus sent before any fault touched it, in which order the thread took it,
+// and every message the thread wrote.
 class FaultLine final : public LinkBackend {
 public:
     FaultLine(Clock& clock, std::shared_ptr<Apparatus> apparatus);
@@ -51,7 +71,13 @@ public:
     void heal();
     bool everUnplugged() const { return unplugged_ || unplugSeen_; }
     bool silenceStruck() const { return silenceStruck_; }
-    const std::vector<SentReading>& readings() const { return readings_; }
+    // A byte the thread wrote reached the apparatus changed, doubled or not at all.
+    bool threadByteHit() const { return threadByteHit_; }
+    // How long the silence was in force before heal() ended it.
+    Millis silenceLastedMs() const { return silenceLastedMs_; }
+    const std::vector<SentReply>& replies() const { return replies_; }
+    // Indices into replies(), in the order the thread read the last byte of each.
+    const std::vector<std::size_t>& delivered() const { return delivered_; }
     const std::vector<std::vector<std::uint8_t>>& writes() const { return writes_; }
     std::size_t opens() const { return opens_; }
 
@@ -75,6 +101,7 @@ private:
     struct Arriving {
         std::uint8_t byte;
         Millis at;
+        std::int64_t completes = -1; // the reply this byte is the last of
     };
     // The converter's state at the clock: pulled out or plugged back.
     void followPlug();
@@ -82,7 +109,8 @@ private:
     // Takes what the apparatus has sent by now through the faults onto the line.
     void pull();
     void pass(std::uint8_t byte);
-    void watch(std::uint8_t byte, bool hit);
+    // Follows the apparatus's clean stream; the reply the byte completes, or -1.
+    std::int64_t watch(std::uint8_t byte, bool hit);
     bool ready() const { return !line_.empty() && line_.front().at <= clock_.now(); }
     // Sleeps towards the next byte on the line or from the apparatus, at most to deadline.
     void waitUntilReadyOr(Millis deadline);
@@ -92,17 +120,21 @@ private:
     SimBackend sim_;
     LineFaults faults_;
     std::deque<Arriving> line_;
-    std::uint64_t sentCount_ = 0;
+    std::uint64_t sentCount_ = 0, writtenCount_ = 0;
+    std::size_t renames_ = 0;
     bool open_ = false;
     bool portDead_ = false; // the port outlived its converter: fails until closed
     bool unplugged_ = false, unplugSeen_ = false;
     bool silenceStruck_ = false;
+    Millis silenceLastedMs_ = 0;
+    bool threadByteHit_ = false;
     std::size_t opens_ = 0;
-    Millis readTimeout_ = 0;
+    Millis readTimeout_ = 0, writeTimeout_ = 0;
     std::vector<std::vector<std::uint8_t>> writes_;
 
     // The apparatus's clean stream, taken apart into replies.
-    std::vector<SentReading> readings_;
+    std::vector<SentReply> replies_;
+    std::vector<std::size_t> delivered_;
     std::uint8_t frameCode_ = 0;
     std::vector<std::uint8_t> frame_;
     std::size_t frameLength_ = 0;

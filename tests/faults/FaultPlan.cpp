@@ -33,13 +33,15 @@ constexpr std::array<const char*, FaultPlan::faultKinds> faultNames{"none",
                                                                     "power loss",
                                                                     "unplug"};
 
-// The longest the thread may stay silent about a silent apparatus: a run's bound with the
-// slowest step the matrix draws, and the idle watchdog, are both well below it.
-constexpr Millis longerThanAnyWait = 16000;
+constexpr std::array<const char*, FaultPlan::extraKinds> extraNames{
+    "a burst lost", "noise in a reply", "a byte of the thread's hit", "a write cut short",
+    "a write timed out"};
 
 } // namespace
 
 bool FaultPlan::mustLoseLink() const {
+    if (atConnection)
+        return false; // it may have struck before there was a link to lose
     switch (fault) {
     case Fault::SilenceForEver:
     case Fault::Unplug:
@@ -85,7 +87,7 @@ FaultPlan planFor(std::uint64_t seed) {
 
     plan.fault = FaultPlan::Fault(draw.between(0, FaultPlan::faultKinds - 1));
     using F = FaultPlan::Fault;
-    using B = LineFaults::ByteFault;
+    using B = ByteFault::Kind;
     LineFaults& line = plan.line;
     const Millis at = draw.between(0, span);
     switch (plan.fault) {
@@ -93,13 +95,16 @@ FaultPlan planFor(std::uint64_t seed) {
         break;
     case F::DropByte:
     case F::DuplicateByte:
-    case F::CorruptByte:
-        line.byteFault = plan.fault == F::DropByte        ? B::Drop
-                         : plan.fault == F::DuplicateByte ? B::Duplicate
-                                                          : B::Corrupt;
-        line.atByte = std::uint64_t(draw.between(0, std::int64_t(bytes)));
-        line.corruptMask = std::uint8_t(draw.between(1, 255));
+    case F::CorruptByte: {
+        ByteFault f;
+        f.kind = plan.fault == F::DropByte        ? B::Drop
+                 : plan.fault == F::DuplicateByte ? B::Duplicate
+                                                  : B::Corrupt;
+        f.atByte = std::uint64_t(draw.between(0, std::int64_t(bytes)));
+        f.corruptMask = std::uint8_t(draw.between(1, 255));
+        line.fromApparatus.push_back(f);
         break;
+    }
     case F::LateReply:
         line.holdFrom = at;
         line.holdMs = draw.between(6000, 15000);
@@ -131,6 +136,44 @@ FaultPlan planFor(std::uint64_t seed) {
     }
     if (draw.chance(30))
         line.lateMs = draw.between(1, 40);
+
+    // Drawn after the faults above, so a seed keeps the case it had before these existed
+    // and gains them on top.
+    if (plan.fault == F::Unplug)
+        line.renamed = draw.chance(50);
+    const std::int64_t extraCount = draw.chance(50) ? 0 : draw.between(1, 3);
+    for (std::int64_t i = 0; i < extraCount; ++i) {
+        const auto kind = FaultPlan::Extra(draw.between(0, FaultPlan::extraKinds - 1));
+        plan.extras.push_back(kind);
+        using E = FaultPlan::Extra;
+        ByteFault f;
+        f.atByte = std::uint64_t(draw.between(0, std::int64_t(bytes)));
+        switch (kind) {
+        case E::Burst:
+            f.length = std::uint32_t(draw.between(2, 64));
+            line.fromApparatus.push_back(f);
+            break;
+        case E::NoiseInReply:
+            f.kind = B::Insert;
+            for (auto n = draw.between(1, 3); n > 0; --n)
+                f.noise.push_back(std::uint8_t(draw.between(0, 255)));
+            line.fromApparatus.push_back(f);
+            break;
+        case E::ToApparatus:
+            f.kind = std::array{B::Drop, B::Duplicate, B::Corrupt}[draw.between(0, 2)];
+            f.atByte = std::uint64_t(draw.between(0, 60));
+            f.corruptMask = std::uint8_t(draw.between(1, 255));
+            line.toApparatus.push_back(f);
+            break;
+        case E::ShortWrite:
+        case E::TimedOutWrite:
+            line.writes.push_back({std::uint64_t(draw.between(0, 20)), kind == E::TimedOutWrite});
+            break;
+        }
+    }
+    // Not with a fault that never heals: there would be no first connection to check.
+    plan.atConnection = plan.fault != F::SilenceForEver && draw.chance(15);
+    plan.diskFullAtSave = draw.chance(10);
     return plan;
 }
 
@@ -149,8 +192,9 @@ std::string FaultPlan::describe() const {
         out << counts << " scalar count(s) of " << countTimeHundredths / 100.0 << " s";
     }
     out << "; fault: " << faultNames[std::size_t(fault)];
-    if (line.byteFault != LineFaults::ByteFault::None)
-        out << " at byte " << line.atByte;
+    if (!line.fromApparatus.empty() && fault != Fault::None &&
+        int(fault) <= int(Fault::CorruptByte))
+        out << " at byte " << line.fromApparatus.front().atByte;
     if (line.holdFrom >= 0)
         out << " at " << line.holdFrom << " ms for " << line.holdMs << " ms";
     if (line.silenceFrom >= 0)
@@ -161,8 +205,24 @@ std::string FaultPlan::describe() const {
         out << " after " << stopAfterSteps << " steps" << (stopWithoutEnd ? " without end" : "");
     if (powerLossAt >= 0)
         out << " at " << powerLossAt << " ms for " << powerOffMs << " ms";
+    if (line.renamed)
+        out << ", back under a new name";
     if (line.lateMs > 0)
         out << "; every byte " << line.lateMs << " ms late";
+    for (const Extra e : extras)
+        out << "; " << extraNames[std::size_t(e)];
+    for (const ByteFault& f : line.fromApparatus)
+        if (f.kind == ByteFault::Kind::Insert || f.length > 1)
+            out << (f.length > 1 ? "; burst of " + std::to_string(f.length) : "; noise")
+                << " at byte " << f.atByte;
+    for (const ByteFault& f : line.toApparatus)
+        out << "; the thread's byte " << f.atByte << " hit";
+    for (const WriteFault& w : line.writes)
+        out << "; message " << w.atMessage << (w.timedOut ? " timed out" : " cut short");
+    if (atConnection)
+        out << "; armed before the connection";
+    if (diskFullAtSave)
+        out << "; disk full at the save";
     return out.str();
 }
 

@@ -26,6 +26,15 @@ struct FaultPlan {
         Unplug,        // the converter pulled out and plugged back
     };
     static constexpr int faultKinds = 11;
+    // Faults a case may have besides its main one.
+    enum class Extra {
+        Burst,         // a run of the apparatus's bytes lost (a receive overrun)
+        NoiseInReply,  // stray bytes inside a reply
+        ToApparatus,   // a byte of the thread's lost, changed or doubled on its way
+        ShortWrite,    // the converter takes half of a message
+        TimedOutWrite, // the converter takes none of a message before the time-out
+    };
+    static constexpr int extraKinds = 5;
 
     std::uint64_t seed = 0;
     bool scan = true; // else scalar measurements
@@ -43,7 +52,19 @@ struct FaultPlan {
     long stopAfterSteps = -1;                // ApparatusStop
     bool stopWithoutEnd = false;             // ApparatusStop
     Millis powerLossAt = -1, powerOffMs = 0; // Reset, PowerLoss
+    std::vector<Extra> extras;
+    // The line's faults are armed before the first connection: they strike during the
+    // connection, the hello and the image's read as much as during the operation.
+    bool atConnection = false;
+    // The disk is full at the record's first save.
+    bool diskFullAtSave = false;
 
+    // The longest the thread may stay silent about a silent apparatus: a run's bound with
+    // the slowest step the matrix draws, and the idle watchdog, are both well below it.
+    static constexpr Millis longerThanAnyWait = 16000;
+
+    // Nothing goes wrong in this case.
+    bool clean() const { return fault == Fault::None && extras.empty(); }
     // The fault cuts the link for longer than the thread may wait: it must report it.
     bool mustLoseLink() const;
     std::string describe() const;

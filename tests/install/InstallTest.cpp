@@ -216,8 +216,9 @@ TEST(DebianPackage, HoldsTheInstallAndDeclaresItsRuntimeDependencies) {
     if (!python.empty()) {
         EXPECT_NE(depends.find("python3-numpy"), std::string::npos) << depends;
     }
-    EXPECT_NE(runCommand("dpkg-deb -I " + quoted(deb.string())).output.find("postinst"),
-              std::string::npos);
+    const std::string control = runCommand("dpkg-deb -I " + quoted(deb.string())).output;
+    for (const char* script : {"postinst", "postrm"})
+        EXPECT_NE(control.find(script), std::string::npos) << script;
     fs::remove_all(out);
 }
 

@@ -6,11 +6,15 @@
 #include "link/SerialBackend.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,6 +99,26 @@ TEST_F(FakeProc, FindsTheHolderOfADeviceAndTheRunningServices) {
     EXPECT_TRUE(processesNamed({"brltty"}, (root_ / "none").string()).empty());
 }
 
+// /proc/locks names the inode by its file system's major:minor in hex; only a granted
+// advisory lock (no POSIX lock, no waiter) on the device's own inode names its holder.
+TEST_F(FakeProc, FindsTheProcessHoldingTheLockOfADevice) {
+    struct stat st {};
+    ASSERT_EQ(::stat((root_ / "ttyUSB0").c_str(), &st), 0);
+    char inode[64];
+    std::snprintf(inode, sizeof inode, "%02x:%02x:%lu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long>(st.st_ino));
+    const std::string other = "00:01:" + std::to_string(st.st_ino + 1);
+    std::ofstream(root_ / "proc/locks")
+        << "1: POSIX  ADVISORY  WRITE 900 " << inode << " 0 EOF\n"
+        << "2: FLOCK  ADVISORY  WRITE 812 " << other << " 0 EOF\n"
+        << "3: FLOCK  ADVISORY  WRITE 77 " << inode << " 0 EOF\n"
+        << "3: -> FLOCK  ADVISORY  WRITE 900 " << inode << " 0 EOF\n";
+    const auto locker = processLocking((root_ / "ttyUSB0").string(), proc());
+    ASSERT_TRUE(locker);
+    EXPECT_EQ(locker->label(), "kavro (pid 77)");
+    EXPECT_FALSE(processLocking((root_ / "none").string(), proc()));
+}
+
 TEST(SerialBackendError, AMissingPortSaysSoAtTheListingAndTheOpen) {
     SerialBackend backend = SerialBackend::forPort("/no/such/tty");
     std::vector<LinkDevice> devices;
@@ -168,12 +192,21 @@ TEST(SerialBackendError, APortTheUserMayNotOpenIsPermissionDenied) {
     EXPECT_EQ(backend.lastError().kind, Kind::PermissionDenied);
 }
 
-// The exclusive mark of the program holding the port refuses everybody but root.
+// The exclusive mark of a program holding the port (as brltty does) refuses everybody but
+// root.
 TEST(SerialBackendError, APortAnotherProgramHoldsIsBusyAndItsHolderNamed) {
     PtyPair pty;
     ASSERT_EQ(::chmod(pty.slavePath().c_str(), 0666), 0);
-    SerialBackend holder = SerialBackend::forPort(pty.slavePath());
-    ASSERT_EQ(holder.openByDescription("MQ417"), FT_OK);
+    const int holder = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::ioctl(holder, TIOCEXCL), 0);
+    struct Closer {
+        int fd;
+        ~Closer() {
+            ::ioctl(fd, TIOCNXCL);
+            ::close(fd);
+        }
+    } closer{holder};
     if (::geteuid() == 0) {
         EXPECT_EQ(openAsNobody(pty.slavePath()), Kind::Busy);
         return;
@@ -184,6 +217,40 @@ TEST(SerialBackendError, APortAnotherProgramHoldsIsBusyAndItsHolderNamed) {
     // Here the holder is this very process, which /proc shows us.
     EXPECT_NE(second.lastError().holder.find("(pid " + std::to_string(::getpid()) + ")"),
               std::string::npos);
+}
+
+// Another kavro session holding the port refuses a second one at once, root too, and
+// is named; the refused opener leaves the holder's line alone, and has it once it is free.
+TEST(SerialBackendError, APortAnotherSessionHoldsIsInUseForRootTooAndItsHolderNamed) {
+    PtyPair pty;
+    ASSERT_EQ(::chmod(pty.slavePath().c_str(), 0666), 0);
+    SerialBackend first = SerialBackend::forPort(pty.slavePath());
+    ASSERT_EQ(first.openByDescription("MQ417"), FT_OK);
+    std::string self;
+    std::getline(std::ifstream("/proc/self/comm"), self);
+
+    SerialBackend second = SerialBackend::forPort(pty.slavePath());
+    EXPECT_EQ(second.openByDescription("MQ417"), FT_DEVICE_NOT_OPENED);
+    EXPECT_FALSE(second.isOpen());
+    EXPECT_EQ(second.lastError().kind, Kind::InUse);
+    EXPECT_EQ(describeLinkError(second.lastError()), pty.slavePath() + " is in use by " + self +
+                                                         " (pid " + std::to_string(::getpid()) +
+                                                         ")");
+    EXPECT_EQ(remedyFor(second.lastError()), "");
+    if (::geteuid() == 0) {
+        EXPECT_EQ(openAsNobody(pty.slavePath()), Kind::InUse); // refused by the mark
+    }
+
+    pty.send({'S'});
+    std::uint8_t byte = 0;
+    std::uint32_t got = 0;
+    ASSERT_EQ(first.setTimeouts(1000, 1000), FT_OK);
+    EXPECT_EQ(first.read(&byte, 1, got), FT_OK);
+    EXPECT_EQ(got, 1u);
+    EXPECT_EQ(byte, 'S');
+
+    ASSERT_EQ(first.close(), FT_OK);
+    EXPECT_EQ(second.openByDescription("MQ417"), FT_OK);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "link/SettingsImage.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -140,7 +141,16 @@ TEST(Replies, PayloadLengths) {
     EXPECT_EQ(replyTable().size(), std::size(cases));
 }
 
-TEST(Replies, HexDigitsFollowTheApparatusRuleWithoutValidation) {
+TEST(Replies, OnlyUpperCaseHexDigitsMakeAnUncorruptedReply) {
+    for (const char* clean : {"001F40", "0123456789ABCDEF", ""})
+        EXPECT_TRUE(isHexDigits(digits(clean), std::strlen(clean))) << clean;
+    for (const char* corrupted : {"00/F40", "001f40", "0G", ":", "@", "00 F40"})
+        EXPECT_FALSE(isHexDigits(digits(corrupted), std::strlen(corrupted))) << corrupted;
+    const std::uint8_t high[] = {'0', 0xB0};
+    EXPECT_FALSE(isHexDigits(high, 2));
+}
+
+TEST(Replies, HexDigitsFollowTheApparatusRule) {
     EXPECT_EQ(hexDigit('0'), 0);
     EXPECT_EQ(hexDigit('9'), 9);
     EXPECT_EQ(hexDigit('A'), 10);

@@ -134,6 +134,20 @@ def test_a_scan_the_apparatus_ends_raises_and_keeps_the_readings(simulator_on_pt
         assert (~np.ma.getmaskarray(xray.last_scan.rate)).sum() > 0
 
 
+def test_a_port_another_session_holds_is_refused_at_once_and_the_first_keeps_it(
+        simulator_on_pty, settings):
+    sim = simulator_on_pty()
+    with kavro.Apparatus(port=sim.tty, settings=settings) as first:
+        with pytest.raises(kavro.NoApparatusError) as raised:
+            with kavro.Apparatus(port=sim.tty, settings=settings, timeout=60):
+                pass
+        with open("/proc/self/comm") as comm:
+            holder = f"{comm.read().strip()} (pid {os.getpid()})"
+        assert f"{sim.tty} is in use by {holder}" in str(raised.value)
+        assert "no apparatus answered" not in str(raised.value)
+        assert first.scalar(0.5, radiator="Cu", hv=500) > 0
+
+
 def test_leaving_the_block_by_an_exception_closes_the_link(simulator_on_pty, settings):
     sim = simulator_on_pty()
     real_tty = os.path.realpath(sim.tty)
