@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
@@ -83,6 +84,7 @@ struct Apparatus::State {
     std::vector<std::uint8_t> received;
     bool started = false;
     Millis now = 0;
+    Millis startedAt = 0; // the tube's current drifts from here
 
     // Input.
     std::vector<std::uint8_t> partial;
@@ -130,7 +132,7 @@ struct Apparatus::State {
 
     void startClock(Millis t) {
         started = true;
-        now = t;
+        now = startedAt = t;
         nextIdleReport = t + gateMs();
         nextCurrentReport = t + currentReportEvery;
     }
@@ -204,10 +206,25 @@ struct Apparatus::State {
     std::uint32_t sampleRate(int hundredths) {
         if (hundredths <= 0)
             return 0;
-        const double mean = meanCountingRate(setup, hvOn, hvValue * 4, position);
+        const PhysicsOptions& physics = options.physics;
+        // The current at the middle of the count is its mean over the count while it drifts
+        // steadily.
+        const PhysicalSetup counted = flowingSetup(now - hundredths * Millis{10} / 2);
+        const double mean = countedRate(
+            meanCountingRate(counted, hvOn, hvValue * 4, position, physics), physics.deadTimeUs);
         const std::int64_t counts = poissonSample(rng, mean * hundredths / 100.0);
         const std::int64_t value = (counts * 10000 + hundredths / 2) / hundredths;
         return static_cast<std::uint32_t>(std::min<std::int64_t>(value, largestRate));
+    }
+
+    // The bench as it stands, with the tube current as it had drifted at time t.
+    PhysicalSetup flowingSetup(Millis t) const {
+        constexpr double msPerHour = 3600e3;
+        PhysicalSetup flowing = setup;
+        flowing.tubeCurrentUa = driftedTubeCurrentUa(
+            setup.tubeCurrentUa, options.physics.currentDriftPercentPerHour,
+            static_cast<double>(std::max<Millis>(t - startedAt, 0)) / msPerHour);
+        return flowing;
     }
 
     // ---- idle reports ----
@@ -224,7 +241,8 @@ struct Apparatus::State {
 
     void sendTubeCurrent() {
         const int jitter = static_cast<int>(rng() % 5) - 2;
-        const int current = std::clamp(setup.tubeCurrentUa + jitter, 0, 255);
+        const auto flowing = static_cast<int>(std::lround(flowingSetup(now).tubeCurrentUa));
+        const int current = std::clamp(flowing + jitter, 0, 255);
         line.sendDigits('I', static_cast<std::uint32_t>(current), 2,
                         std::to_string(current) + " uA");
     }
