@@ -109,6 +109,10 @@ const Anode& anodeOf(const PhysicsOptions& physics) {
     return simulatedAnodes.at(physics.anode);
 }
 
+double twoDOf(const PhysicsOptions& physics) {
+    return 2.0 * crystalTable.at(physics.crystal).spacingPm / 100.0;
+}
+
 // The K lines grow with the overvoltage U/U_K - 1 to about its 1.63rd power (Green and
 // Cosslett, Proc. Phys. Soc. 78, 1206 (1961)); scaled to 1 at the default tube voltage.
 double lineExcitation(const Anode& anode, double tubeVoltageKv) {
@@ -133,14 +137,14 @@ double gaussian(double x, double centre, double fwhm) {
 // Kramers' continuum, I(lambda) ~ i Z (lambda / lambda_min - 1) / lambda^2, reflected in
 // first order, with the air path absorbing the long wavelengths.
 double bremsstrahlung(const PhysicalSetup& setup, const PhysicsOptions& physics, double twoTheta) {
-    constexpr double copperPeakRate = 480.0; // Cu at the default voltage, at 2 lambda_min
+    // Cu at the default voltage: 480 (r - 1) / r^2 counts per second, r = lambda / lambda_min.
+    constexpr double copperRate = 480.0;
     constexpr int copper = 29;
     const double lambdaMin = shortestWavelength(physics.tubeVoltageKv);
-    const double twoD = 2.0 * crystalTable.at(physics.crystal).spacingPm / 100.0;
-    const double lambda = twoD * std::sin(radians(twoTheta / 2.0));
+    const double lambda = twoDOf(physics) * std::sin(radians(twoTheta / 2.0));
     if (lambda <= lambdaMin)
         return 0.0;
-    const double scale = copperPeakRate * anodeOf(physics).atomicNumber / copper *
+    const double scale = copperRate * anodeOf(physics).atomicNumber / copper *
                          std::pow(shortestWavelength(defaultTubeVoltageKv), 2);
     const double kramers = (lambda / lambdaMin - 1.0) / (lambda * lambda);
     const double air = std::exp(-0.02 * lambda * lambda * lambda);
@@ -150,14 +154,14 @@ double bremsstrahlung(const PhysicalSetup& setup, const PhysicsOptions& physics,
 double braggSpectrum(const PhysicalSetup& setup, const PhysicsOptions& physics, double twoTheta) {
     double rate = bremsstrahlung(setup, physics, twoTheta);
     const Anode& anode = anodeOf(physics);
-    const double excitation = lineExcitation(anode, physics.tubeVoltageKv);
-    const double twoD = 2.0 * crystalTable.at(physics.crystal).spacingPm / 100.0;
+    const double lineStrength = lineExcitation(anode, physics.tubeVoltageKv);
+    const double twoD = twoDOf(physics);
     for (const Line& line : tubeLines(anode)) {
         const double transmission = filterTransmission(setup, energyOf(line.wavelength));
         for (std::size_t n = 0; n < orderIntensity.size(); ++n) {
             const double centre = braggTwoTheta(line.wavelength, static_cast<int>(n) + 1, twoD);
             if (centre > 0)
-                rate += braggPeakRate * excitation * line.weight * orderIntensity[n] *
+                rate += braggPeakRate * lineStrength * line.weight * orderIntensity[n] *
                         transmission * gaussian(twoTheta, centre, armResolutionFwhmDeg);
         }
     }

@@ -201,6 +201,28 @@ TEST(SimulatedUnit, TubeCurrentDriftsAsSet) {
     EXPECT_NEAR(reported, current, 2.6) << "the reported current drifts too";
 }
 
+// The readings of a run over the K-alpha peak after the host has waited this long.
+std::vector<std::string> readingsAfter(std::uint64_t seed, Millis idle) {
+    ApparatusOptions options;
+    options.seed = seed;
+    Bench bench(options);
+    bench.wait(idle); // idle reports come meanwhile, more the longer the host waits
+    bench.send({'V', 120, 'H', 'T', 0x00, 0x0A, 'W', 0x02, 0x6C, 0x1B, 0x02, 0x8A, 'S', 0});
+    bench.waitFor(3);
+    std::vector<std::string> readings;
+    for (const Reply& r : bench.replies())
+        if (r.code == 'S')
+            readings.push_back(r.payload);
+    return readings;
+}
+
+TEST(SimulatedUnit, SeedGivesTheSameReadingsHoweverLongTheHostWaits) {
+    const auto readings = readingsAfter(7, 1000);
+    ASSERT_EQ(readings.size(), 31u);
+    EXPECT_EQ(readingsAfter(7, 7300), readings);
+    EXPECT_NE(readingsAfter(8, 1000), readings);
+}
+
 TEST(SimulatedUnit, OptionsRefuseWhatNoUnitHas) {
     const std::pair<std::string, std::string> refused[] = {
         {"sim-anode", "W"},  {"sim-crystal", "quartz"}, {"sim-tube-kv", "40"},
