@@ -4,23 +4,30 @@
 #include "core/ReplaceFile.h"
 #include "setup/ProfileFile.h"
 #include "setup/SettingsPaths.h"
+#include "sim/SimulatorOptions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <stdexcept>
 
 namespace kavro::cli {
 
-const std::string_view deviceOptionsHelp =
+const std::string deviceOptionsHelp =
     "(none)              the converter described \"MQ417\": a kernel USB serial port\n"
     "                    (/dev/ttyUSBn), else one that libftdi1 reaches directly\n"
     "--port PATH         a serial tty: /dev/ttyUSB0, or the one kavro-sim prints\n"
     "--simulate          the simulator built in, no hardware\n"
     "--settings FILE     the settings file (default $XDG_CONFIG_HOME/kavro/rtg.ini)\n"
-    "--timeout S         how long to wait for the apparatus's answer (default 10 s)\n";
+    "--timeout S         how long to wait for the apparatus's answer (default 10 s)\n"
+    "With --simulate, the simulated unit:\n" +
+    simulatorOptionsHelp(0, 20);
 
 void addDeviceOptions(OptionSpec& spec) {
     spec.flags.insert("--simulate");
     spec.valueOptions.insert({"--port", "--settings", "--timeout"});
+    for (const SimulatorOption& o : simulatorOptions)
+        spec.valueOptions.insert("--" + std::string(o.name));
     spec.exclusive.emplace_back("--simulate", "--port");
 }
 
@@ -52,6 +59,17 @@ std::optional<DeviceOptions> deviceOptionsFrom(std::string_view command, const C
         return std::nullopt;
     }
     options.link = *link;
+    std::map<std::string, std::string> simulatorValues;
+    for (const SimulatorOption& o : simulatorOptions)
+        if (const auto given = args.values.find("--" + std::string(o.name));
+            given != args.values.end())
+            simulatorValues.insert(*given);
+    try {
+        applySimulatorOptions(options.link, simulatorValues, "--simulate");
+    } catch (const std::invalid_argument& e) {
+        reportError(command, e.what());
+        return std::nullopt;
+    }
     options.settingsPath = args.values.contains("--settings")
                                ? std::filesystem::path(args.values.at("--settings"))
                                : defaultSettingsPath();

@@ -11,14 +11,16 @@
 
 namespace kavro::cli {
 
-// How the headless commands reach the apparatus: --simulate, --port PATH or the converter
-// described "MQ417"; --settings FILE for rtg.ini; --timeout S for the wait for the apparatus.
+// How the headless commands reach the apparatus: --simulate (with the simulator's options),
+// --port PATH or the converter described "MQ417"; --settings FILE for rtg.ini; --timeout S
+// for the wait for the apparatus.
 using DeviceOptions = SessionOptions;
 
 void addDeviceOptions(OptionSpec& spec);
 // The options' lines for --help.
-extern const std::string_view deviceOptionsHelp;
-// nullopt after reporting a refused value (the timeout, an unreadable settings file).
+extern const std::string deviceOptionsHelp;
+// nullopt after reporting a refused value (the timeout, an unreadable settings file, a
+// simulator option without --simulate or out of its range).
 std::optional<DeviceOptions> deviceOptionsFrom(std::string_view command, const CommandArgs& args);
 
 // False after reporting that the output file given with the option could not be saved,

@@ -3,6 +3,10 @@
 #include "device/SimBackend.h"
 #include "link/AutoBackend.h"
 #include "link/SerialBackend.h"
+#include "sim/SimulatorOptions.h"
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace kavro {
 
@@ -17,6 +21,20 @@ std::optional<LinkChoice> linkChoiceFrom(bool simulate, const std::string* port)
         choice.portPath = *port;
     }
     return choice;
+}
+
+void applySimulatorOptions(LinkChoice& choice, const std::map<std::string, std::string>& given,
+                           std::string_view simulateName) {
+    for (const auto& [shownAs, text] : given) {
+        std::string name = shownAs.substr(shownAs.find_first_not_of('-'));
+        std::ranges::replace(name, '_', '-');
+        const SimulatorOption* option = findSimulatorOption(name);
+        if (!option)
+            throw std::invalid_argument(shownAs + ": not an option of the simulator");
+        if (choice.mode != LinkChoice::Mode::Simulate)
+            throw std::invalid_argument(shownAs + " needs " + std::string(simulateName));
+        option->apply(choice.simulatorOptions, text, shownAs);
+    }
 }
 
 std::unique_ptr<LinkBackend> makeLinkBackend(const LinkChoice& choice, Clock& clock) {

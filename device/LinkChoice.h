@@ -3,9 +3,11 @@
 #include "link/LinkBackend.h"
 #include "sim/Apparatus.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kavro {
 
@@ -27,6 +29,13 @@ struct LinkChoice {
 // nullopt when both are given.
 std::optional<LinkChoice> linkChoiceFrom(bool simulate, const std::string* port);
 inline constexpr const char* exclusiveLinkOptions = "--simulate and --port exclude each other";
+
+// Sets the simulator's options a user gave, by the name they typed ("--sim-anode" on a
+// command line, "sim_anode" in Python) with their texts. Throws std::invalid_argument with a
+// message for the user when one is unknown or refused, or the choice is not the simulator
+// (`simulateName`, "--simulate", says how to choose it).
+void applySimulatorOptions(LinkChoice& choice, const std::map<std::string, std::string>& given,
+                           std::string_view simulateName);
 
 // The clock is used by the simulator only; it must outlive the backend.
 std::unique_ptr<LinkBackend> makeLinkBackend(const LinkChoice& choice, Clock& clock);

@@ -20,21 +20,26 @@
 #include "setup/ProfileFile.h"
 #include "setup/RtgSettings.h"
 #include "setup/SettingsPaths.h"
+#include "sim/SimulatorOptions.h"
 
 #include <QApplication>
 #include <QFont>
+#include <map>
 #include <stdexcept>
 
 namespace kavro {
 
 namespace {
-const char* const usage =
-    "usage: kavro [--simulate | --port PATH] [--settings FILE]\n"
-    "  (no option)      the USB converter described \"MQ417\"\n"
-    "  --simulate       the simulated apparatus built in\n"
-    "  --port PATH      a serial tty (a converter on ftdi_sio, or kavro-sim's pty)\n"
-    "  --settings FILE  the settings file instead of the user's rtg.ini\n"
-    "  --help, --version\n";
+std::string usage() {
+    return "usage: kavro [--simulate [SIMULATOR OPTIONS] | --port PATH] [--settings FILE]\n"
+           "  (no option)      the USB converter described \"MQ417\"\n"
+           "  --simulate       the simulated apparatus built in\n"
+           "  --port PATH      a serial tty (a converter on ftdi_sio, or kavro-sim's pty)\n"
+           "  --settings FILE  the settings file instead of the user's rtg.ini\n"
+           "  --help, --version\n"
+           "Simulator options, with --simulate:\n" +
+           simulatorOptionsHelp(2, 22);
+}
 
 struct Options {
     ThreadSetup thread;
@@ -43,6 +48,7 @@ struct Options {
 Options parseArguments(const QStringList& arguments) {
     bool simulate = false;
     std::optional<std::string> port, settings;
+    std::map<std::string, std::string> simulatorValues;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         const auto value = [&](const char* what) {
@@ -56,6 +62,8 @@ Options parseArguments(const QStringList& arguments) {
             port = value("a path");
         else if (a == "--settings")
             settings = value("a file");
+        else if (a.startsWith("--") && findSimulatorOption(a.sliced(2).toStdString()))
+            simulatorValues[a.toStdString()] = value("a value");
         else
             throw std::invalid_argument("kavro: unknown argument " + a.toStdString() +
                                         " (try --help)");
@@ -65,6 +73,11 @@ Options parseArguments(const QStringList& arguments) {
         throw std::invalid_argument(std::string("kavro: ") + exclusiveLinkOptions);
     Options options;
     options.thread.link = *link;
+    try {
+        applySimulatorOptions(options.thread.link, simulatorValues, "--simulate");
+    } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument(std::string("kavro: ") + e.what());
+    }
     options.thread.settingsPath =
         settings ? std::filesystem::path(*settings) : defaultSettingsPath();
     options.thread.safetyPath = safetyCopyPath();
@@ -74,7 +87,7 @@ Options parseArguments(const QStringList& arguments) {
 
 std::optional<QString> Program::informationFor(const QStringList& arguments) {
     if (arguments.contains("--help"))
-        return QString(usage);
+        return QString::fromStdString(usage());
     if (arguments.contains("--version"))
         return QString("kavro %1\n").arg(KAVRO_VERSION);
     parseArguments(arguments);

@@ -12,11 +12,14 @@
 #include "python/Bindings.h"
 #include "setup/ProfileFile.h"
 #include "setup/SettingsPaths.h"
+#include "sim/SimulatorOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <pybind11/functional.h>
 #include <pybind11/stl.h>
@@ -80,12 +83,18 @@ double inRange(const char* what, double value, double lo, double hi, const char*
 class PythonApparatus {
 public:
     PythonApparatus(std::optional<std::string> port, bool simulate,
-                    std::optional<std::filesystem::path> settings, double timeoutSeconds) {
+                    std::optional<std::filesystem::path> settings, double timeoutSeconds,
+                    const std::map<std::string, std::string>& simulatorValues = {}) {
         const auto link = linkChoiceFrom(simulate, port ? &*port : nullptr);
         if (!link)
             throw py::value_error("simulate and port exclude each other");
         options_.link = *link;
         where_ = simulate ? "simulated" : port ? "on " + *port : "on the converter found";
+        try {
+            applySimulatorOptions(options_.link, simulatorValues, "simulate=True");
+        } catch (const std::invalid_argument& e) {
+            throw py::value_error(e.what());
+        }
         if (simulate) {
             simulator_ = std::make_shared<Apparatus>(options_.link.simulatorOptions);
             options_.link.apparatus = simulator_;
@@ -503,6 +512,12 @@ exception), switches the HV off, stops a running run and closes the link:
 
 port names a serial tty (/dev/ttyUSB0, or the one kavro-sim prints); simulate uses the
 simulator built in; with neither, the converter described "MQ417" is looked for.
+With simulate=True the simulated unit takes kavro-sim's options as keywords: seed (the
+counting noise, default 1), sim_anode ("Cu" or "Mo"), sim_crystal ("NaCl", "LiF",
+"KBr", "Si", "HOPG"), sim_tube_kv (5 to 35, default 35), sim_zero (degrees of
+2-theta the arm reads too high, default 0), sim_dead_time (the counter's, in
+microseconds, non-paralysable, default 100; 0: ideal) and sim_drift (the tube
+current's, percent per hour, default 0).
 settings is the rtg.ini file (default: the user's, as kavro uses). timeout is the wait
 for the apparatus's answer in seconds.
 
@@ -510,8 +525,24 @@ While a measurement runs the GIL is released; Ctrl+C stops it as the apparatus's
 button does and raises KeyboardInterrupt, and a stopped scan's readings are kept in
 last_scan. Errors: NoApparatusError, LinkLostError, ApparatusStoppedError, ValueError
 for refused values.)")
-        .def(py::init<std::optional<std::string>, bool, std::optional<std::filesystem::path>,
-                      double>(),
+        .def(py::init([](std::optional<std::string> port, bool simulate,
+                         std::optional<std::filesystem::path> settings, double timeout,
+                         const py::kwargs& simulator) {
+                 std::map<std::string, std::string> values;
+                 for (const auto& [key, value] : simulator) {
+                     if (value.is_none())
+                         continue;
+                     const std::string name = py::str(key);
+                     std::string option = name;
+                     std::ranges::replace(option, '_', '-');
+                     if (!findSimulatorOption(option))
+                         throw py::type_error("Apparatus() got an unexpected keyword argument '" +
+                                              name + "'");
+                     values[name] = py::str(value);
+                 }
+                 return std::make_unique<PythonApparatus>(port, simulate, settings, timeout,
+                                                          values);
+             }),
              py::arg("port") = py::none(), py::arg("simulate") = false,
              py::arg("settings") = py::none(), py::arg("timeout") = 10.0)
         .def("__enter__", &PythonApparatus::enter, py::return_value_policy::reference,

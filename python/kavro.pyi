@@ -73,6 +73,14 @@ class Apparatus:
         simulate: bool = False,
         settings: Optional[_Path] = None,
         timeout: float = 10.0,
+        *,
+        seed: Optional[int] = None,
+        sim_anode: Optional[str] = None,
+        sim_crystal: Optional[str] = None,
+        sim_tube_kv: Optional[float] = None,
+        sim_zero: Optional[float] = None,
+        sim_dead_time: Optional[float] = None,
+        sim_drift: Optional[float] = None,
     ) -> None: ...
     def __enter__(self) -> "Apparatus": ...
     def open(self) -> "Apparatus": ...

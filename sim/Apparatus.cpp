@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
@@ -54,8 +55,8 @@ enum class Shown { Nothing, Angle, Seconds, Step, Volts, Signed };
 
 struct Apparatus::State {
     explicit State(ApparatusOptions o)
-        : options(std::move(o)), rng(options.seed), image(options.eepromFile),
-          line(options.faults, options.seed, trace) {
+        : options(std::move(o)), rng(options.seed), idleRng(options.seed ^ idleStream),
+          image(options.eepromFile), line(options.faults, options.seed, trace) {
         setup = image.physicalSetup(setup.tubeCurrentUa);
         lower = image.lowerLimit();
         upper = image.upperLimit();
@@ -75,7 +76,12 @@ struct Apparatus::State {
 
     ApparatusOptions options;
     ApparatusFaults& faults() { return options.faults; }
-    std::mt19937_64 rng; // counting statistics and the tube current's jitter
+    // Counting statistics of the readings a host asks for (runs, scalar counts). The idle
+    // reports draw from a stream of their own: how many come depends on the host's timing,
+    // and a seed gives the same readings however fast the host is.
+    std::mt19937_64 rng;
+    static constexpr std::uint64_t idleStream = 0x9E3779B97F4A7C15;
+    std::mt19937_64 idleRng;
     StoredImage image;
     PhysicalSetup setup;
     ReplyLine::Trace trace;
@@ -83,6 +89,7 @@ struct Apparatus::State {
     std::vector<std::uint8_t> received;
     bool started = false;
     Millis now = 0;
+    Millis startedAt = 0; // the tube's current drifts from here
 
     // Input.
     std::vector<std::uint8_t> partial;
@@ -130,7 +137,7 @@ struct Apparatus::State {
 
     void startClock(Millis t) {
         started = true;
-        now = t;
+        now = startedAt = t;
         nextIdleReport = t + gateMs();
         nextCurrentReport = t + currentReportEvery;
     }
@@ -177,7 +184,8 @@ struct Apparatus::State {
                 readingDone();
             break;
         case Job::Count:
-            line.sendDigits('C', faults().scalarCountFails ? failedCount : sampleRate(countTime), 6,
+            line.sendDigits('C',
+                            faults().scalarCountFails ? failedCount : sampleRate(countTime, rng), 6,
                             "count");
             endJob();
             break;
@@ -189,8 +197,8 @@ struct Apparatus::State {
 
     // ---- replies ----
 
-    void sendRate(char code, int hundredths) {
-        const std::uint32_t value = sampleRate(hundredths);
+    void sendRate(char code, int hundredths, std::mt19937_64& from) {
+        const std::uint32_t value = sampleRate(hundredths, from);
         line.sendDigits(code, value, 6, formatted("%.2f cps", value / 100.0));
     }
 
@@ -201,19 +209,34 @@ struct Apparatus::State {
     }
 
     // Rate x 100 counted over this many hundredths of a second at the present position.
-    std::uint32_t sampleRate(int hundredths) {
+    std::uint32_t sampleRate(int hundredths, std::mt19937_64& from) {
         if (hundredths <= 0)
             return 0;
-        const double mean = meanCountingRate(setup, hvOn, hvValue * 4, position);
-        const std::int64_t counts = poissonSample(rng, mean * hundredths / 100.0);
+        const PhysicsOptions& physics = options.physics;
+        // The current at the middle of the count is its mean over the count while it drifts
+        // steadily.
+        const PhysicalSetup counted = flowingSetup(now - hundredths * Millis{10} / 2);
+        const double mean = countedRate(
+            meanCountingRate(counted, hvOn, hvValue * 4, position, physics), physics.deadTimeUs);
+        const std::int64_t counts = poissonSample(from, mean * hundredths / 100.0);
         const std::int64_t value = (counts * 10000 + hundredths / 2) / hundredths;
         return static_cast<std::uint32_t>(std::min<std::int64_t>(value, largestRate));
+    }
+
+    // The bench as it stands, with the tube current as it had drifted at time t.
+    PhysicalSetup flowingSetup(Millis t) const {
+        constexpr double msPerHour = 3600e3;
+        PhysicalSetup flowing = setup;
+        flowing.tubeCurrentUa = driftedTubeCurrentUa(
+            setup.tubeCurrentUa, options.physics.currentDriftPercentPerHour,
+            static_cast<double>(std::max<Millis>(t - startedAt, 0)) / msPerHour);
+        return flowing;
     }
 
     // ---- idle reports ----
 
     void idleReport() {
-        sendRate('c', gate);
+        sendRate('c', gate, idleRng);
         nextIdleReport = now + gateMs();
     }
 
@@ -223,8 +246,9 @@ struct Apparatus::State {
     }
 
     void sendTubeCurrent() {
-        const int jitter = static_cast<int>(rng() % 5) - 2;
-        const int current = std::clamp(setup.tubeCurrentUa + jitter, 0, 255);
+        const int jitter = static_cast<int>(idleRng() % 5) - 2;
+        const auto flowing = static_cast<int>(std::lround(flowingSetup(now).tubeCurrentUa));
+        const int current = std::clamp(flowing + jitter, 0, 255);
         line.sendDigits('I', static_cast<std::uint32_t>(current), 2,
                         std::to_string(current) + " uA");
     }
@@ -286,7 +310,7 @@ struct Apparatus::State {
     // multiple of the step, the last step is shortened so that the arm reads at the
     // target itself, then ends with 3.
     void readingDone() {
-        sendRate('S', gate);
+        sendRate('S', gate, rng);
         ++readings;
         if (reached(faults().silentAfterSteps)) {
             faults().silentAfterSteps = -1;
@@ -385,7 +409,7 @@ struct Apparatus::State {
         if (!options.answerStatusPoll)
             return;
         sendTubeCurrent();
-        sendRate('c', gate);
+        sendRate('c', gate, idleRng);
         reportPosition();
     }
 

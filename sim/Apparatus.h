@@ -31,6 +31,7 @@ struct ApparatusFaults {
 
 struct ApparatusOptions {
     std::uint64_t seed = 1;
+    PhysicsOptions physics;
     ApparatusFaults faults;
     std::string eepromFile; // empty: the image lives only in memory
     // Answers the status poll (0x0E), after its acknowledgement, with a status reply: the

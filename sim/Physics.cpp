@@ -6,14 +6,16 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 namespace kavro {
 
 namespace {
 
-constexpr double hcKeVAngstrom = 12.3984;
-constexpr double tubeVoltageKv = 35.0;
-constexpr int referenceCurrentUa = 85; // the rates below are at this tube current
+// h c in keV angstrom (CODATA 2018: 1.239841984 keV nm).
+constexpr double hcKeVAngstrom = 12.39841984;
+constexpr double defaultTubeVoltageKv = PhysicsOptions{}.tubeVoltageKv;
+constexpr double referenceCurrentUa = 85; // the rates below are at this tube current
 
 double energyOf(double wavelength) {
     return hcKeVAngstrom / wavelength;
@@ -82,12 +84,44 @@ double filterTransmission(const PhysicalSetup& setup, double energy) {
 
 struct Line {
     double wavelength;
-    double weight;
+    double weight; // per unit of the whole K-alpha doublet
 };
-// K-alpha1 and K-alpha2 in their natural 2:1 ratio: the crystal separates them more with
-// each order, so a higher order's K-alpha peak is wider than the arm's resolution.
-constexpr std::array<Line, 3> tubeLines{
-    {{tubeKAlpha1, 2.0 / 3.0}, {tubeKAlpha2, 1.0 / 3.0}, {tubeKBeta, 0.18}}};
+using TubeLines = std::array<Line, 3>;
+
+constexpr double lineAngstrom(std::string_view anode, std::string_view name) {
+    for (const CharacteristicLine& line : characteristicLines)
+        if (line.anode == anode && line.name == name)
+            return line.wavelengthPm / 100.0;
+    return 0.0;
+}
+
+// K-alpha1, K-alpha2 and K-beta1 at their tabulated relative intensities: the crystal
+// separates the doublet more with each order, so a higher order's K-alpha peak is wider
+// than the arm's resolution.
+TubeLines tubeLines(const Anode& anode) {
+    const double kAlpha = 1.0 + anode.kAlpha2PerKAlpha1;
+    return {{{lineAngstrom(anode.name, "Kα1"), 1.0 / kAlpha},
+             {lineAngstrom(anode.name, "Kα2"), anode.kAlpha2PerKAlpha1 / kAlpha},
+             {lineAngstrom(anode.name, "Kβ1"), anode.kBeta1PerKAlpha1 / kAlpha}}};
+}
+
+const Anode& anodeOf(const PhysicsOptions& physics) {
+    return simulatedAnodes.at(physics.anode);
+}
+
+double twoDOf(const PhysicsOptions& physics) {
+    return 2.0 * crystalTable.at(physics.crystal).spacingPm / 100.0;
+}
+
+// The K lines grow with the overvoltage U/U_K - 1 to about its 1.63rd power (Green and
+// Cosslett, Proc. Phys. Soc. 78, 1206 (1961)); scaled to 1 at the default tube voltage.
+double lineExcitation(const Anode& anode, double tubeVoltageKv) {
+    constexpr double exponent = 1.63;
+    if (tubeVoltageKv <= anode.kEdgeKeV)
+        return 0.0;
+    return std::pow((tubeVoltageKv - anode.kEdgeKeV) / (defaultTubeVoltageKv - anode.kEdgeKeV),
+                    exponent);
+}
 
 // Reflected characteristic lines of the tube: first-order K-alpha peak height in counts
 // per second and the fall with the order.
@@ -100,53 +134,64 @@ double gaussian(double x, double centre, double fwhm) {
     return std::exp(-0.5 * z * z);
 }
 
-// Kramers' continuum reflected in first order, with the air path absorbing the long
-// wavelengths: rises from the short-wavelength limit, then falls with the angle.
-double bremsstrahlung(const PhysicalSetup& setup, double twoTheta) {
-    constexpr double peakRate = 480.0;
-    const double lambdaMin = hcKeVAngstrom / tubeVoltageKv;
-    const double lambda = crystalTwoD * std::sin(radians(twoTheta / 2.0));
+// Kramers' continuum, I(lambda) ~ i Z (lambda / lambda_min - 1) / lambda^2, reflected in
+// first order, with the air path absorbing the long wavelengths.
+double bremsstrahlung(const PhysicalSetup& setup, const PhysicsOptions& physics, double twoTheta) {
+    // Cu at the default voltage: 480 (r - 1) / r^2 counts per second, r = lambda / lambda_min.
+    constexpr double copperRate = 480.0;
+    constexpr int copper = 29;
+    const double lambdaMin = shortestWavelength(physics.tubeVoltageKv);
+    const double lambda = twoDOf(physics) * std::sin(radians(twoTheta / 2.0));
     if (lambda <= lambdaMin)
         return 0.0;
-    const double r = lambda / lambdaMin;
-    const double kramers = (r - 1.0) / (r * r);
+    const double scale = copperRate * anodeOf(physics).atomicNumber / copper *
+                         std::pow(shortestWavelength(defaultTubeVoltageKv), 2);
+    const double kramers = (lambda / lambdaMin - 1.0) / (lambda * lambda);
     const double air = std::exp(-0.02 * lambda * lambda * lambda);
-    return peakRate * kramers * air * filterTransmission(setup, energyOf(lambda));
+    return scale * kramers * air * filterTransmission(setup, energyOf(lambda));
 }
 
-double braggSpectrum(const PhysicalSetup& setup, double twoTheta) {
-    double rate = bremsstrahlung(setup, twoTheta);
-    for (const Line& line : tubeLines) {
+double braggSpectrum(const PhysicalSetup& setup, const PhysicsOptions& physics, double twoTheta) {
+    double rate = bremsstrahlung(setup, physics, twoTheta);
+    const Anode& anode = anodeOf(physics);
+    const double lineStrength = lineExcitation(anode, physics.tubeVoltageKv);
+    const double twoD = twoDOf(physics);
+    for (const Line& line : tubeLines(anode)) {
         const double transmission = filterTransmission(setup, energyOf(line.wavelength));
         for (std::size_t n = 0; n < orderIntensity.size(); ++n) {
-            const double centre = braggTwoTheta(line.wavelength, static_cast<int>(n) + 1);
+            const double centre = braggTwoTheta(line.wavelength, static_cast<int>(n) + 1, twoD);
             if (centre > 0)
-                rate += braggPeakRate * line.weight * orderIntensity[n] * transmission *
-                        gaussian(twoTheta, centre, armResolutionFwhmDeg);
+                rate += braggPeakRate * lineStrength * line.weight * orderIntensity[n] *
+                        transmission * gaussian(twoTheta, centre, armResolutionFwhmDeg);
         }
     }
     return rate;
 }
 
 // How well the tube's lines and continuum ionise the radiator's K shell.
-double excitation(const ElementData& e) {
+double excitation(const PhysicsOptions& physics, const ElementData& e) {
+    const Anode& anode = anodeOf(physics);
+    const double lines = lineExcitation(anode, physics.tubeVoltageKv);
     double sum = 0.0;
-    for (const Line& line : tubeLines) {
+    for (const Line& line : tubeLines(anode)) {
         const double energy = energyOf(line.wavelength);
         if (energy > e.kEdge)
-            sum += line.weight * relativeAbsorption(e, energy);
+            sum += lines * line.weight * relativeAbsorption(e, energy);
     }
-    return sum + 0.12 * (tubeVoltageKv - e.kEdge) / tubeVoltageKv;
+    const double kv = physics.tubeVoltageKv;
+    return sum + 0.12 * std::max(kv - e.kEdge, 0.0) / kv;
 }
 
-double fluorescence(const PhysicalSetup& setup, const ElementData& e) {
+double fluorescence(const PhysicalSetup& setup, const PhysicsOptions& physics,
+                    const ElementData& e) {
     constexpr double fullRate = 4000.0;
     constexpr double kBetaShare = 0.12;
     constexpr double scatteredRate = 5.0;
     const double lines = (1.0 - kBetaShare) * filterTransmission(setup, e.kAlpha) +
                          kBetaShare * filterTransmission(setup, e.kBeta);
-    return fullRate * excitation(e) * e.fluorescenceYield * lines +
-           scatteredRate * filterTransmission(setup, energyOf(tubeKAlpha));
+    const TubeLines tube = tubeLines(anodeOf(physics));
+    return fullRate * excitation(physics, e) * e.fluorescenceYield * lines +
+           scatteredRate * filterTransmission(setup, energyOf(tube[0].wavelength));
 }
 
 // The detector on its rail: inverse square of the distance from the radiator.
@@ -158,8 +203,8 @@ double distanceFactor(int detectorPos) {
 
 } // namespace
 
-double braggTwoTheta(double wavelength, int order) {
-    const double s = order * wavelength / crystalTwoD;
+double braggTwoTheta(double wavelength, int order, double twoDAngstrom) {
+    const double s = order * wavelength / twoDAngstrom;
     if (order < 1 || s >= 1.0)
         return 0.0;
     return 2.0 * degrees(std::asin(s));
@@ -177,14 +222,28 @@ double detectorEfficiency(int hvVolts) {
     return 1.0 + slope * (hvVolts - plateauEnd);
 }
 
-double meanCountingRate(const PhysicalSetup& setup, bool hvOn, int hvVolts, int position) {
+double shortestWavelength(double tubeVoltageKv) {
+    return hcKeVAngstrom / tubeVoltageKv;
+}
+
+double countedRate(double trueRateCps, double deadTimeUs) {
+    return trueRateCps / (1.0 + trueRateCps * deadTimeUs * 1e-6);
+}
+
+double driftedTubeCurrentUa(double setUa, double driftPercentPerHour, double hours) {
+    return std::max(setUa * (1.0 + driftPercentPerHour / 100.0 * hours), 0.0);
+}
+
+double meanCountingRate(const PhysicalSetup& setup, bool hvOn, int hvVolts, int position,
+                        const PhysicsOptions& physics) {
     if (!hvOn)
         return 0.0;
     constexpr double detectorNoise = 0.5;
     const ElementData* radiator = element(setup.radiator);
-    const double seen =
-        radiator ? fluorescence(setup, *radiator) : braggSpectrum(setup, position / 20.0);
-    const double current = std::max(setup.tubeCurrentUa, 0) / double(referenceCurrentUa);
+    const double trueAngle = position / 20.0 - physics.armZeroOffsetDeg;
+    const double seen = radiator ? fluorescence(setup, physics, *radiator)
+                                 : braggSpectrum(setup, physics, trueAngle);
+    const double current = std::max(setup.tubeCurrentUa, 0.0) / referenceCurrentUa;
     return detectorEfficiency(hvVolts) *
            (seen * current * distanceFactor(setup.detectorPos) + detectorNoise);
 }

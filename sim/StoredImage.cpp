@@ -126,7 +126,7 @@ int StoredImage::lastPosition() const {
     return p >= 0 && p <= maxArmPosition ? p : defaultPosition;
 }
 
-PhysicalSetup StoredImage::physicalSetup(int tubeCurrentUa) const {
+PhysicalSetup StoredImage::physicalSetup(double tubeCurrentUa) const {
     Real6 thickness;
     std::copy_n(bytes_.begin() + thicknessAt, thickness.size(), thickness.begin());
     PhysicalSetup setup;

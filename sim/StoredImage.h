@@ -33,7 +33,7 @@ public:
     int lastPosition() const;
     // The bench set-up the host last wrote (radiator, filter and its thickness, detector
     // position); the tube current is not in the image and stays as given.
-    PhysicalSetup physicalSetup(int tubeCurrentUa) const;
+    PhysicalSetup physicalSetup(double tubeCurrentUa) const;
 
     static Bytes defaults();
 

@@ -1,13 +1,11 @@
 #include "simtool/Options.h"
 
 #include "core/Elements.h"
+#include "sim/SimulatorOptions.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cstdio>
 #include <string_view>
-#include <type_traits>
 
 namespace kavro {
 
@@ -30,27 +28,6 @@ constexpr std::array<FaultOption, 9> faultOptions{{
     {"stop-without-end", nullptr, &ApparatusFaults::stopWithoutEndAfterSteps},
     {"silent-run", nullptr, &ApparatusFaults::silentAfterSteps},
 }};
-
-template <typename Number> std::string shown(Number v) {
-    if constexpr (std::is_floating_point_v<Number>) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", v);
-        return text;
-    } else {
-        return std::to_string(v);
-    }
-}
-
-template <typename Number>
-Number number(std::string_view option, std::string_view text, Number min, Number max) {
-    Number value{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    // Written so that nan, which compares false with everything, is out of range too.
-    if (ec != std::errc() || end != text.data() + text.size() || !(value >= min && value <= max))
-        throw UsageError(std::string(option) + ": not a number from " + shown(min) + " to " +
-                         shown(max) + ": '" + std::string(text) + "'");
-    return value;
-}
 
 template <std::size_t N>
 int indexOf(std::string_view option, std::string_view name,
@@ -84,16 +61,16 @@ void applyFault(ApparatusFaults& faults, std::string_view choice) {
         throw UsageError("--fault " + std::string(name) + " needs a count: " + std::string(name) +
                          "=N");
     faults.*(it->count) =
-        number<long>("--fault " + std::string(name), choice.substr(equals + 1), 0, 1L << 40);
+        optionNumber<long>("--fault " + std::string(name), choice.substr(equals + 1), 0, 1L << 40);
 }
 
 } // namespace
 
-const char* usageText() {
+std::string usageText() {
     return "usage: kavro-sim [options]\n"
            "Runs the simulated X-ray apparatus on a pseudo-terminal and prints the tty path.\n"
-           "  --link PATH          also make PATH a symlink to the tty (removed at exit)\n"
-           "  --seed N             seed of the counting noise (default 1)\n"
+           "  --link PATH          also make PATH a symlink to the tty (removed at exit)\n" +
+           simulatorOptionsHelp(2, 23) +
            "  --eeprom FILE        keep the settings image in FILE across restarts\n"
            "  --fault NAME[=N]     silent-hello, drop-link=N, garbage, cut-payload,\n"
            "                       invalid-image, scalar-fails, stop-after=N,\n"
@@ -118,7 +95,7 @@ const char* usageText() {
            "2 for a wrong command line.\n";
 }
 
-SimToolOptions parseOptions(int argc, const char* const* argv) {
+SimToolOptions parseOptions(int argc, const char* const* argv) try {
     SimToolOptions o;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -158,8 +135,9 @@ SimToolOptions parseOptions(int argc, const char* const* argv) {
                 throw UsageError("--link needs a path");
         } else if (arg == "--eeprom") {
             o.apparatus.eepromFile = takeValue();
-        } else if (arg == "--seed") {
-            o.apparatus.seed = number<std::uint64_t>(arg, takeValue(), 0, UINT64_MAX);
+        } else if (const auto* simulator =
+                       arg.starts_with("--") ? findSimulatorOption(arg.substr(2)) : nullptr) {
+            simulator->apply(o.apparatus, takeValue(), std::string(arg));
         } else if (arg == "--fault") {
             applyFault(o.apparatus.faults, takeValue());
         } else if (arg == "--radiator") {
@@ -167,17 +145,19 @@ SimToolOptions parseOptions(int argc, const char* const* argv) {
         } else if (arg == "--filter") {
             o.filter = indexOf(arg, takeValue(), filterNames);
         } else if (arg == "--thickness") {
-            o.filterThicknessMm = number<double>(arg, takeValue(), 0.0, 100.0);
+            o.filterThicknessMm = optionNumber<double>(arg, takeValue(), 0.0, 100.0);
         } else if (arg == "--detector-pos") {
-            o.detectorPos =
-                number<int>(arg, takeValue(), firstDetectorPos, lastDetectorPos) - firstDetectorPos;
+            o.detectorPos = optionNumber<int>(arg, takeValue(), firstDetectorPos, lastDetectorPos) -
+                            firstDetectorPos;
         } else if (arg == "--tube-current") {
-            o.tubeCurrentUa = number<int>(arg, takeValue(), 0, 255);
+            o.tubeCurrentUa = optionNumber<int>(arg, takeValue(), 0, 255);
         } else {
             throw UsageError("unknown option '" + std::string(argv[i]) + "' (see --help)");
         }
     }
     return o;
+} catch (const std::invalid_argument& e) {
+    throw UsageError(e.what());
 }
 
 } // namespace kavro

@@ -28,6 +28,6 @@ struct UsageError : std::runtime_error {
 };
 
 SimToolOptions parseOptions(int argc, const char* const* argv);
-const char* usageText();
+std::string usageText();
 
 } // namespace kavro

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     try {
         options = parseOptions(argc, argv);
         if (options.help || options.version) {
-            std::fputs(options.help ? usageText() : "kavro-sim " KAVRO_VERSION "\n", stdout);
+            std::fputs(options.help ? usageText().c_str() : "kavro-sim " KAVRO_VERSION "\n",
+                       stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
         apparatus = std::make_unique<Apparatus>(options.apparatus);

@@ -2,6 +2,7 @@
 #include "scan/ScanFile.h"
 #include "support/Processes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -26,8 +27,39 @@ protected:
     std::string path(const std::string& name) const { return (dir / name).string(); }
     test::CliRun run(const std::vector<std::string>& args) const { return runCli(args, dir); }
 
+    // The rates of a short simulated scan over Mo K-alpha1 on LiF in second order (41.24
+    // degrees, from Bearden's wavelength and the CRC's spacing) with the arm's zero 0.15
+    // degrees off.
+    std::vector<double> moScanRates(const std::string& seed) const {
+        const std::string file = path("mo" + seed + ".rtg");
+        const auto r =
+            run({"scan",          "--simulate", "--settings", path("rtg.ini"), "--sim-anode", "Mo",
+                 "--sim-crystal", "LiF",        "--sim-zero", "0.15",          "--seed",      seed,
+                 "--roi",         "41.1:41.6",  "--res",      "0.05",          "--dwell",     "0.2",
+                 "--out",         file});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const auto record = readScanFile(file).record;
+        std::vector<double> rates;
+        for (std::int32_t position = 822; record && position <= 832; ++position)
+            if (record->isMeasured(position))
+                rates.push_back(record->rawRate(record->sampleIndex(position)));
+        return rates;
+    }
+
     std::filesystem::path dir;
 };
+
+// The arm travels in real time to the region: two short scans, both seeded, so the outcome
+// is the same on every run (the simulator's own tests show a seed repeats its readings).
+TEST_F(ScanCommands, SimulateTakesTheSimulatedUnitsOptions) {
+    const auto rates = moScanRates("5");
+    ASSERT_EQ(rates.size(), 11u);
+    const auto top = std::max_element(rates.begin(), rates.end()) - rates.begin();
+    EXPECT_NEAR(41.1 + 0.05 * double(top), 41.242 + 0.15, 0.1);
+    EXPECT_GT(rates[top], 2 * *std::min_element(rates.begin(), rates.end()))
+        << "Cu on NaCl has no line here";
+    EXPECT_NE(moScanRates("6"), rates) << "another seed, other readings";
+}
 
 TEST_F(ScanCommands, ShowPrintsTheRecordForAPerson) {
     const auto r = run({"show", threeRegions});

@@ -74,7 +74,12 @@ TEST_F(StartTest, ResolutionOutsideTheListLeavesNoSelection) {
 
 TEST_F(StartTest, BadCommandLinesAreRefusedWithOneLine) {
     const QStringList bad[] = {
-        {"kavro", "--bogus"}, {"kavro", "--port"}, {"kavro", "--simulate", "--port", "/dev/null"}};
+        {"kavro", "--bogus"},
+        {"kavro", "--port"},
+        {"kavro", "--simulate", "--port", "/dev/null"},
+        {"kavro", "--sim-anode", "Mo"}, // the simulator's options need --simulate
+        {"kavro", "--simulate", "--sim-crystal", "quartz"},
+        {"kavro", "--simulate", "--seed"}};
     for (const auto& arguments : bad) {
         EXPECT_THROW(Program{arguments}, std::invalid_argument)
             << arguments.join(' ').toStdString();
@@ -83,6 +88,8 @@ TEST_F(StartTest, BadCommandLinesAreRefusedWithOneLine) {
     EXPECT_TRUE(Program::informationFor({"kavro", "--help"})->contains("--simulate"));
     EXPECT_TRUE(Program::informationFor({"kavro", "--version"})->startsWith("kavro "));
     EXPECT_FALSE(Program::informationFor({"kavro", "--simulate"}));
+    EXPECT_FALSE(Program::informationFor(
+        {"kavro", "--simulate", "--sim-anode", "Mo", "--sim-crystal", "LiF", "--seed", "3"}));
 }
 
 TEST_F(StartTest, PlotAreaKeepsItsMarginsAtEverySize) {

@@ -40,13 +40,38 @@ def test_scan_over_the_nacl_peak_finds_it_where_bragg_puts_it(settings):
         xray.hv = True
 
 
+# Mo K-alpha1 (70.93 pm, Bearden) on LiF (200), d = 201.4 pm (CRC), in second order.
+MO_K_ALPHA1_ON_LIF_ARM_DEG = 2 * math.degrees(math.asin(2 * 70.93 / (2 * 201.4)))
+
+
+def test_simulator_takes_the_simulated_units_options(settings):
+    # Seeded, so the outcome is the same on every run; the arm's zero 0.15 degrees off.
+    with kavro.Apparatus(simulate=True, settings=settings, seed=5, sim_anode="Mo",
+                         sim_crystal="LiF", sim_zero=0.15, sim_dead_time=100) as xray:
+        scan = xray.scan(41.1, 41.6, step=0.05, dwell=0.2)
+    peak = scan.angle[np.ma.argmax(scan.rate)]
+    assert abs(peak - (MO_K_ALPHA1_ON_LIF_ARM_DEG + 0.15)) <= 0.1
+    assert np.ma.max(scan.rate) > 2 * np.ma.min(scan.rate)  # Cu on NaCl has no line here
+
+    with pytest.raises(ValueError, match="sim_anode needs simulate=True"):
+        kavro.Apparatus(sim_anode="Mo", settings=settings)
+    with pytest.raises(ValueError, match="sim_crystal: unknown 'Quartz'"):
+        kavro.Apparatus(simulate=True, sim_crystal="Quartz", settings=settings)
+    with pytest.raises(ValueError, match="sim_zero: not a number from -5 to 5"):
+        kavro.Apparatus(simulate=True, sim_zero=7.5, settings=settings)
+    with pytest.raises(TypeError, match="unexpected keyword argument 'anode'"):
+        kavro.Apparatus(simulate=True, anode="Mo", settings=settings)
+
+
 def test_scalar_series_over_three_radiators(settings):
     with kavro.Apparatus(simulate=True, settings=settings) as xray:
         rates = {element: xray.scalar(0.5, radiator=element, hv=500)
                  for element in ("Fe", "Cu", "Zn")}
         assert xray.hv
     assert all(math.isfinite(r) and r > 0 for r in rates.values()), rates
-    assert len(set(rates.values())) == 3, rates
+    # Cu K-alpha lies above Fe's K edge and below Cu's and Zn's: it excites Fe alone (two
+    # weak counts of Cu and Zn may well come out equal).
+    assert rates["Fe"] > 3 * max(rates["Cu"], rates["Zn"]), rates
 
 
 def test_arm_moves_and_switches_follow_the_apparatus(settings):

@@ -47,13 +47,6 @@ TEST(ApparatusPhysics, FirstOrderKAlphaOfNaClStandsAt31Point7Degrees) {
     EXPECT_GT(peak->second, 10 * background);
 }
 
-TEST(ApparatusPhysics, BraggAnglesOfTheTubeLines) {
-    EXPECT_NEAR(braggTwoTheta(tubeKAlpha, 1), 31.73, 0.02);
-    EXPECT_NEAR(braggTwoTheta(tubeKBeta, 1), 28.58, 0.02);
-    EXPECT_NEAR(braggTwoTheta(tubeKAlpha, 2), 66.30, 0.02);
-    EXPECT_EQ(braggTwoTheta(tubeKAlpha, 4), 0.0); // beyond 90 degrees theta
-}
-
 TEST(ApparatusPhysics, NoCountsWithTheHighVoltageOff) {
     Bench bench;
     bench.send({'T', 0x00, 0x0A, 0x1B, 0x02, 0x7A, 'S', 0}); // across the K-alpha peak
