@@ -14,6 +14,7 @@
 #include "headless/ScanRun.h"
 #include "scan/ScanExport.h"
 #include "scan/ScanFile.h"
+#include "setup/SettingsPaths.h"
 
 #include <cmath>
 
@@ -98,6 +99,11 @@ bool saveScan(TRS& trs, const ScanSettings& s, ReservedFile& room) {
     if (const auto outcome = saveScanOrKeep(live, s.out, room); !outcome) {
         reportError(name, outcome.error);
         ok = false;
+    } else {
+        // The readings are in their file: the safety copy written as the scan ended holds
+        // nothing the next start should offer back.
+        std::error_code ignored;
+        std::filesystem::remove(safetyCopyPath(), ignored);
     }
     if (!s.txt.empty()) {
         if (const auto outcome = exportToText(live, s.txt, trs.decimalSeparator); !outcome) {

@@ -45,6 +45,8 @@ TEST_F(EndToEnd, ScanOverThePortFindsTheFirstOrderCopperKAlphaPeakOfNaCl) {
     EXPECT_LE(peak, 640);
     EXPECT_GT(highest, 3 * r.averageAt(620));
     EXPECT_TRUE(std::filesystem::exists(path("s.txt")));
+    EXPECT_FALSE(std::filesystem::exists(dir / "data/kavro/safety.rtg"))
+        << "a saved scan is not offered back as unsaved";
 }
 
 TEST_F(EndToEnd, ScanAgainstAnApparatusThatAnswersTheStatusPoll) {
