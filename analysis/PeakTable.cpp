@@ -2,12 +2,12 @@
 
 #include "core/NumberText.h"
 #include "core/ReplaceFile.h"
+#include "scan/WorkbookFile.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
-#include <xlsxwriter.h>
 
 namespace kavro::analysis {
 
@@ -246,30 +246,17 @@ std::string peakTableCsv(const Evaluation& evaluation, char decimalSeparator) {
 
 FileOutcome exportPeaksCsv(const Evaluation& evaluation, const std::string& path,
                            char decimalSeparator) {
-    const std::string text = peakTableCsv(evaluation, decimalSeparator);
-    return replaceFile(path,
-                       std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return replaceFile(path, peakTableCsv(evaluation, decimalSeparator));
 }
 
 FileOutcome exportPeaksXlsx(const Evaluation& evaluation, const std::string& path) {
-    const TemporaryFile temporary = createTemporaryBeside(path);
-    if (!temporary.outcome)
-        return temporary.outcome;
-    lxw_workbook* workbook = workbook_new(temporary.path.c_str());
-    if (workbook == nullptr) {
-        std::remove(temporary.path.c_str());
-        return {"Cannot create the workbook " + path};
-    }
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Peaks");
+    NewWorkbook workbook;
+    lxw_worksheet* sheet = workbook.addSheet("Peaks");
     const lxw_error filled =
         sheet == nullptr ? LXW_ERROR_MEMORY_MALLOC_FAILED : fillSheet(sheet, evaluation);
-    const lxw_error closed = workbook_close(workbook); // frees the workbook in any case
-    if (closed != LXW_NO_ERROR || filled != LXW_NO_ERROR) {
-        std::remove(temporary.path.c_str());
-        return {"Cannot write the workbook " + path + ": " +
-                lxw_strerror(closed != LXW_NO_ERROR ? closed : filled)};
-    }
-    return renameOver(temporary);
+    if (filled != LXW_NO_ERROR)
+        return {"Cannot make the workbook " + path + ": " + lxw_strerror(filled)};
+    return workbook.saveAs(path);
 }
 
 } // namespace kavro::analysis

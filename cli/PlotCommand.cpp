@@ -63,8 +63,7 @@ int runPlot(const std::vector<std::string>& args) {
         return exitFailure;
     }
     const FileOutcome outcome = replaceFile(
-        parsed->operands[1],
-        std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), std::size_t(png.size())));
+        parsed->operands[1], std::string_view(png.constData(), std::size_t(png.size())));
     if (!outcome) {
         reportError(name, outcome.error);
         return exitFailure;

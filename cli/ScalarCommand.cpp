@@ -123,20 +123,22 @@ using Count = ScalarOutcome;
 bool saveTable(const ScalarTable& table, const ScalarSettings& s,
                const std::optional<std::filesystem::path>& lawTemplate, char decimalSeparator) {
     bool ok = true;
-    if (!s.out.empty() && !table.exportTableToText(s.out)) {
-        reportError(name, s.out + ": could not be written");
-        ok = false;
+    if (!s.out.empty()) {
+        if (const FileOutcome written = table.exportTableToText(s.out); !written) {
+            reportError(name, written.error);
+            ok = false;
+        }
     }
-    const auto report = [&](const std::string& file, const SpreadsheetOutcome& outcome) {
+    const auto report = [&](const SpreadsheetOutcome& outcome) {
         if (!outcome.ok()) {
-            reportError(name, file + ": " + outcome.detail);
+            reportError(name, outcome.detail);
             ok = false;
         }
     };
     if (!s.xlsx.empty())
-        report(s.xlsx, exportTableToExcel(table, s.xlsx, decimalSeparator));
+        report(exportTableToExcel(table, s.xlsx, decimalSeparator));
     if (!s.moseley.empty())
-        report(s.moseley, exportToLawTemplate(table, *lawTemplate, s.moseley, decimalSeparator));
+        report(exportToLawTemplate(table, *lawTemplate, s.moseley, decimalSeparator));
     return ok;
 }
 

@@ -10,9 +10,11 @@
 #include "control/Codes.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
+#include "headless/RecordRescue.h"
 #include "headless/ScanRun.h"
 #include "scan/ScanExport.h"
 #include "scan/ScanFile.h"
+#include "setup/SettingsPaths.h"
 
 #include <cmath>
 
@@ -88,15 +90,20 @@ std::optional<ScanSettings> scanSettingsFrom(const CommandArgs& args, std::vecto
 
 // Saves the live record and its exports; false after reporting a failure (whose message
 // names the file).
-bool saveScan(TRS& trs, const ScanSettings& s) {
+bool saveScan(TRS& trs, const ScanSettings& s, ReservedFile& room) {
     auto guard = trs.liveRecord->lock();
     trecdata& live = *trs.liveRecord;
     if (s.comment)
         live.setComment(*s.comment);
     bool ok = true;
-    if (const auto outcome = writeScanFile(live, s.out); !outcome) {
+    if (const auto outcome = saveScanOrKeep(live, s.out, room); !outcome) {
         reportError(name, outcome.error);
         ok = false;
+    } else {
+        // The readings are in their file: the safety copy written as the scan ended holds
+        // nothing the next start should offer back.
+        std::error_code ignored;
+        std::filesystem::remove(safetyCopyPath(), ignored);
     }
     if (!s.txt.empty()) {
         if (const auto outcome = exportToText(live, s.txt, trs.decimalSeparator); !outcome) {
@@ -158,13 +165,24 @@ int scanCommand(const std::vector<std::string>& words) {
     }
     if (!prepareScan(session, name, *settings, *regions))
         return session.settingUpFailed(name);
+    // The file's room is taken before the arm moves: a scan is never measured for nothing.
+    ReservedFile room = [&] {
+        auto guard = trs.liveRecord->lock();
+        return reserveScanFile(*trs.liveRecord, settings->out,
+                               settings->comment ? settings->comment->size() : 0);
+    }();
+    if (!room.outcome()) {
+        reportError(name, room.outcome().error + "; the scan was not started");
+        session.end();
+        return exitFailure;
+    }
     procs.showScanProgress(trs.estimateMillis());
     const std::int32_t stopsBefore = trs.apparatusStops;
     runScan(session);
     procs.finishLine();
     const bool linkLost = !trs.connected;
     const bool apparatusEnded = trs.apparatusStops != stopsBefore;
-    const bool saved = saveScan(trs, *settings);
+    const bool saved = saveScan(trs, *settings, room);
     session.end();
     if (linkLost) {
         reportError(name, "the link to the apparatus was lost during the scan" +

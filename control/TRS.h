@@ -158,6 +158,9 @@ public:
     // Shared with the window thread: hold liveRecord->lock() while using it.
     std::unique_ptr<trecdata> liveRecord;
     Millis safetyDue = 0;
+    // Why the last safety copy could not be written ("Cannot write ...: No space left on
+    // device"); empty when it was. Windows read it inside refreshStatus.
+    std::string safetyCopyProblem;
 
     // ---- kept by the run procedure between passes
     CommandQueue commandQueue;
@@ -262,6 +265,10 @@ private:
     void takeLiveRecordSettings();
     void correctImage();
     void safetyCheck();
+    // The safety copy now, when the live record holds readings not saved: every 15 minutes,
+    // when a scan ends and when the thread ends.
+    void writeSafetyCopy();
+    bool scanWasRunning_ = false;
     // The high voltage goes off after this long without operator activity.
     static constexpr Millis hvIdleTime = 30 * 60 * 1000;
     static constexpr Millis safetyInterval = 15 * 60 * 1000;

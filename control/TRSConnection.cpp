@@ -155,6 +155,7 @@ void TRS::disconnect() {
 }
 
 void TRS::endOfThread() {
+    writeSafetyCopy(); // readings the operator chose not to save can still be offered back
     if (!linkOpen || awaitingHello)
         return;
     try {

@@ -157,17 +157,25 @@ std::string TRS::liveEntryText() const {
 void TRS::safetyCheck() {
     if (clock_.now() <= safetyDue)
         return;
-    if (liveRecord) {
-        auto guard = liveRecord->lock();
-        if (liveRecord->modified) {
-            writeRecordFile(*liveRecord, safetyPath_); // a failure waits for the next turn
-            // The copy guards against a crash; it is no save. Counting the readings as saved
-            // would drop the question before they are discarded (a new scan, Reset,
-            // closing) and let a reconnection rebuild the record over them.
-            liveRecord->modified = true;
-        }
-    }
+    writeSafetyCopy();
     scheduleSafetyCopy();
+}
+
+void TRS::writeSafetyCopy() {
+    if (!liveRecord)
+        return;
+    auto guard = liveRecord->lock();
+    if (!liveRecord->modified)
+        return;
+    const FileOutcome written = writeRecordFile(*liveRecord, safetyPath_);
+    // The copy guards against a crash; it is no save. Counting the readings as saved would
+    // drop the question before they are discarded (a new scan, Reset, closing) and let a
+    // reconnection rebuild the record over them.
+    liveRecord->modified = true;
+    if (written.error != safetyCopyProblem) {
+        safetyCopyProblem = written.error;
+        statusDirty = true;
+    }
 }
 
 } // namespace kavro

@@ -26,6 +26,10 @@ void TRS::runStateProcedure() {
     const ScanState s = scanState;
     if (s != ScanState::Repositioning && s != ScanState::MovingArm)
         updateEstimate();
+    // A scan's readings are copied as soon as it ends, not up to 15 minutes later.
+    if (s == ScanState::Idle && scanWasRunning_)
+        writeSafetyCopy();
+    scanWasRunning_ = s != ScanState::Idle;
     procs_.refreshScanState(*this);
 }
 

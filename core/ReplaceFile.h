@@ -5,30 +5,52 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace kavro {
 
-// Saving never destroys the previous file: the new content goes to a temporary file beside
-// the target and is renamed over it only once it is complete and flushed. The new file
-// keeps the permissions of the one it replaces, and a file reached through a symbolic link
-// is replaced where it lives, the link staying as it was. Messages name `path` as given.
+// Every file the program writes goes through here. Saving never destroys the previous file:
+// the new content goes to a temporary file beside the target and is renamed over it only once
+// it is complete and on disk. Only a regular file the user may write is replaced (a
+// write-protected file, a device, a FIFO or a socket is refused), and a symbolic link is
+// followed only where the kernel's protected_symlinks rule would follow it. The new file keeps
+// the permissions of the one it replaces; a file reached through a link is replaced where it
+// lives, the link staying as it was. Messages name `path` as given and the system's own cause.
 FileOutcome replaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
+FileOutcome replaceFile(const std::string& path, std::string_view text);
 
-// For writers that open the file themselves: an empty temporary file created beside the
-// target (so an unwritable place is reported before the writer starts), then the rename
-// over the target, which removes the temporary file when it fails.
-struct TemporaryFile {
-    std::string path;   // the temporary file
-    std::string target; // the file it will replace: `path` as given, or where its link leads
-    std::string shownPath;
-    FileOutcome outcome;
+// Room for a file still to be made, taken before the work whose result it will hold (a scan):
+// the temporary file is created beside the target at its full size, so a full disk or a
+// refused target is known before the work starts. Destroying an uncommitted reservation
+// removes the temporary file.
+class ReservedFile {
+public:
+    ReservedFile(const std::string& path, std::size_t bytes);
+    ReservedFile(ReservedFile&& other) noexcept;
+    ReservedFile& operator=(ReservedFile&&) = delete;
+    ReservedFile(const ReservedFile&) = delete;
+    ReservedFile& operator=(const ReservedFile&) = delete;
+    ~ReservedFile();
+
+    // Whether the room was taken; its error otherwise.
+    const FileOutcome& outcome() const { return outcome_; }
+    // Writes `bytes` into the reserved room (more than reserved may still fail), then renames
+    // the file over the target. Once only; the temporary file is gone afterwards either way.
+    FileOutcome commit(std::span<const std::uint8_t> bytes);
+
+private:
+    void discard();
+
+    std::string shownPath_;
+    std::string target_; // `path`, or the file its link leads to
+    std::string temporary_;
+    int fd_ = -1;
+    FileOutcome outcome_;
 };
-TemporaryFile createTemporaryBeside(const std::string& path);
-FileOutcome renameOver(const TemporaryFile& temporary);
 
-// Whether a file could be saved at `path` now, found by creating and removing a temporary
-// file beside it: an empty name, a folder in the file's place, a missing folder or one the
-// user cannot write fail here instead of after the work whose result was to be saved.
+// Whether a file could be saved at `path` now: an empty name, a folder or device in the
+// file's place, a write-protected file, a missing folder or one the user cannot write fail
+// here instead of after the work whose result was to be saved.
 FileOutcome checkReplaceable(const std::string& path);
 
 } // namespace kavro

@@ -99,6 +99,7 @@ QComboBox* pickList(QWidget* parent, const QString& name, const QStringList& ite
 MainWindow::MainWindow(const ThreadSetup& thread, ProfileFile& settings, Dialogs& dialogs,
                        char decimalSeparator)
     : settings_(settings), dialogs_(dialogs), decimalSeparator_(decimalSeparator) {
+    safetyPath_ = thread.safetyPath;
     setObjectName("TForm1");
     setWindowTitle(caption);
     resize(810, 612);

@@ -80,6 +80,9 @@ public:
     // Makes a record (or none) the shown one and loads its settings into the controls.
     void showRecord(trecdata* record);
     trecdata* shownRecord() const { return shownRecord_; }
+    // At the start: a safety copy left by a session whose live scan was not saved is
+    // offered back, as editors offer their recovery files.
+    void offerSafetyCopy();
     int currentEntry() const { return currentEntry_; }
     // The main window's HV setting in volts, and its lowering by the setup dialog's limit.
     int hvVolts() const;
@@ -199,6 +202,12 @@ private:
     // The thread's live record as this window knows it: replaced only inside the
     // rebuildLiveRecord procedure, so it is valid between procedures.
     trecdata* liveRecord_ = nullptr;
+    std::filesystem::path safetyPath_;
+    const trecdata* recoveredRecord_ = nullptr; // the safety copy opened at the start
+    // A failed safety copy is said on the status line until a copy is written again.
+    void showSafetyCopyProblem(const std::string& problem);
+    // Once the live scan is saved, its safety copy holds nothing more to offer.
+    void forgetSafetyCopy(const trecdata* saved);
     bool liveInList_ = false;
     std::vector<std::unique_ptr<trecdata>> storedRecords_; // entries 1..n
     int currentEntry_ = 0;

@@ -74,6 +74,7 @@ void MainWindow::refreshStatus(TRS& trs) {
         scalarShowCurrent(ci_->text());
     }
     setTextIfChanged(chv_, text(trs.voltageText));
+    showSafetyCopyProblem(trs.safetyCopyProblem);
     const QColor grey(Qt::gray);
     if (trs.hvOn && textColour(chv_) == grey)
         setTextColour(chv_, normal);
@@ -131,6 +132,7 @@ void MainWindow::lockRecordSettings(TRS& trs) {
 void MainWindow::refreshScanState(TRS& trs) {
     const ControlStates states = trs.controlStates(ssleft_->tag() == 1, ssright_->tag() == 1);
     scanstate_->setText(text(states.scanStateText));
+    showSafetyCopyProblem(trs.safetyCopyProblem);
     if (states.remaining == RemainingDisplay::Estimate)
         tl_->setText(text(trs.remainingText));
     else if (states.remaining == RemainingDisplay::Emptied)

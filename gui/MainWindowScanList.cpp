@@ -161,6 +161,8 @@ void MainWindow::closeClick() {
         return;
     // Freed only after the next entry is shown, which stores the view into it first.
     auto removed = std::move(storedRecords_[std::size_t(index - 1)]);
+    if (removed.get() == recoveredRecord_)
+        recoveredRecord_ = nullptr;
     storedRecords_.erase(storedRecords_.begin() + (index - 1));
     lista_->removeItem(index);
     selectEntry(index < lista_->count() ? index : index - 1);
@@ -173,6 +175,7 @@ void MainWindow::saveClick() {
         dialogs_.error(this, "Scan save failed.");
         return;
     }
+    forgetSafetyCopy(shownRecord_);
     if (currentEntry_ > 0) {
         lista_->setItemText(currentEntry_, storedEntryText(*shownRecord_));
         lista_->setCurrentIndex(currentEntry_);
@@ -204,8 +207,8 @@ bool MainWindow::closeQuery() {
         const auto answer = dialogs_.question(
             this, "Warning", text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
             QMessageBox::Yes);
-        if (answer == QMessageBox::Yes)
-            files_->saveWithDialog(record, true); // a failed or cancelled save gives it up
+        if (answer == QMessageBox::Yes && files_->saveWithDialog(record, true))
+            forgetSafetyCopy(record); // a failed or cancelled save gives it up
         else if (answer != QMessageBox::No)
             return false;
     }

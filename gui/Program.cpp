@@ -151,6 +151,7 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
         hints_->addWindow(w);
     shortcut_ = std::make_unique<MoveArmShortcut>([this] { return main_->moveArmShortcut(); });
     main_->show();
+    main_->offerSafetyCopy();
 }
 
 Program::~Program() {

@@ -4,6 +4,7 @@
 #include "core/NumberText.h"
 #include "core/ReplaceFile.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -409,8 +410,8 @@ void paintEvaluation(QPainter& painter, const QRectF& area, const EvaluationPlot
 
 namespace {
 
-// Draws the picture into `file` as its kind says; false when the file cannot be written.
-bool drawPicture(const QString& file, const QString& kind, const EvaluationPlotRequest& request) {
+// Draws the picture into `device` as its kind says; false when it could not be made.
+bool drawPicture(QIODevice& device, const QString& kind, const EvaluationPlotRequest& request) {
     const QRectF area(0, 0, pictureWidth, pictureHeight);
     if (kind == "png") {
         QImage image(int(pictureWidth * 1.5), int(pictureHeight * 1.5), QImage::Format_RGB32);
@@ -418,11 +419,11 @@ bool drawPicture(const QString& file, const QString& kind, const EvaluationPlotR
         painter.scale(1.5, 1.5);
         paintEvaluation(painter, area, request);
         painter.end();
-        return image.save(file, "PNG");
+        return image.save(&device, "PNG");
     }
     if (kind == "svg") {
         QSvgGenerator svg;
-        svg.setFileName(file);
+        svg.setOutputDevice(&device);
         svg.setSize(area.size().toSize());
         svg.setViewBox(area);
         svg.setTitle("kavro evaluation");
@@ -432,7 +433,7 @@ bool drawPicture(const QString& file, const QString& kind, const EvaluationPlotR
         paintEvaluation(painter, area, request);
         return painter.end();
     }
-    QPdfWriter pdf(file);
+    QPdfWriter pdf(&device);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageOrientation(QPageLayout::Landscape);
     pdf.setResolution(300);
@@ -456,20 +457,25 @@ bool writeEvaluationPicture(const std::string& path, const EvaluationPlotRequest
         error = "unknown picture type of " + path + " (use .png, .svg or .pdf)";
         return false;
     }
-    // Drawn beside the target and renamed over it, so a failed export keeps the old picture.
-    const TemporaryFile temporary = createTemporaryBeside(path);
-    if (!temporary.outcome) {
-        error = temporary.outcome.error;
+    // A refused target is known before the drawing.
+    if (const FileOutcome writable = checkReplaceable(path); !writable) {
+        error = writable.error;
         return false;
     }
-    if (!drawPicture(QString::fromStdString(temporary.path), kind, request)) {
-        std::remove(temporary.path.c_str());
-        error = "cannot write " + path;
+    // Made in memory and written like every other file: the painters' devices report no
+    // failed write, and a full disk must keep the old picture.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!drawPicture(buffer, kind, request)) {
+        error = "cannot draw the picture for " + path;
         return false;
     }
-    const FileOutcome renamed = renameOver(temporary);
-    error = renamed.error;
-    return renamed.ok();
+    buffer.close();
+    const FileOutcome written =
+        replaceFile(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    error = written.error;
+    return written.ok();
 }
 
 } // namespace kavro

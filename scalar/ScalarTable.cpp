@@ -2,10 +2,10 @@
 
 #include "core/Codepage.h"
 #include "core/NumberText.h"
+#include "core/ReplaceFile.h"
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 
 namespace kavro {
 
@@ -64,10 +64,8 @@ std::string stripBlanks(std::string text) {
     return text;
 }
 
-bool ScalarTable::exportTableToText(const std::string& fileName) const {
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
+FileOutcome ScalarTable::exportTableToText(const std::string& fileName) const {
+    std::string text;
     for (const Row& row : rows_) {
         if (row[0].empty())
             continue;
@@ -77,12 +75,9 @@ bool ScalarTable::exportTableToText(const std::string& fileName) const {
             line += numeric ? stripBlanks(row[col]) : row[col];
             line += col + 1 < columns ? "\t" : "\r\n";
         }
-        out << utf8ToCp1252(line);
-        if (!out)
-            return false;
+        text += utf8ToCp1252(line);
     }
-    out.flush();
-    return bool(out);
+    return replaceFile(fileName, text);
 }
 
 } // namespace kavro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileOutcome.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -35,9 +37,8 @@ public:
     void clear();
 
     // Tab-separated lines ending CR LF, Windows-1252, every row with a "No."; numeric
-    // columns without blanks. False when the file could not be written whole (the lines
-    // written before the failure stay).
-    bool exportTableToText(const std::string& fileName) const;
+    // columns without blanks. A failed write keeps the file there was.
+    FileOutcome exportTableToText(const std::string& fileName) const;
 
 private:
     std::vector<Row> rows_;

@@ -1,9 +1,7 @@
 #include "scalar/ScalarWorkbook.h"
 
 #include "core/ReplaceFile.h"
-
-#include <cstdio>
-#include <xlsxwriter.h>
+#include "scan/WorkbookFile.h"
 
 namespace kavro {
 
@@ -53,33 +51,24 @@ bool fillSheet(lxw_worksheet* sheet, const ScalarTable& table, char decimalSepar
 SpreadsheetOutcome exportTableToExcel(const ScalarTable& table, const std::string& path,
                                       char decimalSeparator) {
     SpreadsheetOutcome outcome;
-    const TemporaryFile temporary = createTemporaryBeside(path);
-    if (!temporary.outcome) {
+    if (const FileOutcome writable = checkReplaceable(path); !writable) {
         outcome.saveFailed = true;
-        outcome.detail = temporary.outcome.error;
+        outcome.detail = writable.error;
         return outcome;
     }
-    lxw_workbook* workbook = workbook_new(temporary.path.c_str());
-    lxw_worksheet* sheet = workbook ? workbook_add_worksheet(workbook, nullptr) : nullptr;
+    NewWorkbook workbook;
+    lxw_worksheet* sheet = workbook.addSheet(nullptr);
     if (sheet == nullptr) {
-        if (workbook)
-            workbook_close(workbook);
-        std::remove(temporary.path.c_str());
         outcome.startFailed = true;
-        outcome.detail = "no workbook could be made";
+        outcome.detail = path + ": no workbook could be made";
         return outcome;
     }
     outcome.transferFailed = !fillSheet(sheet, table, decimalSeparator, outcome.detail);
-    const lxw_error closed = workbook_close(workbook);
-    if (closed != LXW_NO_ERROR) {
-        std::remove(temporary.path.c_str());
+    if (outcome.transferFailed)
+        outcome.detail = path + ": " + outcome.detail;
+    if (const FileOutcome saved = workbook.saveAs(path); !saved) {
         outcome.saveFailed = true;
-        outcome.detail = path + ": " + lxw_strerror(closed);
-        return outcome;
-    }
-    if (const FileOutcome renamed = renameOver(temporary); !renamed) {
-        outcome.saveFailed = true;
-        outcome.detail = renamed.error;
+        outcome.detail = saved.error;
     }
     return outcome;
 }

@@ -12,7 +12,7 @@ struct SpreadsheetOutcome {
     bool startFailed = false;    // no workbook could be begun
     bool transferFailed = false; // a cell could not be filled, or the template not read
     bool saveFailed = false;     // the file could not be written
-    std::string detail;          // what went wrong, for the command line
+    std::string detail;          // what went wrong, naming the file, for the command line
     bool ok() const { return !startFailed && !transferFailed && !saveFailed; }
 };
 inline constexpr const char* unableToStartText = "Unable to start Excel.";

@@ -8,7 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
@@ -375,29 +376,66 @@ std::string workbookTemplateProblem(const std::string& source) {
 
 namespace {
 
-// The fill itself, on the copy at `temporary` that becomes `target` when it went well.
-FillOutcome fillCopy(const std::string& source, const TemporaryFile& temporary,
-                     const std::vector<CellNumber>& cells) {
-    using Failure = FillOutcome::Failure;
-    const auto fail = [&](const std::string& why, Failure failure = Failure::Source) {
-        return FillOutcome{failure, (failure == Failure::Source ? source : temporary.shownPath) +
-                                        ": " + why};
-    };
-    std::error_code copyError;
-    std::filesystem::copy_file(source, temporary.path,
-                               std::filesystem::copy_options::overwrite_existing, copyError);
-    if (copyError)
-        return fail(copyError.message());
+struct SourceFreer {
+    void operator()(zip_source_t* source) const { zip_source_free(source); }
+};
+using ZipSource = std::unique_ptr<zip_source_t, SourceFreer>;
 
-    int openError = 0;
-    Zip zip(zip_open(temporary.path.c_str(), 0, &openError));
+// The whole file, or why it cannot be read.
+std::optional<std::vector<char>> readWhole(const std::string& path, std::string& problem) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes;
+    if (in)
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        problem = std::strerror(errno);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// The package's bytes as libzip left them in `buffer` after closing the archive.
+std::optional<std::vector<std::uint8_t>> bufferBytes(zip_source_t* buffer) {
+    if (zip_source_open(buffer) != 0)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    std::array<std::uint8_t, 65536> chunk;
+    zip_int64_t got;
+    while ((got = zip_source_read(buffer, chunk.data(), chunk.size())) > 0)
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+    zip_source_close(buffer);
+    if (got < 0)
+        return std::nullopt;
+    return bytes;
+}
+
+// The fill itself, in memory: the filled package's bytes go to `filled`, to be written by
+// the caller, so a failed write is never blamed on the template.
+FillOutcome fillCopy(const std::string& source, const std::vector<CellNumber>& cells,
+                     std::vector<std::uint8_t>& filled) {
+    using Failure = FillOutcome::Failure;
+    const auto fail = [&](const std::string& why) {
+        return FillOutcome{Failure::Source, source + ": " + why};
+    };
+    std::string problem;
+    const auto original = readWhole(source, problem);
+    if (!original)
+        return fail(problem);
+    if (original->size() > largestWorkbookPart)
+        return fail("larger than a workbook may be");
+    zip_error_t error;
+    zip_error_init(&error);
+    ZipSource buffer(zip_source_buffer_create(original->data(), original->size(), 0, &error));
+    zip_error_fini(&error);
+    if (!buffer)
+        return fail("not enough memory to fill the workbook");
+    Zip zip(zip_open_from_source(buffer.get(), 0, nullptr));
     if (!zip)
         return fail("not a workbook");
-    std::string problem;
+    zip_source_keep(buffer.get()); // the archive's reference goes when it is closed
     const auto sheetPart = checkedFirstSheet(zip.get(), problem);
     if (!sheetPart)
         return fail(problem);
-
     std::vector<std::string> sheets{*sheetPart};
     const zip_int64_t entries = zip_get_num_entries(zip.get(), 0);
     for (zip_int64_t i = 0; i < entries; ++i) {
@@ -418,13 +456,17 @@ FillOutcome fillCopy(const std::string& source, const TemporaryFile& temporary,
             for (const CellNumber& cell : cells)
                 setCell(sheetData, cell);
         if (!saveEntry(zip.get(), name, *sheet))
-            return fail(zipError(zip.get()), Failure::Target);
+            return fail(zipError(zip.get()));
     }
     if (!askFullRecalculation(zip.get()))
         return fail("xl/workbook.xml cannot be rewritten");
     if (zip_close(zip.get()) != 0)
-        return fail(zipError(zip.get()), Failure::Target);
+        return fail(zipError(zip.get()));
     zip.release();
+    auto bytes = bufferBytes(buffer.get());
+    if (!bytes)
+        return fail("the filled workbook could not be read back from memory");
+    filled = std::move(*bytes);
     return {};
 }
 
@@ -435,24 +477,22 @@ FillOutcome fillWorkbookCopy(const std::string& source, const std::string& targe
     using Failure = FillOutcome::Failure;
     if (const std::string what = notAPlainFile(source); !what.empty())
         return {Failure::Source, source + ": " + what};
-    const TemporaryFile temporary = createTemporaryBeside(target);
-    if (!temporary.outcome)
-        return {Failure::Target, temporary.outcome.error};
+    // A refused target is known before the work.
+    if (const FileOutcome writable = checkReplaceable(target); !writable)
+        return {Failure::Target, writable.error};
+    std::vector<std::uint8_t> filled;
     FillOutcome outcome;
     try {
-        outcome = fillCopy(source, temporary, cells);
+        outcome = fillCopy(source, cells, filled);
     } catch (const std::bad_alloc&) {
         outcome = {Failure::Source, source + ": not enough memory to fill the workbook"};
     } catch (const std::exception&) {
         outcome = {Failure::Source, source + ": the workbook could not be filled"};
     }
-    if (!outcome.ok()) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary.path, ignored);
+    if (!outcome.ok())
         return outcome;
-    }
-    if (const FileOutcome renamed = renameOver(temporary); !renamed)
-        return {Failure::Target, renamed.error};
+    if (const FileOutcome written = replaceFile(target, filled); !written)
+        return {Failure::Target, written.error};
     return {};
 }
 

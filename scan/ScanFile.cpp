@@ -84,4 +84,18 @@ FileOutcome writeScanFile(trecdata& record, const std::string& path) {
     return outcome;
 }
 
+ReservedFile reserveScanFile(const trecdata& record, const std::string& path,
+                             std::size_t commentBytes) {
+    constexpr std::size_t regionsRoom = 5 * 4;
+    return ReservedFile(path, encodeScanFile(record).size() + regionsRoom + commentBytes);
+}
+
+FileOutcome writeScanFile(trecdata& record, const std::string& path, ReservedFile& room) {
+    FileOutcome outcome = room.commit(encodeScanFile(record));
+    if (outcome)
+        record.modified = false;
+    record.fileName = path;
+    return outcome;
+}
+
 } // namespace kavro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FileOutcome.h"
+#include "core/ReplaceFile.h"
 #include "scan/trecdata.h"
 
 #include <cstdint>
@@ -31,5 +32,13 @@ ScanReadResult readScanFile(const std::string& path);
 FileOutcome writeRecordFile(trecdata& record, const std::string& path);
 // The save command's write: writeRecordFile, then fileName := path whatever the outcome.
 FileOutcome writeScanFile(trecdata& record, const std::string& path);
+
+// Room for the record's scan file at `path`, taken before the scan that fills it, so a full
+// disk or a refused file is known before the arm moves. A record's file does not grow with
+// its readings; the room also holds five regions and a comment of `commentBytes`.
+ReservedFile reserveScanFile(const trecdata& record, const std::string& path,
+                             std::size_t commentBytes);
+// writeScanFile into that room.
+FileOutcome writeScanFile(trecdata& record, const std::string& path, ReservedFile& room);
 
 } // namespace kavro

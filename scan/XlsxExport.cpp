@@ -1,8 +1,6 @@
 #include "core/ReplaceFile.h"
 #include "scan/ScanExport.h"
-
-#include <cstdio>
-#include <xlsxwriter.h>
+#include "scan/WorkbookFile.h"
 
 namespace kavro {
 
@@ -29,25 +27,15 @@ lxw_error fillSheet(lxw_worksheet* sheet, const std::vector<ExportRow>& rows) {
 } // namespace
 
 FileOutcome exportToExcel(const trecdata& record, const std::string& path) {
-    const TemporaryFile temporary = createTemporaryBeside(path);
-    if (!temporary.outcome)
-        return temporary.outcome;
-    const std::string& temporaryPath = temporary.path;
-    lxw_workbook* workbook = workbook_new(temporaryPath.c_str());
-    if (workbook == nullptr) {
-        std::remove(temporaryPath.c_str());
-        return {"Cannot create the workbook " + path};
-    }
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    // A refused target is known before the work.
+    if (FileOutcome writable = checkReplaceable(path); !writable)
+        return writable;
+    NewWorkbook workbook;
+    lxw_worksheet* sheet = workbook.addSheet(nullptr);
     const lxw_error filled =
         sheet == nullptr ? LXW_ERROR_MEMORY_MALLOC_FAILED : fillSheet(sheet, exportedRows(record));
-    const lxw_error closed = workbook_close(workbook); // frees the workbook in any case
-    if (closed != LXW_NO_ERROR) {
-        std::remove(temporaryPath.c_str());
-        return {"Error while saveing data. " + path + ": " + lxw_strerror(closed)};
-    }
     // A sheet whose filling failed is still saved with what it got.
-    const FileOutcome saved = renameOver(temporary);
+    const FileOutcome saved = workbook.saveAs(path);
     if (saved && filled != LXW_NO_ERROR)
         return {"Error while transfering data to Excel. " + path + ": " + lxw_strerror(filled)};
     return saved;

@@ -45,6 +45,14 @@ fs::path safetyCopyPath() {
     return userDataFolder() / "safety.rtg";
 }
 
+fs::path unsavedRecordPath(std::time_t keptAt) {
+    std::tm local{};
+    ::localtime_r(&keptAt, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "scan-%Y-%m-%d-%H%M%S.rtg", &local);
+    return userDataFolder() / "unsaved" / name;
+}
+
 bool ensureFolderFor(const fs::path& file) {
     if (!file.has_parent_path())
         return true;

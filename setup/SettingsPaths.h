@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 
 namespace kavro {
@@ -11,6 +12,10 @@ std::filesystem::path defaultSettingsPath();
 std::filesystem::path userDataFolder();
 // The live record's safety copy, in the user's data folder.
 std::filesystem::path safetyCopyPath();
+// Where a record goes whose own file could not be written, so its readings are not lost:
+// unsaved/ in the user's data folder, named after the time (local) it was kept,
+// "scan-2026-12-15-231405.rtg".
+std::filesystem::path unsavedRecordPath(std::time_t keptAt);
 // Makes the folder that will hold the file; false when it is missing and cannot be made.
 bool ensureFolderFor(const std::filesystem::path& file);
 

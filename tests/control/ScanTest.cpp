@@ -416,20 +416,49 @@ TEST_F(Scan, EndOfThreadDuringARunStopsItBeforeTheImageWriteBack) {
     EXPECT_EQ(sent.back(), '!');
 }
 
-TEST_F(Scan, SafetyCopyAfterFifteenMinutesLeavesTheReadingsUnsaved) {
+TEST_F(Scan, SafetyCopyWhenTheScanEndsAndEveryFifteenMinutesLeavesTheReadingsUnsaved) {
     prepare(10, {{400, 420}});
     start();
     ASSERT_TRUE(runUntilIdleAndQuiet());
     ASSERT_TRUE(trs->liveModified());
-    EXPECT_FALSE(std::filesystem::exists(safetyPath()));
+    auto copy = readScanFile(safetyPath());
+    ASSERT_TRUE(copy.record) << "written as the scan ended: " << copy.error;
+    EXPECT_TRUE(copy.record->isMeasured(410));
+
+    std::filesystem::remove(safetyPath());
     const Millis due = trs->safetyDue;
     ASSERT_TRUE(runUntil([&] { return clock.now() > due + 3000; }, 200000));
-    const auto copy = readScanFile(safetyPath());
+    copy = readScanFile(safetyPath());
     ASSERT_TRUE(copy.record) << copy.error;
     EXPECT_TRUE(copy.record->isMeasured(410));
     // still unsaved: a new scan or Reset must ask before discarding the readings
     EXPECT_TRUE(trs->liveModified());
     EXPECT_EQ(trs->controlStates().scanStateText, "Idle (press reset to enable changes)");
+}
+
+TEST_F(Scan, AFailedSafetyCopyIsToldUntilOneIsWrittenAgain) {
+    std::filesystem::create_directory(safetyPath()); // nothing can be written in its place
+    prepare(10, {{400, 420}});
+    start();
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+    EXPECT_EQ(trs->safetyCopyProblem, "Cannot write " + safetyPath() + ": Is a directory");
+
+    std::filesystem::remove(safetyPath());
+    const Millis due = trs->safetyDue;
+    ASSERT_TRUE(runUntil([&] { return clock.now() > due + 3000; }, 200000));
+    EXPECT_EQ(trs->safetyCopyProblem, "");
+    EXPECT_TRUE(readScanFile(safetyPath()).record);
+}
+
+TEST_F(Scan, EndOfThreadKeepsUnsavedReadingsInTheSafetyCopy) {
+    prepare(10, {{400, 420}});
+    start();
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+    std::filesystem::remove(safetyPath());
+    trs->endOfThread();
+    const auto copy = readScanFile(safetyPath());
+    ASSERT_TRUE(copy.record) << copy.error;
+    EXPECT_TRUE(copy.record->isMeasured(410));
 }
 
 TEST_F(Scan, NoSafetyCopyWithoutNewReadings) {

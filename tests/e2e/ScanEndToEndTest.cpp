@@ -45,6 +45,8 @@ TEST_F(EndToEnd, ScanOverThePortFindsTheFirstOrderCopperKAlphaPeakOfNaCl) {
     EXPECT_LE(peak, 640);
     EXPECT_GT(highest, 3 * r.averageAt(620));
     EXPECT_TRUE(std::filesystem::exists(path("s.txt")));
+    EXPECT_FALSE(std::filesystem::exists(dir / "data/kavro/safety.rtg"))
+        << "a saved scan is not offered back as unsaved";
 }
 
 TEST_F(EndToEnd, ScanAgainstAnApparatusThatAnswersTheStatusPoll) {
@@ -127,15 +129,16 @@ TEST_F(EndToEnd, CtrlCBeforeTheFirstReadingSaysThereIsNone) {
     EXPECT_EQ(run.err, "Initializing ...\nscan stopped before the first reading\n");
 }
 
-TEST_F(EndToEnd, AScanWhoseSaveFailsExitsWithOneAndKeepsTheOldFile) {
+TEST_F(EndToEnd, AScanWithoutRoomForItsFileIsNotStartedAndKeepsTheOldFile) {
     writeText(dir / "s.rtg", "the scan from before");
-    // Below a scan file's 20858 bytes: the save fails as on a full disk.
+    // Below a scan file's 20858 bytes: its room cannot be taken, as on a full disk.
     const auto run = runProgram(KAVRO_CLI,
                                 {"scan", "--simulate", "--settings", path("rtg.ini"), "--roi",
                                  "45:45.5", "--dwell", "0.1", "--out", path("s.rtg")},
                                 dir, {}, 16384);
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("kavro-cli scan: Cannot write " + path("s.rtg") + ": File too large\n"),
+    EXPECT_NE(run.err.find("kavro-cli scan: Cannot write " + path("s.rtg") +
+                           ": File too large; the scan was not started\n"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(readText(dir / "s.rtg"), "the scan from before");

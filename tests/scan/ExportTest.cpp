@@ -143,7 +143,7 @@ TEST_F(ExportFiles, WorkbookHoldsTitlesAndNumbers) {
 }
 
 // The workbook's writer opens the temporary file itself; the old file's mode comes last.
-TEST_F(ExportFiles, AReadOnlyOldFileIsReplacedAndStaysReadOnly) {
+TEST_F(ExportFiles, AWriteProtectedOldFileIsRefusedAndKept) {
     const auto readOnly = std::filesystem::perms::owner_read;
     for (const char* name : {"old.txt", "old.xlsx"}) {
         const std::string file = path(name);
@@ -153,11 +153,8 @@ TEST_F(ExportFiles, AReadOnlyOldFileIsReplacedAndStaysReadOnly) {
         const FileOutcome outcome = std::string(name).ends_with(".txt")
                                         ? exportToText(*r, file, '.')
                                         : exportToExcel(*r, file);
-        ASSERT_TRUE(outcome) << outcome.error;
-        EXPECT_GT(readBytes(file).size(), 1u) << name;
-        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
-                  readOnly)
-            << name;
+        EXPECT_EQ(outcome.error, file + " is write-protected");
+        EXPECT_EQ(readBytes(file), std::vector<std::uint8_t>{'x'}) << name;
     }
 }
 

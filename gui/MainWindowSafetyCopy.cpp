@@ -1,0 +1,67 @@
+// The live scan's safety copy as the operator meets it: a failed copy on the status line,
+// and a copy left unsaved offered back at the next start.
+#include "gui/Dialogs.h"
+#include "gui/MainWindow.h"
+#include "scan/EntryText.h"
+#include "scan/ScanFile.h"
+#include "scan/trecdata.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+
+namespace kavro {
+
+namespace {
+const QString safetyCopyNote = QStringLiteral(" (safety copy failed)");
+}
+
+void MainWindow::showSafetyCopyProblem(const std::string& problem) {
+    QString state = scanstate_->text();
+    if (state.endsWith(safetyCopyNote))
+        state.chop(safetyCopyNote.size());
+    const QString shown = problem.empty() ? state : state + safetyCopyNote;
+    if (scanstate_->text() != shown)
+        scanstate_->setText(shown);
+    scanstate_->setToolTip(QString::fromStdString(problem));
+    QPalette colours = scanstate_->palette();
+    colours.setColor(QPalette::WindowText, problem.empty()
+                                               ? QApplication::palette().color(QPalette::WindowText)
+                                               : QColor(Qt::red));
+    scanstate_->setPalette(colours);
+}
+
+void MainWindow::forgetSafetyCopy(const trecdata* saved) {
+    if ((saved != liveRecord_ && saved != recoveredRecord_) || safetyPath_.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove(safetyPath_, ignored);
+}
+
+void MainWindow::offerSafetyCopy() {
+    auto read = readScanFile(safetyPath_.string());
+    if (!read.record)
+        return;
+    const QString date =
+        QLocale().toString(QFileInfo(QString::fromStdString(safetyPath_.string())).lastModified(),
+                           QLocale::ShortFormat);
+    const auto answer = dialogs_.question(
+        this, "Confirm", QString("The last scan of %1 was not saved. Open it?").arg(date),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Question);
+    if (answer != QMessageBox::Yes) {
+        std::error_code ignored;
+        std::filesystem::remove(safetyPath_, ignored);
+        return;
+    }
+    // Its readings are still to be saved: closing asks about them, and the copy stays until
+    // they are.
+    read.record->modified = true;
+    recoveredRecord_ = read.record.get();
+    lista_->addItem(storedEntryText(*read.record));
+    storedRecords_.push_back(std::move(read.record));
+    selectEntry(lista_->count() - 1);
+}
+
+} // namespace kavro

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/FileOutcome.h"
+#include "core/MemoryFile.h"
+
+#include <string>
+#include <xlsxwriter.h>
+
+namespace kavro {
+
+// A new workbook made in memory and saved through replaceFile, so a full disk or a refused
+// target is reported as such (never by libxlsxwriter on stderr) and keeps the old file.
+class NewWorkbook {
+public:
+    NewWorkbook();
+    ~NewWorkbook();
+    NewWorkbook(const NewWorkbook&) = delete;
+    NewWorkbook& operator=(const NewWorkbook&) = delete;
+
+    // Null when no workbook or sheet could be made.
+    lxw_worksheet* addSheet(const char* name);
+    // Closes the workbook and writes it to `path`; once only.
+    FileOutcome saveAs(const std::string& path);
+
+private:
+    MemoryFile memory_;
+    lxw_workbook* workbook_;
+};
+
+} // namespace kavro
