@@ -2,6 +2,9 @@
 #include "scan/ScanExport.h"
 
 #include <cstdio>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace kavro {
@@ -26,22 +29,57 @@ lxw_error fillSheet(lxw_worksheet* sheet, const std::vector<ExportRow>& rows) {
     return error;
 }
 
+struct WorkbookWrite {
+    bool created = false;
+    lxw_error filled = LXW_NO_ERROR;
+    lxw_error closed = LXW_NO_ERROR;
+};
+
+WorkbookWrite writeWorkbook(const trecdata& record, const std::string& path) {
+    WorkbookWrite w;
+    lxw_workbook* workbook = workbook_new(path.c_str());
+    if (workbook == nullptr)
+        return w;
+    w.created = true;
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    w.filled =
+        sheet == nullptr ? LXW_ERROR_MEMORY_MALLOC_FAILED : fillSheet(sheet, exportedRows(record));
+    w.closed = workbook_close(workbook); // frees the workbook in any case
+    return w;
+}
+
 } // namespace
+
+std::optional<std::vector<std::uint8_t>> excelBytes(const trecdata& record) {
+    // An anonymous memory file: the workbook library writes only to a path.
+    const int fd = memfd_create("kavro-xlsx", MFD_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> bytes;
+    const WorkbookWrite w = writeWorkbook(record, "/proc/self/fd/" + std::to_string(fd));
+    struct stat info {};
+    if (w.created && w.filled == LXW_NO_ERROR && w.closed == LXW_NO_ERROR &&
+        fstat(fd, &info) == 0) {
+        bytes.emplace(std::size_t(info.st_size));
+        if (pread(fd, bytes->data(), bytes->size(), 0) != info.st_size)
+            bytes.reset();
+    }
+    close(fd);
+    return bytes;
+}
 
 FileOutcome exportToExcel(const trecdata& record, const std::string& path) {
     const TemporaryFile temporary = createTemporaryBeside(path);
     if (!temporary.outcome)
         return temporary.outcome;
     const std::string& temporaryPath = temporary.path;
-    lxw_workbook* workbook = workbook_new(temporaryPath.c_str());
-    if (workbook == nullptr) {
+    const WorkbookWrite w = writeWorkbook(record, temporaryPath);
+    if (!w.created) {
         std::remove(temporaryPath.c_str());
         return {"Cannot create the workbook " + path};
     }
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
-    const lxw_error filled =
-        sheet == nullptr ? LXW_ERROR_MEMORY_MALLOC_FAILED : fillSheet(sheet, exportedRows(record));
-    const lxw_error closed = workbook_close(workbook); // frees the workbook in any case
+    const lxw_error filled = w.filled;
+    const lxw_error closed = w.closed;
     if (closed != LXW_NO_ERROR) {
         std::remove(temporaryPath.c_str());
         return {"Error while saveing data. " + path + ": " + lxw_strerror(closed)};
