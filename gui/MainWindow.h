@@ -80,6 +80,7 @@ public:
     // Makes a record (or none) the shown one and loads its settings into the controls.
     void showRecord(trecdata* record);
     trecdata* shownRecord() const { return shownRecord_; }
+    trecdata* liveRecord() const { return liveRecord_; }
     int currentEntry() const { return currentEntry_; }
     // The main window's HV setting in volts, and its lowering by the setup dialog's limit.
     int hvVolts() const;
