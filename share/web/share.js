@@ -53,9 +53,17 @@ const axes = {
 let axis = 'angle';
 let scan = null;
 
-// The evaluation's peak labels, drawn above their peaks.
-const peakLabels = {
-  id: 'peakLabels',
+// The plot's green behind everything (also in the PNG) and the evaluation's peak labels
+// above their peaks.
+const plotLook = {
+  id: 'plotLook',
+  beforeDraw(chart) {
+    const { ctx, width, height } = chart;
+    ctx.save();
+    ctx.fillStyle = '#003f00';
+    ctx.fillRect(0, 0, width, height);
+    ctx.restore();
+  },
   afterDatasetsDraw(chart) {
     if (!scan || !scan.peaks.length) return;
     const { ctx, scales } = chart;
@@ -91,7 +99,7 @@ const chart = new Chart(document.getElementById('plot'), {
            ticks: { color: lime }, grid: { color: 'rgba(0,255,0,0.15)' } },
     },
   },
-  plugins: [peakLabels],
+  plugins: [plotLook],
 });
 
 function spacing() {
@@ -238,6 +246,7 @@ document.getElementById('png').addEventListener('click', (event) => {
 // For the browser tests and the benchmark: the chart and a timed redraw.
 window.kavroShare = {
   chart,
+  show,
   redrawMillis() {
     const start = performance.now();
     drawPlot();

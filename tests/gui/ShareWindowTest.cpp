@@ -4,6 +4,7 @@
 #include "share/ShareServer.h"
 
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <atomic>
@@ -21,7 +22,7 @@ protected:
         const QRegularExpressionMatch m =
             QRegularExpression(R"(^http://[^:/]+:(\d+)(/[0-9a-f]{32}/)$)")
                 .match(text("address", shareWindow()));
-        EXPECT_TRUE(m.hasMatch()) << text("address", shareWindow());
+        EXPECT_TRUE(m.hasMatch()) << text("address", shareWindow()).toStdString();
         return {m.captured(1).toInt(), m.captured(2).toStdString()};
     }
     // scan.json as the page reads it, through loopback.
@@ -89,7 +90,8 @@ TEST_F(ShareWindowTest, PresentationModeFillsTheScreenScaled) {
     control<QPushButton>("presentation", w)->click();
     EXPECT_TRUE(w->windowState() & Qt::WindowFullScreen);
     EXPECT_EQ(address->font().pixelSize(), 3 * normalPixels);
-    QTest::keyClick(w, Qt::Key_Escape);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &escape);
     EXPECT_FALSE(w->windowState() & Qt::WindowFullScreen);
     EXPECT_EQ(address->font().pixelSize(), normalPixels);
 }
