@@ -82,7 +82,8 @@ def shared(tmp_path):
         run.stop()
 
 
-def chromium(language="en", downloads=None, width=1280, height=900):
+def chromium(language="en", downloads=None, width=1280, height=900, phone=False):
+    """Headless Chromium that reaches loopback only; `phone`: a 390 x 844 touch screen."""
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
 
@@ -100,6 +101,9 @@ def chromium(language="en", downloads=None, width=1280, height=900):
         prefs.update({"download.default_directory": str(downloads),
                       "download.prompt_for_download": False})
     options.add_experimental_option("prefs", prefs)
+    if phone:
+        options.add_experimental_option("mobileEmulation", {
+            "deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 1, "touch": True}})
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     driver.set_page_load_timeout(30)
     driver.set_script_timeout(30)

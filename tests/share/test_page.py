@@ -124,7 +124,7 @@ def test_nothing_without_the_secret_and_nothing_beside_the_page(scan_run):
 
 
 def test_the_page_speaks_the_browsers_language_on_a_phone(scan_run):
-    driver = chromium(language="de", width=390, height=844)
+    driver = chromium(language="de", phone=True)
     try:
         driver.get(scan_run.url)
         wait_until(lambda: points(driver), what="the readings")
