@@ -41,10 +41,11 @@ TEST_F(ShareWindowTest, ShareStartsThePageAndStopSharingEndsIt) {
     ASSERT_TRUE(share->isVisible());
     // Above "Evaluate" in the same free space, covering nothing.
     EXPECT_EQ(share->parentWidget(), evaluate->parentWidget());
-    for (QWidget* other : share->parentWidget()->findChildren<QWidget*>())
+    for (QWidget* other : share->parentWidget()->findChildren<QWidget*>()) {
         if (other != share && other->isVisible() && other->parentWidget() == share->parentWidget())
             EXPECT_FALSE(share->geometry().intersects(other->geometry()))
                 << other->objectName().toStdString();
+    }
     share->click();
     ASSERT_TRUE(shareWindow() && shareWindow()->isVisible());
     EXPECT_TRUE(text("listening", shareWindow()).contains("every network interface"));
@@ -91,6 +92,9 @@ TEST_F(ShareWindowTest, PresentationModeFillsTheScreenScaled) {
     EXPECT_TRUE(w->windowState() & Qt::WindowFullScreen);
     EXPECT_EQ(address->font().pixelSize(), 3 * normalPixels);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    // As on the projector, the window has the keyboard (else Esc is the main window's Reset).
+    w->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return w->isActiveWindow(); }, 5000));
     QCoreApplication::sendEvent(w, &escape);
     EXPECT_FALSE(w->windowState() & Qt::WindowFullScreen);
     EXPECT_EQ(address->font().pixelSize(), normalPixels);
