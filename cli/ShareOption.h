@@ -14,8 +14,8 @@ namespace kavro::cli {
 inline constexpr const char* shareOption = "--share";
 // The option's help line, a literal so the commands' help texts can take it in.
 #define KAVRO_SHARE_HELP                                                                           \
-    "--share [ADDR:]PORT serve the measurement read-only to browsers on the network\n"             \
-    "                    (port 0: any free port; no ADDR: every interface)\n"
+    "--share [ADDR:]PORT serve it read-only to browsers on the network (port 0:\n"                 \
+    "                    any free port; no ADDR: every interface)\n"
 
 struct Sharing {
     std::unique_ptr<ShareServer> server;
