@@ -45,8 +45,9 @@ def hold_stream(url, stop, failures):
             if not reply.read1(65536):
                 break
         connection.close()
-    except OSError as e:
-        failures.append(repr(e))
+    except (OSError, http.client.HTTPException) as e:
+        if not stop.is_set():  # the server's end after the scan is no failure
+            failures.append(repr(e))
 
 
 def shared_scan_seconds(folder, clients):
