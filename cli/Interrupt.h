@@ -2,8 +2,11 @@
 
 namespace kavro::cli {
 
-// Ctrl+C sets a flag that the headless commands poll between passes of the thread.
+// Ctrl+C or a termination request (SIGTERM) sets a flag that the headless commands poll
+// between passes of the thread. Installing again clears it.
 void installInterruptHandler();
 bool interrupted();
+// A SIGTERM came: the program is to end, also where a Ctrl+C would only end one stage.
+bool terminationRequested();
 
 } // namespace kavro::cli

@@ -5,6 +5,7 @@
 #include "cli/DeviceOptions.h"
 #include "cli/HeadlessSession.h"
 #include "cli/SettingOptions.h"
+#include "cli/ShareOption.h"
 #include "cli/TerminalWindowProcs.h"
 #include "control/Codes.h"
 #include "core/Elements.h"
@@ -142,10 +143,14 @@ bool saveTable(const ScalarTable& table, const ScalarSettings& s,
     return ok;
 }
 
+int measure(const DeviceOptions& device, const ScalarSettings& settings,
+            const std::optional<std::filesystem::path>& lawTemplate, LiveFeed* feed);
+
 int scalarCommand(const std::vector<std::string>& words) {
     OptionSpec spec;
-    spec.valueOptions = {"--count-time", "--hv",     "--radiator", "--filter", "--detector-pos",
-                         "--thickness",  "--repeat", "--out",      "--xlsx",   "--moseley"};
+    spec.valueOptions = {"--count-time",   "--hv",        "--radiator", "--filter",
+                         "--detector-pos", "--thickness", "--repeat",   "--out",
+                         "--xlsx",         "--moseley",   shareOption};
     addDeviceOptions(spec);
     const auto parsed = parseCommandArgs(name, words, spec, 0, 0);
     if (!parsed)
@@ -172,25 +177,42 @@ int scalarCommand(const std::vector<std::string>& words) {
         }
     }
 
-    HeadlessSession session(*device);
+    const auto sharing = startSharing(name, *parsed, "scalar");
+    if (!sharing)
+        return exitFailure;
+    const int status = measure(*device, *settings, lawTemplate, sharing->feed.get());
+    keepSharing(*sharing);
+    return status;
+}
+
+// Connects, measures and saves the table; the exit status.
+int measure(const DeviceOptions& device, const ScalarSettings& settings,
+            const std::optional<std::filesystem::path>& lawTemplate, LiveFeed* feed) {
+    HeadlessSession session(device);
     TerminalWindowProcs& procs = session.procs();
     TRS& trs = session.trs();
     if (const auto failed = session.connectOrReport(name))
         return *failed;
-    if (!applyScalarSettings(session, name, *settings))
+    if (!applyScalarSettings(session, name, settings))
         return session.settingUpFailed(name);
     waitForTubeCurrent(session);
 
     ScalarTable table;
     bool gotRow = false;
+    const auto share = [&](TRS& t) {
+        if (feed)
+            feed->scalarRows(t, table.rows());
+    };
     procs.onResult = [&](TRS& t) {
-        printRow(table.appendResult(conditionsOf(t, *settings), t.scalarRate, t.decimalSeparator));
+        printRow(table.appendResult(conditionsOf(t, settings), t.scalarRate, t.decimalSeparator));
         gotRow = true;
+        share(t);
     };
     printRow(table.rows()[0]);
+    share(trs);
     Count last = Count::Row;
     std::vector<std::uint8_t> radiators{0}; // 0: as set
-    if (settings->allRadiators)
+    if (settings.allRadiators)
         radiators = {1, 2, 3, 4, 5, 6, 7, 8};
     int done = 0, rows = 0, failed = 0;
     for (std::uint8_t radiator : radiators) {
@@ -201,7 +223,7 @@ int scalarCommand(const std::vector<std::string>& words) {
                 break;
             }
         }
-        for (int i = 0; i < settings->repeat; ++i) {
+        for (int i = 0; i < settings.repeat; ++i) {
             last = measureScalar(session, procs, gotRow);
             ++done;
             rows += last == Count::Row;
@@ -219,7 +241,7 @@ int scalarCommand(const std::vector<std::string>& words) {
     }
     session.end();
     int status = exitDone;
-    if (!saveTable(table, *settings, lawTemplate, trs.decimalSeparator))
+    if (!saveTable(table, settings, lawTemplate, trs.decimalSeparator))
         status = exitFailure;
     if (last == Count::LinkLost) {
         reportError(name, "the link to the apparatus was lost");
@@ -237,7 +259,7 @@ const CommandRegistration registration{
     {name,
      "[APPARATUS] [--count-time S] [--hv V] [--radiator EL|all] [--filter EL] "
      "[--detector-pos N] [--thickness MM] [--repeat N] [--out FILE.txt] [--xlsx FILE.xlsx] "
-     "[--moseley FILE.xlsx]",
+     "[--moseley FILE.xlsx] [--share [ADDR:]PORT]",
      "counting measurements with the arm standing still, a row each on stdout",
      "--count-time S      counting time, 0.1 to 300 seconds\n"
      "--hv V              detector high voltage, 0 to 1020 V\n"
@@ -248,7 +270,7 @@ const CommandRegistration registration{
      "--repeat N          measurements (default 1; each radiator's with all)\n"
      "--out FILE.txt      also save the table as tab-separated text\n"
      "--xlsx FILE.xlsx    also save the table as a workbook\n"
-     "--moseley FILE.xlsx also fill a copy of the Moseley's-law workbook\n",
+     "--moseley FILE.xlsx also fill a copy of the Moseley's-law workbook\n" KAVRO_SHARE_HELP,
      scalarCommand}};
 
 } // namespace

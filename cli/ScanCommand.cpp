@@ -6,6 +6,7 @@
 #include "cli/Interrupt.h"
 #include "cli/RoiOption.h"
 #include "cli/SettingOptions.h"
+#include "cli/ShareOption.h"
 #include "cli/TerminalWindowProcs.h"
 #include "control/Codes.h"
 #include "core/NumberText.h"
@@ -17,6 +18,7 @@
 #include "setup/SettingsPaths.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace kavro::cli {
 
@@ -132,13 +134,16 @@ std::string whereReadingsAre(TRS& trs, const ScanSettings& s, bool saved) {
     return " before the first reading";
 }
 
+int measure(const DeviceOptions& device, const ScanSettings& settings, LiveFeed* feed);
+
 int scanCommand(const std::vector<std::string>& words) {
     auto args = words;
     auto rois = takeRoiOptions(args);
     if (!rois)
         return exitFailure;
     OptionSpec spec;
-    spec.valueOptions = {"--res", "--dwell", "--hv", "--comment", "--out", "--txt", "--xlsx"};
+    spec.valueOptions = {"--res", "--dwell", "--hv",   "--comment",
+                         "--out", "--txt",   "--xlsx", shareOption};
     spec.required = {"--out"};
     addFilterOptions(spec);
     addDeviceOptions(spec);
@@ -152,24 +157,37 @@ int scanCommand(const std::vector<std::string>& words) {
     if (!device)
         return exitFailure;
 
-    HeadlessSession session(*device);
+    const std::string scanName = std::filesystem::path(settings->out).stem().string();
+    const auto sharing = startSharing(name, *parsed, scanName);
+    if (!sharing)
+        return exitFailure;
+    const int status = measure(*device, *settings, sharing->feed.get());
+    keepSharing(*sharing);
+    return status;
+}
+
+// Connects, scans and saves; the exit status.
+int measure(const DeviceOptions& device, const ScanSettings& settings, LiveFeed* feed) {
+    HeadlessSession session(device);
     TerminalWindowProcs& procs = session.procs();
     TRS& trs = session.trs();
+    if (feed)
+        procs.onRefresh = [feed](TRS& t) { feed->update(t); };
     if (const auto failed = session.connectOrReport(name))
         return *failed;
     std::string error;
-    const auto regions = checkRois(settings->rois, trs.armMin, trs.armMax, error);
+    const auto regions = checkRois(settings.rois, trs.armMin, trs.armMax, error);
     if (!regions) {
         reportError(name, error);
         return exitFailure;
     }
-    if (!prepareScan(session, name, *settings, *regions))
+    if (!prepareScan(session, name, settings, *regions))
         return session.settingUpFailed(name);
     // The file's room is taken before the arm moves: a scan is never measured for nothing.
     ReservedFile room = [&] {
         auto guard = trs.liveRecord->lock();
-        return reserveScanFile(*trs.liveRecord, settings->out,
-                               settings->comment ? settings->comment->size() : 0);
+        return reserveScanFile(*trs.liveRecord, settings.out,
+                               settings.comment ? settings.comment->size() : 0);
     }();
     if (!room.outcome()) {
         reportError(name, room.outcome().error + "; the scan was not started");
@@ -182,28 +200,34 @@ int scanCommand(const std::vector<std::string>& words) {
     procs.finishLine();
     const bool linkLost = !trs.connected;
     const bool apparatusEnded = trs.apparatusStops != stopsBefore;
-    const bool saved = saveScan(trs, *settings, room);
+    const bool saved = saveScan(trs, settings, room);
+    if (feed) {
+        feed->update(trs, true);
+        if (saved)
+            feed->saved(trs, std::filesystem::path(settings.out).stem().string());
+    }
     session.end();
     if (linkLost) {
         reportError(name, "the link to the apparatus was lost during the scan" +
-                              whereReadingsAre(trs, *settings, saved));
+                              whereReadingsAre(trs, settings, saved));
         session.reportLinkCause(name);
         return exitLinkLost;
     }
     if (apparatusEnded) {
         reportError(name, "the apparatus stopped the scan; the readings taken so far are in " +
-                              settings->out);
+                              settings.out);
         return saved ? exitApparatusEnded : exitFailure;
     }
     if (interrupted())
-        std::fprintf(stderr, "scan stopped%s\n", whereReadingsAre(trs, *settings, saved).c_str());
+        std::fprintf(stderr, "scan stopped%s\n", whereReadingsAre(trs, settings, saved).c_str());
     return saved ? exitDone : exitFailure;
 }
 
 const CommandRegistration registration{
     {name,
      "[APPARATUS] [--roi START:END]... [--res 0.05|0.1|0.2|0.5] [--dwell S] [--hv V] "
-     "[--filter EL] [--thickness MM] [--comment TEXT] --out FILE.rtg [--txt FILE] [--xlsx FILE]",
+     "[--filter EL] [--thickness MM] [--comment TEXT] --out FILE.rtg [--txt FILE] [--xlsx FILE] "
+     "[--share [ADDR:]PORT]",
      "run an angle scan and save it; Ctrl+C stops it and saves what was measured",
      "--roi START:END     a region in degrees, up to five (default: whole arm)\n"
      "--res D             angular resolution in degrees\n"
@@ -213,7 +237,7 @@ const CommandRegistration registration{
      "--thickness MM      its thickness, 0 to 100 mm\n"
      "--comment TEXT      the scan's comment\n"
      "--out FILE.rtg      the scan file\n"
-     "--txt, --xlsx FILE  also export the scan as text or as a workbook\n",
+     "--txt, --xlsx FILE  also export the scan as text or as a workbook\n" KAVRO_SHARE_HELP,
      scanCommand}};
 
 } // namespace

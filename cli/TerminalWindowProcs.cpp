@@ -38,6 +38,8 @@ void TerminalWindowProcs::notice(const std::string& text) {
 }
 
 void TerminalWindowProcs::refreshStatus(TRS& trs) {
+    if (onRefresh)
+        onRefresh(trs);
     const ScanState state = trs.scanState;
     if (!progress_ || state == ScanState::Idle || state == ScanState::MovingArm)
         return;
@@ -63,6 +65,8 @@ void TerminalWindowProcs::refreshStatus(TRS& trs) {
 }
 
 void TerminalWindowProcs::refreshScanState(TRS& trs) {
+    if (onRefresh)
+        onRefresh(trs);
     const std::string text = trs.controlStates().scanStateText;
     if (!progress_ || text == lastState_)
         return;

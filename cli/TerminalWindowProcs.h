@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace kavro::cli {
@@ -18,6 +19,9 @@ public:
     void showScanProgress(std::int64_t totalMillis);
     // Ends a progress bar's line before other output.
     void finishLine();
+
+    // Called first at every status refresh and state change (the shared page's feed).
+    std::function<void(TRS&)> onRefresh;
 
     void refreshStatus(TRS& trs) override;
     void refreshScanState(TRS& trs) override;

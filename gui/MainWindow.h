@@ -83,6 +83,7 @@ public:
     // At the start: a safety copy left by a session whose live scan was not saved is
     // offered back, as editors offer their recovery files.
     void offerSafetyCopy();
+    trecdata* liveRecord() const { return liveRecord_; }
     int currentEntry() const { return currentEntry_; }
     // The main window's HV setting in volts, and its lowering by the setup dialog's limit.
     int hvVolts() const;

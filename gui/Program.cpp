@@ -15,6 +15,7 @@
 #include "gui/RegionsEditor.h"
 #include "gui/ScalarWindow.h"
 #include "gui/SetupDialog.h"
+#include "gui/ShareWindow.h"
 #include "gui/SupportNotice.h"
 #include "gui/WaitingWindow.h"
 #include "setup/ProfileFile.h"
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLabel>
 #include <map>
 #include <stdexcept>
 
@@ -32,10 +34,13 @@ namespace kavro {
 namespace {
 std::string usage() {
     return "usage: kavro [--simulate [SIMULATOR OPTIONS] | --port PATH] [--settings FILE]\n"
+           "        [--share [ADDR:]PORT]\n"
            "  (no option)      the USB converter described \"MQ417\"\n"
            "  --simulate       the simulated apparatus built in\n"
            "  --port PATH      a serial tty (a converter on ftdi_sio, or kavro-sim's pty)\n"
            "  --settings FILE  the settings file instead of the user's rtg.ini\n"
+           "  --share [ADDR:]PORT  share the scans with a class at once (port 0: any free port;\n"
+           "                   no ADDR: every interface)\n"
            "  --help, --version\n"
            "Simulator options, with --simulate:\n" +
            simulatorOptionsHelp(2, 22);
@@ -43,12 +48,14 @@ std::string usage() {
 
 struct Options {
     ThreadSetup thread;
+    std::optional<ShareAddress> share;
 };
 
 Options parseArguments(const QStringList& arguments) {
     bool simulate = false;
     std::optional<std::string> port, settings;
     std::map<std::string, std::string> simulatorValues;
+    std::optional<ShareAddress> share;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         const auto value = [&](const char* what) {
@@ -64,7 +71,13 @@ Options parseArguments(const QStringList& arguments) {
             settings = value("a file");
         else if (a.startsWith("--") && findSimulatorOption(a.sliced(2).toStdString()))
             simulatorValues[a.toStdString()] = value("a value");
-        else
+        else if (a == "--share") {
+            const std::string text = value("[ADDR:]PORT");
+            share = parseShareAddress(text);
+            if (!share)
+                throw std::invalid_argument("kavro: --share " + text +
+                                            ": expected [ADDRESS:]PORT, the port 0 to 65535");
+        } else
             throw std::invalid_argument("kavro: unknown argument " + a.toStdString() +
                                         " (try --help)");
     }
@@ -81,6 +94,7 @@ Options parseArguments(const QStringList& arguments) {
     options.thread.settingsPath =
         settings ? std::filesystem::path(*settings) : defaultSettingsPath();
     options.thread.safetyPath = safetyCopyPath();
+    options.share = share;
     return options;
 }
 } // namespace
@@ -141,6 +155,11 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
     others.evaluation =
         new EvaluationWindow(main_, *dialogs_, separator, [this] { return main_->scanEntries(); });
     main_->attach(others);
+    auto* share = new ShareWindow(
+        main_, {[this] { return main_->liveRecord(); }, [this] { return main_->scanEntries(); },
+                [this] { return main_->findChild<QLabel*>("scanstate")->text(); },
+                [this] { return main_->port().view().scanState != 0; }, separator});
+    share->attachButton(main_->findChild<QWidget*>("evaluate"));
     if (options.thread.link.mode == LinkChoice::Mode::Simulate) {
         // A first scan on the simulator counts nothing while the detector's HV is off.
         auto* rec = main_->findChild<QWidget*>("rec");
@@ -152,6 +171,8 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
     shortcut_ = std::make_unique<MoveArmShortcut>([this] { return main_->moveArmShortcut(); });
     main_->show();
     main_->offerSafetyCopy();
+    if (options.share)
+        share->start(*options.share);
 }
 
 Program::~Program() {

@@ -3,6 +3,8 @@
 #include "core/FileOutcome.h"
 #include "scan/trecdata.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,5 +25,7 @@ FileOutcome exportToText(const trecdata& record, const std::string& path, char d
 // the program keeps at "C". A sheet whose filling fails is still saved as far as it got,
 // and the outcome says "Error while transfering data to Excel.".
 FileOutcome exportToExcel(const trecdata& record, const std::string& path);
+// The same workbook in memory, never on disk; nullopt when it could not be made whole.
+std::optional<std::vector<std::uint8_t>> excelBytes(const trecdata& record);
 
 } // namespace kavro

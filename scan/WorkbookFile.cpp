@@ -29,4 +29,12 @@ FileOutcome NewWorkbook::saveAs(const std::string& path) {
     return replaceFile(path, *bytes);
 }
 
+std::optional<std::vector<std::uint8_t>> NewWorkbook::close() {
+    if (!workbook_)
+        return std::nullopt;
+    const lxw_error closed = workbook_close(workbook_);
+    workbook_ = nullptr;
+    return closed == LXW_NO_ERROR ? memory_.bytes() : std::nullopt;
+}
+
 } // namespace kavro

@@ -21,6 +21,8 @@ public:
     lxw_worksheet* addSheet(const char* name);
     // Closes the workbook and writes it to `path`; once only.
     FileOutcome saveAs(const std::string& path);
+    // Closes the workbook and hands its bytes over instead; nullopt when it failed. Once only.
+    std::optional<std::vector<std::uint8_t>> close();
 
 private:
     MemoryFile memory_;

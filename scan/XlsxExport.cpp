@@ -24,16 +24,28 @@ lxw_error fillSheet(lxw_worksheet* sheet, const std::vector<ExportRow>& rows) {
     return error;
 }
 
+// The record's rows on the workbook's first sheet.
+lxw_error fillWorkbook(NewWorkbook& workbook, const trecdata& record) {
+    lxw_worksheet* sheet = workbook.addSheet(nullptr);
+    return sheet == nullptr ? LXW_ERROR_MEMORY_MALLOC_FAILED
+                            : fillSheet(sheet, exportedRows(record));
+}
+
 } // namespace
+
+std::optional<std::vector<std::uint8_t>> excelBytes(const trecdata& record) {
+    NewWorkbook workbook;
+    if (fillWorkbook(workbook, record) != LXW_NO_ERROR)
+        return std::nullopt;
+    return workbook.close();
+}
 
 FileOutcome exportToExcel(const trecdata& record, const std::string& path) {
     // A refused target is known before the work.
     if (FileOutcome writable = checkReplaceable(path); !writable)
         return writable;
     NewWorkbook workbook;
-    lxw_worksheet* sheet = workbook.addSheet(nullptr);
-    const lxw_error filled =
-        sheet == nullptr ? LXW_ERROR_MEMORY_MALLOC_FAILED : fillSheet(sheet, exportedRows(record));
+    const lxw_error filled = fillWorkbook(workbook, record);
     // A sheet whose filling failed is still saved with what it got.
     const FileOutcome saved = workbook.saveAs(path);
     if (saved && filled != LXW_NO_ERROR)

@@ -99,6 +99,12 @@ int main(int argc, char** argv) {
         peaks->selectRow(peaks->rowCount() - 1);
     grab(evaluation, folder, "evaluation-window.png");
     evaluation->hide();
+    // The window for the projector while the class's page is up.
+    main->findChild<QAbstractButton*>("share")->click();
+    QWidget* share = program.window("ShareWindow");
+    kavro::processEventsUntil([] { return false; }, 300);
+    grab(share, folder, "share-window.png");
+    share->findChild<QAbstractButton*>("stopSharing")->click();
     QWidget* notice = program.window("TForm15");
     notice->show();
     grab(notice, folder, "support-notice.png");

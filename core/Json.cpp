@@ -1,10 +1,10 @@
-#include "cli/Json.h"
+#include "core/Json.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-namespace kavro::cli {
+namespace kavro {
 
 std::string jsonNumber(double v) {
     if (!std::isfinite(v))
@@ -46,4 +46,4 @@ std::string jsonString(std::string_view utf8) {
     return out + "\"";
 }
 
-} // namespace kavro::cli
+} // namespace kavro

@@ -1,0 +1,27 @@
+#include "share/ShareSnapshot.h"
+
+#include "analysis/Evaluation.h"
+#include "scan/ScanFile.h"
+
+namespace kavro {
+
+std::shared_ptr<const trecdata> copyForSharing(const trecdata& record) {
+    ScanReadResult copy = parseScanFile(encodeScanFile(record));
+    if (copy.record)
+        copy.record->fileName = record.fileName;
+    return std::shared_ptr<const trecdata>(std::move(copy.record));
+}
+
+std::vector<SharedPeak> peaksForSharing(const trecdata& record, double crystalSpacingPm) {
+    const analysis::Spectrum spectrum = analysis::spectrumOf(record);
+    if (spectrum.armAngleDeg.size() < 10)
+        return {};
+    analysis::Options options;
+    options.spacingPm = crystalSpacingPm;
+    std::vector<SharedPeak> peaks;
+    for (const analysis::Peak& peak : analysis::evaluate(spectrum, options).peaks)
+        peaks.push_back({peak.centreDeg, peak.heightCps, peak.line ? peak.line->label() : ""});
+    return peaks;
+}
+
+} // namespace kavro

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "scalar/ScalarTable.h"
+#include "scan/trecdata.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kavro {
+
+// A scan offered on the shared page, under the name its downloads carry (no extension).
+struct SharedScan {
+    std::string name;
+    std::shared_ptr<const trecdata> record;
+};
+
+// A peak the evaluation found, as the page labels it.
+struct SharedPeak {
+    double armAngleDeg = 0;
+    double heightCps = 0;
+    std::string label; // "Cu Kα, n = 1", or empty when not identified
+};
+
+// Everything the shared page shows at one moment. A front end fills one, hands it to the
+// server and never touches it again, so the server's threads read it without a lock.
+struct ShareSnapshot {
+    enum class Mode { scan, scalar };
+    Mode mode = Mode::scan;
+    std::string state;    // the scan state as the main window words it
+    bool running = false; // readings are still coming in
+    SharedScan current;   // the live scan; its record may be null before the first one
+    std::vector<SharedScan> saved;
+    std::vector<SharedPeak> peaks;
+    std::vector<ScalarTable::Row> scalarRows; // header rows first
+    double crystalSpacingPm = 282.01;         // for the page's wavelength and energy axes
+    char decimalSeparator = '.';              // of the text downloads
+};
+
+// A private copy of a record, for a snapshot; the caller holds the record's lock.
+std::shared_ptr<const trecdata> copyForSharing(const trecdata& record);
+
+// The evaluation's peaks of a finished scan, labelled; the caller holds no lock (the
+// record is a snapshot's own copy).
+std::vector<SharedPeak> peaksForSharing(const trecdata& record, double crystalSpacingPm);
+
+} // namespace kavro
