@@ -8,6 +8,7 @@
 #include "gui/ExportProgress.h"
 #include "gui/HintSwitch.h"
 #include "gui/InitialisingWindow.h"
+#include "gui/Language.h"
 #include "gui/MainWindow.h"
 #include "gui/MoveArmDialog.h"
 #include "gui/MoveArmShortcut.h"
@@ -29,20 +30,27 @@ namespace kavro {
 
 namespace {
 const char* const usage =
-    "usage: kavro [--simulate | --port PATH] [--settings FILE]\n"
+    "usage: kavro [--simulate | --port PATH] [--settings FILE] [--language CODE]\n"
     "  (no option)      the USB converter described \"MQ417\"\n"
     "  --simulate       the simulated apparatus built in\n"
     "  --port PATH      a serial tty (a converter on ftdi_sio, or kavro-sim's pty)\n"
     "  --settings FILE  the settings file instead of the user's rtg.ini\n"
+    "  --language CODE  the windows' language for this run (%1)\n"
     "  --help, --version\n";
+
+QString languageCodes() {
+    return (QStringList{englishCode} + translatedLanguages()).join(", ");
+}
 
 struct Options {
     ThreadSetup thread;
+    std::optional<QString> language;
 };
 
 Options parseArguments(const QStringList& arguments) {
     bool simulate = false;
     std::optional<std::string> port, settings;
+    std::optional<QString> language;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         const auto value = [&](const char* what) {
@@ -56,7 +64,12 @@ Options parseArguments(const QStringList& arguments) {
             port = value("a path");
         else if (a == "--settings")
             settings = value("a file");
-        else
+        else if (a == "--language") {
+            language = QString::fromStdString(value("a language code"));
+            if (!isOfferedLanguage(*language))
+                throw std::invalid_argument("kavro: --language takes one of " +
+                                            languageCodes().toStdString());
+        } else
             throw std::invalid_argument("kavro: unknown argument " + a.toStdString() +
                                         " (try --help)");
     }
@@ -64,6 +77,7 @@ Options parseArguments(const QStringList& arguments) {
     if (!link)
         throw std::invalid_argument(std::string("kavro: ") + exclusiveLinkOptions);
     Options options;
+    options.language = language;
     options.thread.link = *link;
     options.thread.settingsPath =
         settings ? std::filesystem::path(*settings) : defaultSettingsPath();
@@ -74,7 +88,7 @@ Options parseArguments(const QStringList& arguments) {
 
 std::optional<QString> Program::informationFor(const QStringList& arguments) {
     if (arguments.contains("--help"))
-        return QString(usage);
+        return QString(usage).arg(languageCodes());
     if (arguments.contains("--version"))
         return QString("kavro %1\n").arg(KAVRO_VERSION);
     parseArguments(arguments);
@@ -99,6 +113,11 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
     const char separator = localeDecimalSeparator();
     ensureFolderFor(options.thread.safetyPath); // without the folder the safety copy is skipped
     settings_ = std::make_unique<ProfileFile>(options.thread.settingsPath);
+    // Before the first window, so every text is made in the chosen language.
+    const auto stored = QString::fromStdString(readLanguage(*settings_));
+    translators_ = std::make_unique<Translators>(options.language            ? *options.language
+                                                 : isOfferedLanguage(stored) ? stored
+                                                                             : systemLanguage());
     hints_ = std::make_unique<HintSwitch>();
 
     main_ = new MainWindow(options.thread, *settings_, *dialogs_, separator);
@@ -131,7 +150,9 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
     if (options.thread.link.mode == LinkChoice::Mode::Simulate) {
         // A first scan on the simulator counts nothing while the detector's HV is off.
         auto* rec = main_->findChild<QWidget*>("rec");
-        rec->setToolTip(rec->toolTip() + "\n(simulator: press HV first, then this button)");
+        rec->setToolTip(rec->toolTip() + "\n" +
+                        QCoreApplication::translate(
+                            "kavro::Program", "(simulator: press HV first, then this button)"));
     }
     for (QWidget* w : std::initializer_list<QWidget*>{main_, setup_, others.moveArm, others.scalar,
                                                       others.supportNotice, others.evaluation})
