@@ -4,6 +4,7 @@
 #include "core/NumberText.h"
 #include "core/Real6.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <cstdio>
@@ -54,8 +55,9 @@ void paintHeader(QPainter& painter, const trecdata& record, bool forPrint, char 
         drawTopLeft(painter, x, 1, text);
     };
     int x = 50;
-    label(x, "RANGE");
-    x += metrics.horizontalAdvance("RANGE ");
+    const QString range = QCoreApplication::translate("PlotPainter", "RANGE");
+    label(x, range);
+    x += metrics.horizontalAdvance(range + ' ');
     value(x, QString::fromStdString(
                  record.roiText(record.currentRoi, separator).value_or(std::string())));
     x += metrics.horizontalAdvance("130,00 deg to 130,00 deg   ");
