@@ -28,7 +28,7 @@ DiagnosticsWindow::DiagnosticsWindow(QWidget* mainWindow, std::function<bool()> 
     report_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     again_ = new QPushButton(tr("Examine again"), this);
     again_->setObjectName("examine");
-    auto* copy = new QPushButton("Copy", this);
+    auto* copy = new QPushButton(tr("Copy"), this);
     copy->setObjectName("copy");
     auto* close = new QPushButton(tr("Close"), this);
     close->setObjectName("close");

@@ -3,7 +3,7 @@
 #include "analysis/PeakTable.h"
 #include "core/NumberText.h"
 #include "gui/Dialogs.h"
-#include "gui/ShownText.h"
+#include "plot/ShownText.h"
 #include "scan/trecdata.h"
 
 #include <QCheckBox>

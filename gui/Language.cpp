@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QLocale>
 
 namespace kavro {
 
@@ -15,8 +14,15 @@ bool isOfferedLanguage(const QString& code) {
 }
 
 QString languageName(const QString& code) {
-    const QString name = QLocale(code).nativeLanguageName();
-    return name.left(1).toUpper() + name.mid(1);
+    // Each catalogue names its own language: its translation of this entry.
+    static const char* const english = QT_TRANSLATE_NOOP("LanguageName", "English");
+    if (code == englishCode)
+        return english;
+    QTranslator catalogue;
+    for (const QString& folder : catalogueFolders())
+        if (catalogue.load("kavro_" + code, folder))
+            return catalogue.translate("LanguageName", english);
+    return code;
 }
 
 QString systemLanguage(const std::function<QByteArray(const char* name)>& environment) {

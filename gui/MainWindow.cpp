@@ -23,7 +23,9 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyleOption>
 #include <QThread>
+#include <algorithm>
 
 namespace kavro {
 
@@ -82,7 +84,9 @@ QPushButton* pushButton(QWidget* parent, const QString& name, const QString& tex
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setToolTip(hint);
-    b->setGeometry(x, 6, width, 26);
+    // as given, or wider where a language's caption needs it (the bar places by widths)
+    const int caption = b->fontMetrics().horizontalAdvance(text) + 12;
+    b->setGeometry(x, 6, std::max(width, caption), 26);
     return b;
 }
 
@@ -92,6 +96,17 @@ QComboBox* pickList(QWidget* parent, const QString& name, const QStringList& ite
     c->setObjectName(name);
     c->addItems(items);
     c->setGeometry(x, y, width, 22);
+    // as given, or wider where an item needs it
+    QStyleOptionComboBox option;
+    option.initFrom(c);
+    const int field =
+        c->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c)
+            .width();
+    int widest = 0;
+    for (const QString& item : items)
+        widest = std::max(widest, c->fontMetrics().horizontalAdvance(item));
+    c->resize(width + std::max(0, widest - field), 22);
     return c;
 }
 } // namespace

@@ -6,10 +6,10 @@
 #include "gui/MainWindow.h"
 #include "gui/MoveArmDialog.h"
 #include "gui/SetupDialog.h"
-#include "gui/ShownText.h"
 #include "gui/Stepping.h"
 #include "gui/widgets/SpeedButton.h"
 #include "gui/widgets/SpinButton.h"
+#include "plot/ShownText.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "gui/MainWindow.h"
 #include "gui/ScanFileDialogs.h"
 #include "gui/SetupDialog.h"
-#include "gui/ShownText.h"
 #include "gui/widgets/SpeedButton.h"
+#include "plot/ShownText.h"
 #include "scan/EntryText.h"
 #include "scan/trecdata.h"
 

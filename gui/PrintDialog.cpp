@@ -60,7 +60,7 @@ PrintDialog::PrintDialog(QWidget* parent, Dialogs& dialogs) : QDialog(parent), d
     print_->setEnabled(false);
     QStringList names = QPrinterInfo::availablePrinterNames();
     if (names.isEmpty())
-        names << pdfEntry;
+        names << tr(pdfEntry);
     printers_->addItems(names);
     print_->setEnabled(true);
     const int current = printers_->findText(QPrinterInfo::defaultPrinterName());
@@ -88,7 +88,7 @@ bool PrintDialog::prepareOutput() {
 }
 
 bool PrintDialog::pdfChosen() const {
-    return printers_->currentText() == pdfEntry;
+    return printers_->currentText() == tr(pdfEntry);
 }
 
 void PrintDialog::printerChosen() {

@@ -18,6 +18,7 @@
 #include "gui/SetupDialog.h"
 #include "gui/SupportNotice.h"
 #include "gui/WaitingWindow.h"
+#include "plot/ShownText.h"
 #include "setup/ProfileFile.h"
 #include "setup/RtgSettings.h"
 #include "setup/SettingsPaths.h"
@@ -136,7 +137,7 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
     others.scalar->setWaitingWindow(*others.waiting);
     others.supportNotice =
         new SupportNotice(main_, QString::fromStdString(readSupportEmail(*settings_)),
-                          QString::fromStdString(readSupportPhone(*settings_)));
+                          shownText(readSupportPhone(*settings_)));
     others.supportNotice->setWindowModality(Qt::ApplicationModal);
     others.initialising = new InitialisingWindow(main_, others.scalar);
     auto* diagnostics = new DiagnosticsWindow(

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kavro {
 
@@ -53,7 +54,14 @@ RegionsEditor::RegionsEditor(QWidget* mainWindow, Dialogs& dialogs)
     ranges_->item(0, 2)->setText(tr("End angle"));
     for (int r = 1; r < rows; ++r)
         ranges_->item(r, 0)->setText(QString::number(r));
-    ranges_->setFixedSize(168, rows * 18 + 2 * ranges_->frameWidth());
+    // The columns as given, or wider where a language's caption needs it.
+    int tableWidth = 8;
+    for (int c = 0; c < 3; ++c) {
+        const int caption = ranges_->fontMetrics().horizontalAdvance(ranges_->item(0, c)->text());
+        ranges_->setColumnWidth(c, std::max(widths[c], caption + 8));
+        tableWidth += ranges_->columnWidth(c);
+    }
+    ranges_->setFixedSize(tableWidth, rows * 18 + 2 * ranges_->frameWidth());
 
     auto* applyButton = new QPushButton(tr("Apply"), this);
     applyButton->setObjectName("Apply");

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace kavro {
 
@@ -107,8 +108,14 @@ RegionsPanel::RegionsPanel(QWidget* panel5, QObject* parent) : QObject(parent), 
     }
     aranges_->item(0, 0)->setText(tr("Start angle"));
     aranges_->item(0, 1)->setText(tr("End angle"));
-    const int frame = 2 * aranges_->frameWidth();
-    aranges_->setFixedSize(2 * columnWidth + frame, 6 * rowHeight + frame);
+    // The columns as given, or wider where a caption needs it (drawn 8 pixels inside).
+    int width = 2 * aranges_->frameWidth();
+    for (int c = 0; c < 2; ++c) {
+        const int caption = aranges_->fontMetrics().horizontalAdvance(aranges_->item(0, c)->text());
+        aranges_->setColumnWidth(c, std::max(columnWidth, caption + 10));
+        width += aranges_->columnWidth(c);
+    }
+    aranges_->setFixedSize(width, 6 * rowHeight + 2 * aranges_->frameWidth());
     panel5->installEventFilter(this);
     layoutInside();
 }

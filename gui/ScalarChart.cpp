@@ -1,6 +1,6 @@
 #include "gui/ScalarChart.h"
 
-#include "gui/ShownText.h"
+#include "plot/ShownText.h"
 
 #include <QCategoryAxis>
 #include <QChart>

@@ -3,6 +3,7 @@
 #include "core/Elements.h"
 #include "core/NumberText.h"
 #include "core/Real6.h"
+#include "plot/ShownText.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -58,8 +59,7 @@ void paintHeader(QPainter& painter, const trecdata& record, bool forPrint, char 
     const QString range = QCoreApplication::translate("PlotPainter", "RANGE");
     label(x, range);
     x += metrics.horizontalAdvance(range + ' ');
-    value(x, QString::fromStdString(
-                 record.roiText(record.currentRoi, separator).value_or(std::string())));
+    value(x, shownText(record.roiText(record.currentRoi, separator).value_or(std::string())));
     x += metrics.horizontalAdvance("130,00 deg to 130,00 deg   ");
     label(x, "DHV");
     x += metrics.horizontalAdvance("DHV ");

@@ -247,6 +247,14 @@
         <source>Edge at 2θ = %1°: λ = %2 pm, E = %3 keV, no tabulated K edge near</source>
         <translation>Kante bei 2θ = %1°: λ = %2 pm, E = %3 keV, keine tabellierte K-Kante in der Nähe</translation>
     </message>
+    <message>
+        <source> not set (rtg.ini [Support] phone)</source>
+        <translation> nicht eingetragen (rtg.ini [Support] phone)</translation>
+    </message>
+    <message>
+        <source>%1 deg to %2 deg</source>
+        <translation>%1° bis %2°</translation>
+    </message>
 </context>
 <context>
     <name>EvaluationPlot</name>
@@ -273,6 +281,13 @@
     <message>
         <source>Energy E</source>
         <translation>Energie E</translation>
+    </message>
+</context>
+<context>
+    <name>LanguageName</name>
+    <message>
+        <source>English</source>
+        <translation>Deutsch</translation>
     </message>
 </context>
 <context>
@@ -338,6 +353,10 @@
     <message>
         <source>The examination failed: %1</source>
         <translation>Die Prüfung schlug fehl: %1</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
     </message>
 </context>
 <context>
@@ -811,7 +830,7 @@
     <name>kavro::PrintDialog</name>
     <message>
         <source>Print</source>
-        <translation>Druck</translation>
+        <translation>Drucken</translation>
     </message>
     <message>
         <source>Select printer</source>
@@ -844,6 +863,10 @@
     <message>
         <source>PDF file (*.pdf)|*.pdf</source>
         <translation>PDF-Datei (*.pdf)|*.pdf</translation>
+    </message>
+    <message>
+        <source>PDF file</source>
+        <translation>PDF-Datei</translation>
     </message>
 </context>
 <context>
@@ -924,11 +947,11 @@
     </message>
     <message>
         <source>Start angle</source>
-        <translation>Startwinkel</translation>
+        <translation>Start</translation>
     </message>
     <message>
         <source>End angle</source>
-        <translation>Endwinkel</translation>
+        <translation>Ende</translation>
     </message>
 </context>
 <context>
@@ -1089,7 +1112,7 @@ strom:</translation>
     </message>
     <message>
         <source>Set phys. arm rng.</source>
-        <translation>Armbereich setzen</translation>
+        <translation>Bereich setzen</translation>
     </message>
     <message>
         <source>Detector HV limit  [V]</source>
@@ -1109,7 +1132,7 @@ strom:</translation>
     </message>
     <message>
         <source>Warn on new experiment erases old one</source>
-        <translation>Warnen, wenn ein neuer Versuch den alten löscht</translation>
+        <translation>Vor dem Löschen eines Versuchs warnen</translation>
     </message>
     <message>
         <source>Close</source>

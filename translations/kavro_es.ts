@@ -247,6 +247,14 @@
         <source>Edge at 2θ = %1°: λ = %2 pm, E = %3 keV, no tabulated K edge near</source>
         <translation>Borde en 2θ = %1°: λ = %2 pm, E = %3 keV, ningún borde K tabulado cercano</translation>
     </message>
+    <message>
+        <source> not set (rtg.ini [Support] phone)</source>
+        <translation> sin indicar (rtg.ini [Support] phone)</translation>
+    </message>
+    <message>
+        <source>%1 deg to %2 deg</source>
+        <translation>%1° a %2°</translation>
+    </message>
 </context>
 <context>
     <name>EvaluationPlot</name>
@@ -273,6 +281,13 @@
     <message>
         <source>Energy E</source>
         <translation>Energía E</translation>
+    </message>
+</context>
+<context>
+    <name>LanguageName</name>
+    <message>
+        <source>English</source>
+        <translation>Español</translation>
     </message>
 </context>
 <context>
@@ -338,6 +353,10 @@
     <message>
         <source>The examination failed: %1</source>
         <translation>El examen falló: %1</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
     </message>
 </context>
 <context>
@@ -811,7 +830,7 @@
     <name>kavro::PrintDialog</name>
     <message>
         <source>Print</source>
-        <translation>Impr.</translation>
+        <translation>Imprimir</translation>
     </message>
     <message>
         <source>Select printer</source>
@@ -844,6 +863,10 @@
     <message>
         <source>PDF file (*.pdf)|*.pdf</source>
         <translation>Archivo PDF (*.pdf)|*.pdf</translation>
+    </message>
+    <message>
+        <source>PDF file</source>
+        <translation>Archivo PDF</translation>
     </message>
 </context>
 <context>
@@ -924,11 +947,11 @@
     </message>
     <message>
         <source>Start angle</source>
-        <translation>Áng. inicial</translation>
+        <translation>Inicio</translation>
     </message>
     <message>
         <source>End angle</source>
-        <translation>Áng. final</translation>
+        <translation>Fin</translation>
     </message>
 </context>
 <context>
@@ -1110,7 +1133,7 @@ del tubo:</translation>
     </message>
     <message>
         <source>Warn on new experiment erases old one</source>
-        <translation>Avisar si un experimento nuevo borra el anterior</translation>
+        <translation>Avisar antes de borrar un experimento</translation>
     </message>
     <message>
         <source>Close</source>
@@ -1148,7 +1171,7 @@ del tubo:</translation>
     <name>kavro::WaitingWindow</name>
     <message>
         <source>Waiting for data, please wait ....</source>
-        <translation>Esperando datos, espere por favor ...</translation>
+        <translation>Esperando datos, espere ...</translation>
     </message>
     <message>
         <source>Abort</source>

@@ -247,6 +247,14 @@
         <source>Edge at 2θ = %1°: λ = %2 pm, E = %3 keV, no tabulated K edge near</source>
         <translation>Seuil à 2θ = %1° : λ = %2 pm, E = %3 keV, aucun seuil K tabulé proche</translation>
     </message>
+    <message>
+        <source> not set (rtg.ini [Support] phone)</source>
+        <translation> non renseigné (rtg.ini [Support] phone)</translation>
+    </message>
+    <message>
+        <source>%1 deg to %2 deg</source>
+        <translation>%1° à %2°</translation>
+    </message>
 </context>
 <context>
     <name>EvaluationPlot</name>
@@ -273,6 +281,13 @@
     <message>
         <source>Energy E</source>
         <translation>Énergie E</translation>
+    </message>
+</context>
+<context>
+    <name>LanguageName</name>
+    <message>
+        <source>English</source>
+        <translation>Français</translation>
     </message>
 </context>
 <context>
@@ -338,6 +353,10 @@
     <message>
         <source>The examination failed: %1</source>
         <translation>L’examen a échoué : %1</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
     </message>
 </context>
 <context>
@@ -549,7 +568,7 @@
     </message>
     <message>
         <source>Data:</source>
-        <translation>Données :</translation>
+        <translation>Point :</translation>
     </message>
     <message>
         <source>Opens help system</source>
@@ -811,7 +830,7 @@
     <name>kavro::PrintDialog</name>
     <message>
         <source>Print</source>
-        <translation>Impr.</translation>
+        <translation>Imprimer</translation>
     </message>
     <message>
         <source>Select printer</source>
@@ -844,6 +863,10 @@
     <message>
         <source>PDF file (*.pdf)|*.pdf</source>
         <translation>Fichier PDF (*.pdf)|*.pdf</translation>
+    </message>
+    <message>
+        <source>PDF file</source>
+        <translation>Fichier PDF</translation>
     </message>
 </context>
 <context>
@@ -924,11 +947,11 @@
     </message>
     <message>
         <source>Start angle</source>
-        <translation>Angle début</translation>
+        <translation>Début</translation>
     </message>
     <message>
         <source>End angle</source>
-        <translation>Angle fin</translation>
+        <translation>Fin</translation>
     </message>
 </context>
 <context>
@@ -1110,7 +1133,7 @@ tube :</translation>
     </message>
     <message>
         <source>Warn on new experiment erases old one</source>
-        <translation>Avertir si une nouvelle mesure efface l’ancienne</translation>
+        <translation>Avertir avant d’effacer une mesure</translation>
     </message>
     <message>
         <source>Close</source>
@@ -1148,7 +1171,7 @@ tube :</translation>
     <name>kavro::WaitingWindow</name>
     <message>
         <source>Waiting for data, please wait ....</source>
-        <translation>Attente des données, veuillez patienter ...</translation>
+        <translation>Attente des données, patientez ...</translation>
     </message>
     <message>
         <source>Abort</source>

@@ -1,4 +1,4 @@
-#include "gui/ShownText.h"
+#include "plot/ShownText.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -35,6 +35,10 @@ namespace {
     QT_TRANSLATE_NOOP("CoreText", "%1/%2  [deg/sec]"),
     QT_TRANSLATE_NOOP("CoreText", "%1 deg, ----"),
     QT_TRANSLATE_NOOP("CoreText", "%1 deg, %2 cps"),
+    // the plot's and the printout's header
+    QT_TRANSLATE_NOOP("CoreText", "%1 deg to %2 deg"),
+    // the support notice without a phone number in the settings
+    QT_TRANSLATE_NOOP("CoreText", " not set (rtg.ini [Support] phone)"),
     // the scalar window: list names, table headers, the independent variables and the chart
     QT_TRANSLATE_NOOP("CoreText", "N/A"),
     QT_TRANSLATE_NOOP("CoreText", "none"),
