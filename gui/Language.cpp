@@ -52,6 +52,7 @@ QString systemLanguage() {
 QStringList catalogueFolders() {
     const QString program = QCoreApplication::applicationDirPath();
     return {program + "/translations", program + "/../translations",
+            program + "/../share/kavro/translations",
             QStringLiteral(KAVRO_DATA_DIR "/translations")};
 }
 

@@ -47,7 +47,8 @@ private:
 };
 
 // Where kavro's catalogues are looked for: beside the program, one folder up (the test
-// programs of a build), then the installed folder.
+// programs of a build), the installed folder next to the program's (a package installed to
+// another prefix than the build was configured for), then the configured installed folder.
 QStringList catalogueFolders();
 
 } // namespace kavro
