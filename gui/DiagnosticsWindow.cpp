@@ -18,20 +18,19 @@ DiagnosticsWindow::DiagnosticsWindow(QWidget* mainWindow, std::function<bool()> 
                                      bool simulated)
     : QDialog(mainWindow), linkOpenHere_(std::move(linkOpenHere)), simulated_(simulated) {
     setObjectName("Diagnostics");
-    setWindowTitle("About and diagnostics");
+    setWindowTitle(tr("About and diagnostics"));
     auto* about = new QLabel(
-        QString("kavro %1: operator program for the KAVRO X-ray apparatus").arg(KAVRO_VERSION),
-        this);
+        tr("kavro %1: operator program for the KAVRO X-ray apparatus").arg(KAVRO_VERSION), this);
     about->setObjectName("about");
     report_ = new QPlainTextEdit(this);
     report_->setObjectName("report");
     report_->setReadOnly(true);
     report_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    again_ = new QPushButton("Examine again", this);
+    again_ = new QPushButton(tr("Examine again"), this);
     again_->setObjectName("examine");
-    auto* copy = new QPushButton("Copy", this);
+    auto* copy = new QPushButton(tr("Copy"), this);
     copy->setObjectName("copy");
-    auto* close = new QPushButton("Close", this);
+    auto* close = new QPushButton(tr("Close"), this);
     close->setObjectName("close");
 
     auto* buttons = new QHBoxLayout;
@@ -69,19 +68,21 @@ void DiagnosticsWindow::examine() {
     examining_ = true;
     again_->setEnabled(false);
     const bool connected = !simulated_ && linkOpenHere_();
-    report_->setPlainText("Examining the converters ...");
+    report_->setPlainText(tr("Examining the converters ..."));
     DoctorOptions options;
     options.tryHello = !connected;
     options.simulated = simulated_;
     worker_ = std::thread([this, options, connected] {
         SystemClock clock;
-        std::string text = connected ? "This program holds its link to the apparatus; no "
-                                       "converter is greeted while it does.\n\n"
+        std::string text = connected ? tr("This program holds its link to the apparatus; no "
+                                          "converter is greeted while it does.")
+                                               .toStdString() +
+                                           "\n\n"
                                      : std::string();
         try {
             text += renderReport(examineConnection(DoctorRoots{}, options, clock));
         } catch (const std::exception& e) {
-            text += std::string("The examination failed: ") + e.what() + "\n";
+            text += tr("The examination failed: %1").arg(e.what()).toStdString() + "\n";
         }
         calls_.runAndWait([&] { showReport(QString::fromStdString(text)); });
     });

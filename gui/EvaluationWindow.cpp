@@ -3,6 +3,7 @@
 #include "analysis/PeakTable.h"
 #include "core/NumberText.h"
 #include "gui/Dialogs.h"
+#include "plot/ShownText.h"
 #include "scan/trecdata.h"
 
 #include <QCheckBox>
@@ -164,7 +165,7 @@ EvaluationWindow::EvaluationWindow(QWidget* mainWindow, Dialogs& dialogs, char d
     : QDialog(mainWindow), dialogs_(dialogs), decimalSeparator_(decimalSeparator),
       scans_(std::move(scans)) {
     setObjectName("EvaluationWindow");
-    setWindowTitle("Evaluation");
+    setWindowTitle(tr("Evaluation"));
     setSizeGripEnabled(true);
     request_.decimalSeparator = decimalSeparator;
     buildControls();
@@ -184,34 +185,34 @@ EvaluationWindow::~EvaluationWindow() {
 }
 
 void EvaluationWindow::buildControls() {
-    scanList_ = named<QListWidget>("scans", "Tick scans to overlay them on the shown one");
+    scanList_ = named<QListWidget>("scans", tr("Tick scans to overlay them on the shown one"));
     scanList_->setMaximumHeight(110);
 
-    axis_ = named<QComboBox>("axis", "Quantity along the horizontal axis");
+    axis_ = named<QComboBox>("axis", tr("Quantity along the horizontal axis"));
     for (Axis a : {Axis::armAngle, Axis::braggAngle, Axis::wavelength, Axis::energy})
         axis_->addItem(axisTitle(a), int(a));
 
-    crystal_ =
-        named<QComboBox>("crystal", "Crystal whose plane spacing converts angles to wavelengths");
+    crystal_ = named<QComboBox>("crystal",
+                                tr("Crystal whose plane spacing converts angles to wavelengths"));
     for (const analysis::Crystal& c : analysis::crystals())
         crystal_->addItem(QString("%1 %2").arg(fromView(c.name), fromView(c.planes)), c.spacingPm);
-    crystal_->addItem("Typed spacing", 0.0);
+    crystal_->addItem(tr("Typed spacing"), 0.0);
 
-    spacing_ = named<QDoubleSpinBox>("spacing", "Plane spacing d of the crystal in pm");
+    spacing_ = named<QDoubleSpinBox>("spacing", tr("Plane spacing d of the crystal in pm"));
     spacing_->setDecimals(2);
     spacing_->setRange(10.0, 5000.0);
     spacing_->setSuffix(" pm");
     spacing_->setKeyboardTracking(false);
     spacing_->setValue(crystal_->itemData(0).toDouble());
 
-    anode_ = named<QComboBox>("anode", "Anode of the tube whose lines identify the peaks");
-    anode_->addItem("As recorded, else Cu", QString());
+    anode_ = named<QComboBox>("anode", tr("Anode of the tube whose lines identify the peaks"));
+    anode_->addItem(tr("As recorded, else Cu"), QString());
     for (std::string_view a : analysis::anodes())
         anode_->addItem(fromView(a), fromView(a));
 
     order_ = named<QComboBox>(
-        "order", "Diffraction order: for the axis, and the only one tried in identifying");
-    order_->addItem("1 to 3", 0);
+        "order", tr("Diffraction order: for the axis, and the only one tried in identifying"));
+    order_->addItem(tr("1 to 3"), 0);
     for (int n = 1; n <= 3; ++n)
         order_->addItem(QString("n = %1").arg(n), n);
 
@@ -223,32 +224,33 @@ void EvaluationWindow::buildControls() {
     buildTransmission();
 
     plot_ = new PlotView(request_, this);
-    tableScan_ = named<QComboBox>("tableScan", "Scan whose peaks the table lists and exports");
-    peaks_ = named<QTableWidget>("peaks", "Click a peak to mark it on the plot");
+    tableScan_ = named<QComboBox>("tableScan", tr("Scan whose peaks the table lists and exports"));
+    peaks_ = named<QTableWidget>("peaks", tr("Click a peak to mark it on the plot"));
     peaks_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     peaks_->setSelectionBehavior(QAbstractItemView::SelectRows);
     peaks_->setSelectionMode(QAbstractItemView::SingleSelection);
     peaks_->verticalHeader()->hide();
 
-    exportTable_ = named<QPushButton>(
-        "exportTable", "Save the peak table as CSV or as an Excel workbook", "Export ta&ble...");
-    exportPlot_ = named<QPushButton>("exportPlot", "Save the plot as a PNG, SVG or PDF file",
-                                     "Export p&lot...");
-    close_ = new QPushButton("Clos&e");
+    exportTable_ =
+        named<QPushButton>("exportTable", tr("Save the peak table as CSV or as an Excel workbook"),
+                           tr("Export ta&ble..."));
+    exportPlot_ = named<QPushButton>("exportPlot", tr("Save the plot as a PNG, SVG or PDF file"),
+                                     tr("Export p&lot..."));
+    close_ = new QPushButton(tr("Clos&e"));
     close_->setObjectName("closeButton");
     close_->setAutoDefault(false);
     exportTable_->setAutoDefault(false);
     exportPlot_->setAutoDefault(false);
 
     auto* form = new QFormLayout;
-    form->addRow(buddyLabel("&Axis", axis_), axis_);
-    form->addRow(buddyLabel("C&rystal", crystal_), crystal_);
-    form->addRow(buddyLabel("S&pacing", spacing_), spacing_);
-    form->addRow(buddyLabel("A&node", anode_), anode_);
-    form->addRow(buddyLabel("&Order", order_), order_);
+    form->addRow(buddyLabel(tr("&Axis"), axis_), axis_);
+    form->addRow(buddyLabel(tr("C&rystal"), crystal_), crystal_);
+    form->addRow(buddyLabel(tr("S&pacing"), spacing_), spacing_);
+    form->addRow(buddyLabel(tr("A&node"), anode_), anode_);
+    form->addRow(buddyLabel(tr("&Order"), order_), order_);
 
     auto* side = new QVBoxLayout;
-    side->addWidget(buddyLabel("&Scans", scanList_));
+    side->addWidget(buddyLabel(tr("&Scans"), scanList_));
     side->addWidget(scanList_);
     side->addLayout(form);
     side->addWidget(meanSpacing_);
@@ -262,7 +264,7 @@ void EvaluationWindow::buildControls() {
     auto* peaksLayout = new QVBoxLayout(peaksBox);
     peaksLayout->setContentsMargins(0, 0, 0, 0);
     auto* tableHead = new QHBoxLayout;
-    tableHead->addWidget(buddyLabel("Pea&ks of", tableScan_));
+    tableHead->addWidget(buddyLabel(tr("Pea&ks of"), tableScan_));
     tableHead->addWidget(tableScan_, 1);
     peaksLayout->addLayout(tableHead);
     peaksLayout->addWidget(peaks_);
@@ -300,12 +302,12 @@ void EvaluationWindow::buildControls() {
 }
 
 void EvaluationWindow::buildTransmission() {
-    auto* group = new QGroupBox("Absorption");
-    transmission_ = named<QCheckBox>("transmission",
-                                     "Show the filtered scan's counting rate over the open one's",
-                                     "&Transmission view");
-    openScan_ = named<QComboBox>("openScan", "Scan without filter");
-    filteredScan_ = named<QComboBox>("filteredScan", "The same span scanned with the filter");
+    auto* group = new QGroupBox(tr("Absorption"));
+    transmission_ = named<QCheckBox>(
+        "transmission", tr("Show the filtered scan's counting rate over the open one's"),
+        tr("&Transmission view"));
+    openScan_ = named<QComboBox>("openScan", tr("Scan without filter"));
+    filteredScan_ = named<QComboBox>("filteredScan", tr("The same span scanned with the filter"));
     edge_ = new QLabel;
     edge_->setObjectName("edge");
     edge_->setWordWrap(true);
@@ -317,8 +319,8 @@ void EvaluationWindow::buildTransmission() {
                          "the scan without");
     auto* form = new QFormLayout(group);
     form->addRow(transmission_);
-    form->addRow(buddyLabel("Wit&hout filter", openScan_), openScan_);
-    form->addRow(buddyLabel("&With filter", filteredScan_), filteredScan_);
+    form->addRow(buddyLabel(tr("Wit&hout filter"), openScan_), openScan_);
+    form->addRow(buddyLabel(tr("&With filter"), filteredScan_), filteredScan_);
     form->addRow(edge_);
     form->addRow(moseley_);
     connect(transmission_, &QCheckBox::toggled, this, &EvaluationWindow::refresh);
@@ -505,19 +507,19 @@ void EvaluationWindow::showResult() {
     QString spacing = refusal_;
     if (spacing.isEmpty() && shown < request_.spectra.size()) {
         const analysis::Evaluation& e = request_.spectra[shown].evaluation;
-        spacing = QString::fromStdString(analysis::spacingText(e, decimalSeparator_));
+        spacing = shownText(analysis::spacingText(e, decimalSeparator_));
         for (const std::string& note : analysis::evaluationNotes(e, decimalSeparator_))
-            spacing += "\n" + QString::fromStdString(note);
+            spacing += "\n" + shownText(note);
     }
     meanSpacing_->setText(spacing.trimmed());
     QString edge;
     if (request_.transmission)
-        edge = request_.transmission->edge ? QString::fromStdString(analysis::edgeText(
-                                                 *request_.transmission->edge, decimalSeparator_))
-                                           : QString("No absorption edge found");
+        edge = request_.transmission->edge
+                   ? shownText(analysis::edgeText(*request_.transmission->edge, decimalSeparator_))
+                   : tr("No absorption edge found");
     if (request_.transmission && request_.transmission->aboveOne)
-        edge += "\nT > 1: the scan with the filter holds more than the one without. Are the "
-                "two swapped, or were they made with different tube settings?";
+        edge += "\n" + tr("T > 1: the scan with the filter holds more than the one without. Are "
+                          "the two swapped, or were they made with different tube settings?");
     edge_->setText(edge);
     moseley_->setText(moseleyResult_ ? moseleyDescription(*moseleyResult_, decimalSeparator_)
                                      : QString());
@@ -543,7 +545,7 @@ void EvaluationWindow::fillTable() {
     peaks_->setColumnCount(int(columns.size()));
     QStringList headers;
     for (const analysis::PeakColumn& column : columns)
-        headers << QString::fromStdString(analysis::columnHeader(column));
+        headers << shownText(analysis::columnHeader(column));
     peaks_->setHorizontalHeaderLabels(headers);
     rowPeaks_.clear();
     const std::size_t s = tableSpectrum();
@@ -587,7 +589,7 @@ void EvaluationWindow::exportTable() {
         return;
     const QStringList suffixes{"csv", "xlsx"};
     FileRequest request;
-    request.filters = "CSV text (*.csv)|*.csv|Excel workbook (*.xlsx)|*.xlsx";
+    request.filters = tr("CSV text (*.csv)|*.csv|Excel workbook (*.xlsx)|*.xlsx");
     request.proposedName = "peaks";
     request.defaultSuffix = suffixes.front();
     request.suffixForType = [suffixes](int type) { return suffixes.value(type - 1); };
@@ -607,7 +609,7 @@ void EvaluationWindow::exportPlot() {
     const QStringList suffixes{"png", "svg", "pdf"};
     FileRequest request;
     request.filters =
-        "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf";
+        tr("PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf");
     request.proposedName = "evaluation";
     request.defaultSuffix = suffixes.front();
     request.suffixForType = [suffixes](int type) { return suffixes.value(type - 1); };

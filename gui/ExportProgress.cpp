@@ -11,7 +11,7 @@ ExportProgress::ExportProgress(QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName("TForm5");
-    setWindowTitle("Exporting data to Excel");
+    setWindowTitle(tr("Exporting data to Excel"));
     setFixedSize(297, 33);
     bar_ = new QProgressBar(this);
     bar_->setObjectName("ProgressBar1");

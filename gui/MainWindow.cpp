@@ -23,7 +23,9 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyleOption>
 #include <QThread>
+#include <algorithm>
 
 namespace kavro {
 
@@ -82,7 +84,9 @@ QPushButton* pushButton(QWidget* parent, const QString& name, const QString& tex
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setToolTip(hint);
-    b->setGeometry(x, 6, width, 26);
+    // as given, or wider where a language's caption needs it (the bar places by widths)
+    const int caption = b->fontMetrics().horizontalAdvance(text) + 12;
+    b->setGeometry(x, 6, std::max(width, caption), 26);
     return b;
 }
 
@@ -92,6 +96,17 @@ QComboBox* pickList(QWidget* parent, const QString& name, const QStringList& ite
     c->setObjectName(name);
     c->addItems(items);
     c->setGeometry(x, y, width, 22);
+    // as given, or wider where an item needs it
+    QStyleOptionComboBox option;
+    option.initFrom(c);
+    const int field =
+        c->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c)
+            .width();
+    int widest = 0;
+    for (const QString& item : items)
+        widest = std::max(widest, c->fontMetrics().horizontalAdvance(item));
+    c->resize(width + std::max(0, widest - field), 22);
     return c;
 }
 } // namespace
@@ -156,24 +171,24 @@ void MainWindow::attach(const OtherWindows& others) {
 }
 
 void MainWindow::buildStatusBlock() {
-    label(panel3_, "Label1", "Intensity:", 8, 6);
+    label(panel3_, "Label1", tr("Intensity:"), 8, 6);
     cv_ = label(panel3_, "CV", "", 100, 6, 150);
-    label(panel3_, "Label2", "Arm position:", 260, 6);
+    label(panel3_, "Label2", tr("Arm position:"), 260, 6);
     ca_ = label(panel3_, "CA", "", 350, 6, 130);
-    label(panel3_, "Label9", "X-ray Tube Current:", 490, 6);
+    label(panel3_, "Label9", tr("X-ray Tube Current:"), 490, 6);
     ci_ = label(panel3_, "CI", "", 620, 6, 140);
-    label(panel3_, "Label12", "Detector HV:", 8, 28);
+    label(panel3_, "Label12", tr("Detector HV:"), 8, 28);
     chv_ = label(panel3_, "CHV", "", 100, 28, 150);
-    label(panel3_, "Label14", "Status:", 260, 28);
+    label(panel3_, "Label14", tr("Status:"), 260, 28);
     scanstate_ = label(panel3_, "scanstate", "", 350, 28, 260);
-    label(panel3_, "Label5", "Data:", 620, 28);
+    label(panel3_, "Label5", tr("Data:"), 620, 28);
     coords_ = label(panel3_, "coords", "", 660, 28, 140);
     for (QLabel* text : {cv_, ca_, ci_, chv_, scanstate_}) {
         QFont bold = text->font();
         bold.setBold(true);
         text->setFont(bold);
     }
-    help_ = speedButton(panel3_, "SpeedButton3", "?", "Opens help system", 0, 4, 24, 24);
+    help_ = speedButton(panel3_, "SpeedButton3", "?", tr("Opens help system"), 0, 4, 24, 24);
 }
 
 void MainWindow::buildControlStrip() {
@@ -198,31 +213,33 @@ void MainWindow::buildControlStrip() {
     bevel1_->setFrameShadow(QFrame::Sunken);
     bevel1_->setGeometry(0, 0, 520, controlStripHeight);
 
-    label(panel4_, "Label15", "Dwell time [s] ", 6, 4);
+    label(panel4_, "Label15", tr("Dwell time [s] "), 6, 4);
     sfrq_ = numberDisplay(panel4_, "sfrq", "1.0 ", 6, 24, 56);
     const int dwellTags[] = {100, 10, 1};
     for (int i = 0; i < 3; ++i) {
         dwellSpins_[i] = new SpinButton(QString("SpinButton%1").arg(3 - i), dwellTags[i], panel4_);
         dwellSpins_[i]->move(64 + 17 * i, 23);
     }
-    label(panel4_, "Label8", "Angular res. [deg]", 122, 4);
-    st_ = pickList(panel4_, "st", {"0.5 deg", "0.2 deg", "0.1 deg", "0.05 deg"}, 122, 24, 92);
-    label(panel4_, "Label11", "Experiment Length", 234, 4);
+    label(panel4_, "Label8", tr("Angular res. [deg]"), 122, 4);
+    st_ = pickList(panel4_, "st", {tr("0.5 deg"), tr("0.2 deg"), tr("0.1 deg"), tr("0.05 deg")},
+                   122, 24, 92);
+    label(panel4_, "Label11", tr("Experiment Length"), 234, 4);
     tl_ = label(panel4_, "tl", "", 222, 26, 96);
     tl_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label(panel4_, "Label6", "Range", 340, 4);
+    label(panel4_, "Label6", tr("Range"), 340, 4);
     range_ = pickList(panel4_, "range",
-                      {"auto", "50 cps", "100 cps", "200 cps", "500 cps", "1000 cps", "2000 cps",
-                       "5000 cps", "10000 cps", "20000 cps", "50000 cps"},
+                      {tr("auto"), tr("50 cps"), tr("100 cps"), tr("200 cps"), tr("500 cps"),
+                       tr("1000 cps"), tr("2000 cps"), tr("5000 cps"), tr("10000 cps"),
+                       tr("20000 cps"), tr("50000 cps")},
                       330, 24, 80);
-    label(panel4_, "Label13", "Detector HV [V]", 416, 4);
+    label(panel4_, "Label13", tr("Detector HV [V]"), 416, 4);
     hvctrl_ = numberDisplay(panel4_, "HVctrl", "0", 416, 24, 48);
     const int hvTags[] = {40, 4};
     for (int i = 0; i < 2; ++i) {
         hvSpins_[i] = new SpinButton(QString("SpinButton%1").arg(5 - i), hvTags[i], panel4_);
         hvSpins_[i]->move(465 + 17 * i, 23);
     }
-    hv_ = toggle(panel4_, "HV", "HV", "Turn HV on/off", 499, 23);
+    hv_ = toggle(panel4_, "HV", tr("HV"), tr("Turn HV on/off"), 499, 23);
     hv_->resize(20, 24);
     for (auto* spin : dwellSpins_)
         spin->setFocusProxy(sfrq_);
@@ -234,9 +251,9 @@ void MainWindow::buildControlStrip() {
 }
 
 void MainWindow::buildPlotButtons() {
-    pointto_ = toggle(panel3_, "pointto", "?", "Show data under cursor", 8, 0, true);
-    zoomx_ = toggle(panel3_, "zoomx", "X", "Zoom X scale at cursor position", 32, 0);
-    zoomy_ = toggle(panel3_, "zoomy", "Y", "Zoom Y scale at cursor position", 56, 0);
+    pointto_ = toggle(panel3_, "pointto", "?", tr("Show data under cursor"), 8, 0, true);
+    zoomx_ = toggle(panel3_, "zoomx", "X", tr("Zoom X scale at cursor position"), 32, 0);
+    zoomy_ = toggle(panel3_, "zoomy", "Y", tr("Zoom Y scale at cursor position"), 56, 0);
     auto* mode = new QButtonGroup(this);
     mode->setExclusive(true);
     for (auto* b : {pointto_, zoomx_, zoomy_}) {
@@ -244,44 +261,47 @@ void MainWindow::buildPlotButtons() {
         mode->addButton(b);
     }
     zoomx_->setEnabled(false);
-    unzoomx_ = speedButton(panel3_, "unzoomx", "X", "Unyoom X scale", 32, 0, 22, 22);
+    unzoomx_ = speedButton(panel3_, "unzoomx", "X", tr("Unyoom X scale"), 32, 0, 22, 22);
     unzoomx_->setEnabled(false);
-    unzoomy_ = speedButton(panel3_, "unzoomy", "Y", "Unzoom Z scale", 56, 0, 22, 22);
+    unzoomy_ = speedButton(panel3_, "unzoomy", "Y", tr("Unzoom Z scale"), 56, 0, 22, 22);
     linebtn_ = toggle(panel3_, "linebtn", "/", "", 8, 0, true);
     linebtn_->resize(22, 22);
 }
 
 void MainWindow::buildScanList() {
-    label4_ = label(panel3_, "Label4", "View record", 86, 0);
-    lista_ = pickList(panel3_, "lista", {"Live at 0.5 deg angular res."}, 160, 0, 360);
-    lista_->setToolTip("Select record to display");
+    label4_ = label(panel3_, "Label4", tr("View record"), 86, 0);
+    lista_ = pickList(panel3_, "lista", {tr("Live at 0.5 deg angular res.")}, 160, 0, 360);
+    lista_->setToolTip(tr("Select record to display"));
     lista_->setEditable(false);
-    label3_ = label(panel3_, "Label3", "Comment", 86, 0);
+    label3_ = label(panel3_, "Label3", tr("Comment"), 86, 0);
     comment_ = new QPlainTextEdit("comment", panel3_);
     comment_->setObjectName("comment");
     comment_->setGeometry(160, 0, 360, 28);
 }
 
 void MainWindow::buildCommandBar() {
-    rec_ = toggle(panel2_, "rec", "\u25CF", "Start scaning", 4, 6);
-    pause_ = toggle(panel2_, "_pause", "\u2759\u2759", "Pause scanning", 30, 6);
-    stop_ = speedButton(panel2_, "_stop", "\u25A0", "Stop scanning", 56, 6);
-    ssleft_ = speedButton(panel2_, "ssleft", "\u25C0\u25C0", "Move arm continuously down", 88, 6);
-    sleft_ = speedButton(panel2_, "sleft", "\u25C0", "Move arm 0.05 deg down", 114, 6);
-    sright_ = speedButton(panel2_, "sright", "\u25B6", "Move arm 0.05 deg up", 140, 6);
-    ssright_ = speedButton(panel2_, "ssright", "\u25B6\u25B6", "Move arm continuously up", 166, 6);
-    speaker_ = toggle(panel2_, "speaker", "\u266A", "Turn speaker on/off", 198, 6, true);
-    smode_ = pushButton(panel2_, "smode", "SM", "", 230, 34);
-    reset_ = pushButton(panel2_, "BitBtn3", "Reset", "", 270, 60);
-    save_ = pushButton(panel2_, "BitBtn4", "Save", "Save scan", 0, 60);
-    load_ = pushButton(panel2_, "BitBtn5", "Load", "Load saved scan", 0, 60);
-    close_ = pushButton(panel2_, "BitBtn2", "Close", "Remove current scan from a list", 0, 60);
+    rec_ = toggle(panel2_, "rec", "\u25CF", tr("Start scaning"), 4, 6);
+    pause_ = toggle(panel2_, "_pause", "\u2759\u2759", tr("Pause scanning"), 30, 6);
+    stop_ = speedButton(panel2_, "_stop", "\u25A0", tr("Stop scanning"), 56, 6);
+    ssleft_ =
+        speedButton(panel2_, "ssleft", "\u25C0\u25C0", tr("Move arm continuously down"), 88, 6);
+    sleft_ = speedButton(panel2_, "sleft", "\u25C0", tr("Move arm 0.05 deg down"), 114, 6);
+    sright_ = speedButton(panel2_, "sright", "\u25B6", tr("Move arm 0.05 deg up"), 140, 6);
+    ssright_ =
+        speedButton(panel2_, "ssright", "\u25B6\u25B6", tr("Move arm continuously up"), 166, 6);
+    speaker_ = toggle(panel2_, "speaker", "\u266A", tr("Turn speaker on/off"), 198, 6, true);
+    smode_ = pushButton(panel2_, "smode", tr("SM"), "", 230, 34);
+    reset_ = pushButton(panel2_, "BitBtn3", tr("Reset"), "", 270, 60);
+    save_ = pushButton(panel2_, "BitBtn4", tr("Save"), tr("Save scan"), 0, 60);
+    load_ = pushButton(panel2_, "BitBtn5", tr("Load"), tr("Load saved scan"), 0, 60);
+    close_ =
+        pushButton(panel2_, "BitBtn2", tr("Close"), tr("Remove current scan from a list"), 0, 60);
     close_->setEnabled(false);
-    print_ = speedButton(panel2_, "SpeedButton2", "Print", "print current scan", 0, 6, 40);
+    print_ = speedButton(panel2_, "SpeedButton2", tr("Print"), tr("print current scan"), 0, 6, 40);
     print_->setEnabled(false);
-    setup_ = pushButton(panel2_, "setup", "Setup", "Go to setup dialog box", 0, 60);
+    setup_ = pushButton(panel2_, "setup", tr("Setup"), tr("Go to setup dialog box"), 0, 60);
     setup_->setEnabled(false);
-    exit_ = pushButton(panel2_, "BitBtn7", "Exit", "", 0, 60);
+    exit_ = pushButton(panel2_, "BitBtn7", tr("Exit"), "", 0, 60);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -9,9 +9,9 @@
 namespace kavro {
 
 void MainWindow::buildEvaluateButton() {
-    evaluate_ = new QPushButton("E&valuate", panel5_);
+    evaluate_ = new QPushButton(tr("E&valuate"), panel5_);
     evaluate_->setObjectName("evaluate");
-    evaluate_->setToolTip("Peaks, wavelengths and energies of the shown scan");
+    evaluate_->setToolTip(tr("Peaks, wavelengths and energies of the shown scan"));
     QFont bold = evaluate_->font();
     bold.setBold(true);
     evaluate_->setFont(bold);

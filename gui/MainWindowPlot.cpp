@@ -127,7 +127,7 @@ void MainWindow::SpeedButton2Click() {
     printer.setDocName("KAVRO DRIVER USB v2.44");
     QPainter painter;
     if (!painter.begin(&printer)) {
-        dialogs_.error(this, "The printer could not be started.");
+        dialogs_.error(this, tr("The printer could not be started."));
         return;
     }
     const QString comment = comment_->toPlainText();

@@ -9,6 +9,7 @@
 #include "gui/Stepping.h"
 #include "gui/widgets/SpeedButton.h"
 #include "gui/widgets/SpinButton.h"
+#include "plot/ShownText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,7 +20,7 @@ namespace kavro {
 
 namespace {
 QString text(const std::string& s) {
-    return QString::fromStdString(s);
+    return shownText(s);
 }
 
 void setTextIfChanged(QLabel* label, const QString& text) {
@@ -230,11 +231,11 @@ void MainWindow::redisplayLiveRecord(TRS&) {
 }
 
 void MainWindow::showInitializing(TRS&) {
-    others_.initialising->showMessage("Initializing ...");
+    others_.initialising->showMessage(tr("Initializing ..."));
 }
 
 void MainWindow::showCorrecting(TRS&) {
-    others_.initialising->showMessage("Correcting EEPROM data ...");
+    others_.initialising->showMessage(tr("Correcting EEPROM data ..."));
 }
 
 void MainWindow::releaseMoveButton(TRS&) {

@@ -7,6 +7,7 @@
 #include "gui/ScanFileDialogs.h"
 #include "gui/SetupDialog.h"
 #include "gui/widgets/SpeedButton.h"
+#include "plot/ShownText.h"
 #include "scan/EntryText.h"
 #include "scan/trecdata.h"
 
@@ -97,8 +98,8 @@ trecdata* MainWindow::entryRecord(int index) const {
 QString MainWindow::storedEntryText(const trecdata& record) const {
     auto guard = record.lock();
     const QString name = QFileInfo(QString::fromStdString(record.fileName)).fileName();
-    return QString::fromStdString(entryText(name.toStdString() + ": ", record.angularStep,
-                                            record.dwellTime, decimalSeparator_));
+    return name + ": " +
+           shownText(entryText("", record.angularStep, record.dwellTime, decimalSeparator_));
 }
 
 void MainWindow::listaChange(int index) {
@@ -124,9 +125,9 @@ bool MainWindow::liveModified() const {
 bool MainWindow::confirmErasingLive() {
     if (!liveRecord_ || !liveModified() || !others_.setup->warnsBeforeErasing())
         return true;
-    return dialogs_.question(this, "Warning", "Current scan will be lost. Proceed without saving?",
-                             QMessageBox::Yes | QMessageBox::No,
-                             QMessageBox::No) == QMessageBox::Yes;
+    return dialogs_.question(
+               this, tr("Warning"), tr("Current scan will be lost. Proceed without saving?"),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void MainWindow::commentChange() {
@@ -156,7 +157,7 @@ void MainWindow::closeClick() {
         modified = record->modified;
     }
     if (modified &&
-        dialogs_.question(this, "Warning", "Comment is modified. Proceed without saving?",
+        dialogs_.question(this, tr("Warning"), tr("Comment is modified. Proceed without saving?"),
                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     // Freed only after the next entry is shown, which stores the view into it first.
@@ -172,7 +173,7 @@ void MainWindow::saveClick() {
     if (!shownRecord_)
         return;
     if (!files_->saveWithDialog(shownRecord_, false)) {
-        dialogs_.error(this, "Scan save failed.");
+        dialogs_.error(this, tr("Scan save failed."));
         return;
     }
     forgetSafetyCopy(shownRecord_);
@@ -202,10 +203,10 @@ bool MainWindow::closeQuery() {
         }
         const QString text =
             fileName.isEmpty()
-                ? QString("Current live scan is modified. Save changes?")
-                : "Scan : " + QFileInfo(fileName).fileName() + " is modified. Save changes?";
+                ? tr("Current live scan is modified. Save changes?")
+                : tr("Scan : %1 is modified. Save changes?").arg(QFileInfo(fileName).fileName());
         const auto answer = dialogs_.question(
-            this, "Warning", text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+            this, tr("Warning"), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
             QMessageBox::Yes);
         if (answer == QMessageBox::Yes && files_->saveWithDialog(record, true))
             forgetSafetyCopy(record); // a failed or cancelled save gives it up

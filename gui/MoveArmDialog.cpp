@@ -16,11 +16,11 @@ MoveArmDialog::MoveArmDialog(QWidget* mainWindow, OperatorPort& port, char decim
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), port_(port),
       decimalSeparator_(decimalSeparator) {
     setObjectName("TForm12");
-    setWindowTitle("Move arm");
+    setWindowTitle(tr("Move arm"));
     setFixedSize(216, 107);
     setWindowModality(Qt::ApplicationModal);
 
-    auto* label = new QLabel("Destination angle [deg]", this);
+    auto* label = new QLabel(tr("Destination angle [deg]"), this);
     label->setObjectName("Label7");
     label->setGeometry(8, 8, 200, 16);
     angl_ = new QLabel(this);
@@ -42,12 +42,12 @@ MoveArmDialog::MoveArmDialog(QWidget* mainWindow, OperatorPort& port, char decim
         spins_[i] = spin;
     }
     moveTo_ = new SpeedButton("SpeedButton1", this);
-    moveTo_->setText("Move to");
-    moveTo_->setToolTip("Move arm to desired angle");
+    moveTo_->setText(tr("Move to"));
+    moveTo_->setToolTip(tr("Move arm to desired angle"));
     moveTo_->setCheckable(true);
     moveTo_->setGeometry(8, 70, 90, 26);
     connect(moveTo_, &SpeedButton::clicked, this, &MoveArmDialog::moveToClick);
-    auto* close = new QPushButton("Close", this);
+    auto* close = new QPushButton(tr("Close"), this);
     close->setObjectName("BitBtn1");
     close->setGeometry(128, 70, 80, 26);
     connect(close, &QPushButton::clicked, this, &MoveArmDialog::reject);

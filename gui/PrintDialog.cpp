@@ -15,38 +15,38 @@ namespace kavro {
 
 PrintDialog::PrintDialog(QWidget* parent, Dialogs& dialogs) : QDialog(parent), dialogs_(dialogs) {
     setObjectName("TForm6");
-    setWindowTitle("Print");
+    setWindowTitle(tr("Print"));
     setFixedSize(386, 136);
 
-    auto* label = new QLabel("Select printer", this);
+    auto* label = new QLabel(tr("Select printer"), this);
     label->setObjectName("Label1");
     label->setGeometry(8, 8, 200, 16);
     printers_ = new QComboBox(this);
     printers_->setObjectName("ComboBox1");
     printers_->setGeometry(8, 26, 280, 24);
-    auto* setup = new QPushButton("Setup", this);
+    auto* setup = new QPushButton(tr("Setup"), this);
     setup->setObjectName("BitBtn1");
     setup->setGeometry(300, 26, 78, 25);
 
-    auto* orientation = new QGroupBox("Orientation", this);
+    auto* orientation = new QGroupBox(tr("Orientation"), this);
     orientation->setObjectName("RadioGroup1");
     orientation->setGeometry(8, 58, 180, 70);
-    portrait_ = new QRadioButton("Portrait", orientation);
-    landscape_ = new QRadioButton("Landscape", orientation);
+    portrait_ = new QRadioButton(tr("Portrait"), orientation);
+    landscape_ = new QRadioButton(tr("Landscape"), orientation);
     auto* radios = new QVBoxLayout(orientation);
     radios->addWidget(portrait_);
     radios->addWidget(landscape_);
     landscape_->setChecked(true);
 
-    comment_ = new QCheckBox("Print comment", this);
+    comment_ = new QCheckBox(tr("Print comment"), this);
     comment_->setObjectName("CheckBox1");
     comment_->setGeometry(200, 64, 180, 20);
     comment_->setChecked(true);
-    print_ = new QPushButton("Print", this);
+    print_ = new QPushButton(tr("Print"), this);
     print_->setObjectName("BitBtn2");
     print_->setGeometry(200, 100, 85, 27);
     print_->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName("BitBtn3");
     cancel->setGeometry(293, 100, 85, 27);
 
@@ -60,7 +60,7 @@ PrintDialog::PrintDialog(QWidget* parent, Dialogs& dialogs) : QDialog(parent), d
     print_->setEnabled(false);
     QStringList names = QPrinterInfo::availablePrinterNames();
     if (names.isEmpty())
-        names << pdfEntry;
+        names << tr(pdfEntry);
     printers_->addItems(names);
     print_->setEnabled(true);
     const int current = printers_->findText(QPrinterInfo::defaultPrinterName());
@@ -78,7 +78,7 @@ bool PrintDialog::prepareOutput() {
     if (!pdfChosen())
         return true;
     FileRequest request;
-    request.filters = "PDF file (*.pdf)|*.pdf";
+    request.filters = tr("PDF file (*.pdf)|*.pdf");
     request.defaultSuffix = "pdf";
     const auto choice = dialogs_.saveFile(this, request);
     if (!choice)
@@ -88,7 +88,7 @@ bool PrintDialog::prepareOutput() {
 }
 
 bool PrintDialog::pdfChosen() const {
-    return printers_->currentText() == pdfEntry;
+    return printers_->currentText() == tr(pdfEntry);
 }
 
 void PrintDialog::printerChosen() {

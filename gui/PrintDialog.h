@@ -17,7 +17,7 @@ class Dialogs;
 class PrintDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr const char* pdfEntry = "PDF file";
+    static constexpr const char* pdfEntry = QT_TR_NOOP("PDF file");
 
     PrintDialog(QWidget* parent, Dialogs& dialogs);
 

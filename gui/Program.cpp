@@ -8,6 +8,7 @@
 #include "gui/ExportProgress.h"
 #include "gui/HintSwitch.h"
 #include "gui/InitialisingWindow.h"
+#include "gui/Language.h"
 #include "gui/MainWindow.h"
 #include "gui/MoveArmDialog.h"
 #include "gui/MoveArmShortcut.h"
@@ -18,6 +19,7 @@
 #include "gui/ShareWindow.h"
 #include "gui/SupportNotice.h"
 #include "gui/WaitingWindow.h"
+#include "plot/ShownText.h"
 #include "setup/ProfileFile.h"
 #include "setup/RtgSettings.h"
 #include "setup/SettingsPaths.h"
@@ -34,21 +36,27 @@ namespace kavro {
 namespace {
 std::string usage() {
     return "usage: kavro [--simulate [SIMULATOR OPTIONS] | --port PATH] [--settings FILE]\n"
-           "        [--share [ADDR:]PORT]\n"
+           "        [--share [ADDR:]PORT] [--language CODE]\n"
            "  (no option)      the USB converter described \"MQ417\"\n"
            "  --simulate       the simulated apparatus built in\n"
            "  --port PATH      a serial tty (a converter on ftdi_sio, or kavro-sim's pty)\n"
            "  --settings FILE  the settings file instead of the user's rtg.ini\n"
            "  --share [ADDR:]PORT  share the scans with a class at once (port 0: any free port;\n"
            "                   no ADDR: every interface)\n"
+           "  --language CODE  the windows' language for this run (%1)\n"
            "  --help, --version\n"
            "Simulator options, with --simulate:\n" +
            simulatorOptionsHelp(2, 22);
 }
 
+QString languageCodes() {
+    return (QStringList{englishCode} + translatedLanguages()).join(", ");
+}
+
 struct Options {
     ThreadSetup thread;
     std::optional<ShareAddress> share;
+    std::optional<QString> language;
 };
 
 Options parseArguments(const QStringList& arguments) {
@@ -56,6 +64,7 @@ Options parseArguments(const QStringList& arguments) {
     std::optional<std::string> port, settings;
     std::map<std::string, std::string> simulatorValues;
     std::optional<ShareAddress> share;
+    std::optional<QString> language;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         const auto value = [&](const char* what) {
@@ -77,6 +86,11 @@ Options parseArguments(const QStringList& arguments) {
             if (!share)
                 throw std::invalid_argument("kavro: --share " + text +
                                             ": expected [ADDRESS:]PORT, the port 0 to 65535");
+        } else if (a == "--language") {
+            language = QString::fromStdString(value("a language code"));
+            if (!isOfferedLanguage(*language))
+                throw std::invalid_argument("kavro: --language takes one of " +
+                                            languageCodes().toStdString());
         } else
             throw std::invalid_argument("kavro: unknown argument " + a.toStdString() +
                                         " (try --help)");
@@ -85,6 +99,7 @@ Options parseArguments(const QStringList& arguments) {
     if (!link)
         throw std::invalid_argument(std::string("kavro: ") + exclusiveLinkOptions);
     Options options;
+    options.language = language;
     options.thread.link = *link;
     try {
         applySimulatorOptions(options.thread.link, simulatorValues, "--simulate");
@@ -101,7 +116,7 @@ Options parseArguments(const QStringList& arguments) {
 
 std::optional<QString> Program::informationFor(const QStringList& arguments) {
     if (arguments.contains("--help"))
-        return QString::fromStdString(usage());
+        return QString::fromStdString(usage()).arg(languageCodes());
     if (arguments.contains("--version"))
         return QString("kavro %1\n").arg(KAVRO_VERSION);
     parseArguments(arguments);
@@ -126,6 +141,11 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
     const char separator = localeDecimalSeparator();
     ensureFolderFor(options.thread.safetyPath); // without the folder the safety copy is skipped
     settings_ = std::make_unique<ProfileFile>(options.thread.settingsPath);
+    // Before the first window, so every text is made in the chosen language.
+    const auto stored = QString::fromStdString(readLanguage(*settings_));
+    translators_ = std::make_unique<Translators>(options.language            ? *options.language
+                                                 : isOfferedLanguage(stored) ? stored
+                                                                             : systemLanguage());
     hints_ = std::make_unique<HintSwitch>();
 
     main_ = new MainWindow(options.thread, *settings_, *dialogs_, separator);
@@ -144,7 +164,7 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
     others.scalar->setWaitingWindow(*others.waiting);
     others.supportNotice =
         new SupportNotice(main_, QString::fromStdString(readSupportEmail(*settings_)),
-                          QString::fromStdString(readSupportPhone(*settings_)));
+                          shownText(readSupportPhone(*settings_)));
     others.supportNotice->setWindowModality(Qt::ApplicationModal);
     others.initialising = new InitialisingWindow(main_, others.scalar);
     auto* diagnostics = new DiagnosticsWindow(
@@ -163,7 +183,9 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
     if (options.thread.link.mode == LinkChoice::Mode::Simulate) {
         // A first scan on the simulator counts nothing while the detector's HV is off.
         auto* rec = main_->findChild<QWidget*>("rec");
-        rec->setToolTip(rec->toolTip() + "\n(simulator: press HV first, then this button)");
+        rec->setToolTip(rec->toolTip() + "\n" +
+                        QCoreApplication::translate(
+                            "kavro::Program", "(simulator: press HV first, then this button)"));
     }
     for (QWidget* w : std::initializer_list<QWidget*>{main_, setup_, others.moveArm, others.scalar,
                                                       others.supportNotice, others.evaluation})

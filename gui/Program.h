@@ -16,6 +16,7 @@ class MainWindow;
 class MoveArmShortcut;
 class ProfileFile;
 class SetupDialog;
+class Translators;
 
 // The desktop program: every window, created once in the program's order, the control
 // thread started by the main window, and the main window shown. Its destruction is the
@@ -44,6 +45,7 @@ public:
 
 private:
     std::unique_ptr<Dialogs> dialogs_;
+    std::unique_ptr<Translators> translators_;
     std::unique_ptr<ProfileFile> settings_;
     std::unique_ptr<HintSwitch> hints_;
     MainWindow* main_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kavro {
 
@@ -25,7 +26,7 @@ QString degreesText(std::int32_t position, char separator) {
 RegionsEditor::RegionsEditor(QWidget* mainWindow, Dialogs& dialogs)
     : QDialog(mainWindow), dialogs_(dialogs), separator_(localeDecimalSeparator()) {
     setObjectName("TForm11");
-    setWindowTitle("Regions of interest");
+    setWindowTitle(tr("Regions of interest"));
 
     ranges_ = new QTableWidget(rows, 3, this);
     ranges_->setObjectName("ranges");
@@ -48,17 +49,24 @@ RegionsEditor::RegionsEditor(QWidget* mainWindow, Dialogs& dialogs)
             ranges_->setItem(r, c, item);
         }
     }
-    ranges_->item(0, 0)->setText("No.");
-    ranges_->item(0, 1)->setText("Start angle");
-    ranges_->item(0, 2)->setText("End angle");
+    ranges_->item(0, 0)->setText(tr("No."));
+    ranges_->item(0, 1)->setText(tr("Start angle"));
+    ranges_->item(0, 2)->setText(tr("End angle"));
     for (int r = 1; r < rows; ++r)
         ranges_->item(r, 0)->setText(QString::number(r));
-    ranges_->setFixedSize(168, rows * 18 + 2 * ranges_->frameWidth());
+    // The columns as given, or wider where a language's caption needs it.
+    int tableWidth = 8;
+    for (int c = 0; c < 3; ++c) {
+        const int caption = ranges_->fontMetrics().horizontalAdvance(ranges_->item(0, c)->text());
+        ranges_->setColumnWidth(c, std::max(widths[c], caption + 8));
+        tableWidth += ranges_->columnWidth(c);
+    }
+    ranges_->setFixedSize(tableWidth, rows * 18 + 2 * ranges_->frameWidth());
 
-    auto* applyButton = new QPushButton("Apply", this);
+    auto* applyButton = new QPushButton(tr("Apply"), this);
     applyButton->setObjectName("Apply");
     applyButton->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName("Cancel");
     connect(applyButton, &QPushButton::clicked, this, &RegionsEditor::apply);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -98,9 +106,9 @@ void RegionsEditor::apply() {
         for (int column = 1; column <= 2; ++column) {
             const AngleCode code = parseAngleCell(column, row).code;
             if (code == AngleCode::NotNumber)
-                return refuse(column, row, "Invalid character");
+                return refuse(column, row, tr("Invalid character"));
             if (code == AngleCode::BelowStart || code == AngleCode::AboveEnd)
-                return refuse(column, row, "Out of range");
+                return refuse(column, row, tr("Out of range"));
         }
     }
     std::vector<std::pair<double, double>> pairs;
@@ -109,7 +117,7 @@ void RegionsEditor::apply() {
         const AngleCell end = parseAngleCell(2, row);
         const bool startEmpty = start.code == AngleCode::Empty;
         if (startEmpty != (end.code == AngleCode::Empty))
-            return refuse(startEmpty ? 1 : 2, row, "Range incomplete");
+            return refuse(startEmpty ? 1 : 2, row, tr("Range incomplete"));
         if (!startEmpty)
             pairs.emplace_back(start.degrees, end.degrees);
     }
@@ -117,7 +125,7 @@ void RegionsEditor::apply() {
     std::vector<Roi> regions = review.regions;
     if (review.offGrid || review.disorder) {
         const auto answer = dialogs_.message(
-            this, "Warning", "Ranges need to be modified/rearanged. Continue and modify?",
+            this, tr("Warning"), tr("Ranges need to be modified/rearanged. Continue and modify?"),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::NoIcon, QMessageBox::Yes);
         if (answer != QMessageBox::Yes)
             return;
@@ -149,7 +157,8 @@ void RegionsEditor::showRegions(const std::vector<Roi>& regions) {
 void RegionsEditor::refuse(int column, int row, const QString& text) {
     ranges_->setFocus();
     ranges_->setCurrentCell(row, column);
-    dialogs_.message(this, "Error", text, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok);
+    dialogs_.message(this, tr("Error"), text, QMessageBox::Ok, QMessageBox::NoIcon,
+                     QMessageBox::Ok);
 }
 
 } // namespace kavro

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace kavro {
 
@@ -50,7 +51,7 @@ QString degreesText(std::int32_t position) {
 } // namespace
 
 RegionsPanel::RegionsPanel(QWidget* panel5, QObject* parent) : QObject(parent), panel5_(panel5) {
-    label16_ = new QLabel("Regions of interest", panel5);
+    label16_ = new QLabel(tr("Regions of interest"), panel5);
     label16_->setObjectName("Label16");
     QFont bold = label16_->font();
     bold.setBold(true);
@@ -58,9 +59,9 @@ RegionsPanel::RegionsPanel(QWidget* panel5, QObject* parent) : QObject(parent), 
     label16_->setFont(bold);
     label16_->adjustSize();
 
-    rngbutton_ = new QPushButton("Edit ROI", panel5);
+    rngbutton_ = new QPushButton(tr("Edit ROI"), panel5);
     rngbutton_->setObjectName("rngbutton");
-    rngbutton_->setToolTip("Define area of interest");
+    rngbutton_->setToolTip(tr("Define area of interest"));
     QFont buttonFont = rngbutton_->font();
     buttonFont.setBold(true);
     rngbutton_->setFont(buttonFont);
@@ -71,7 +72,7 @@ RegionsPanel::RegionsPanel(QWidget* panel5, QObject* parent) : QObject(parent), 
     group_ = new QButtonGroup(this);
     for (int i = 0; i <= 5; ++i) {
         auto* b = new SpeedButton(i == 0 ? "dall" : QString("d%1").arg(i), panel5);
-        b->setText(i == 0 ? "All" : QString::number(i));
+        b->setText(i == 0 ? tr("All") : QString::number(i));
         b->setTag(i);
         b->setCheckable(true);
         b->setFixedSize(28, rowHeight);
@@ -105,10 +106,16 @@ RegionsPanel::RegionsPanel(QWidget* panel5, QObject* parent) : QObject(parent), 
         for (int c = 0; c < 2; ++c)
             aranges_->setItem(r, c, new QTableWidgetItem);
     }
-    aranges_->item(0, 0)->setText("Start angle");
-    aranges_->item(0, 1)->setText("End angle");
-    const int frame = 2 * aranges_->frameWidth();
-    aranges_->setFixedSize(2 * columnWidth + frame, 6 * rowHeight + frame);
+    aranges_->item(0, 0)->setText(tr("Start angle"));
+    aranges_->item(0, 1)->setText(tr("End angle"));
+    // The columns as given, or wider where a caption needs it (drawn 8 pixels inside).
+    int width = 2 * aranges_->frameWidth();
+    for (int c = 0; c < 2; ++c) {
+        const int caption = aranges_->fontMetrics().horizontalAdvance(aranges_->item(0, c)->text());
+        aranges_->setColumnWidth(c, std::max(columnWidth, caption + 10));
+        width += aranges_->columnWidth(c);
+    }
+    aranges_->setFixedSize(width, 6 * rowHeight + 2 * aranges_->frameWidth());
     panel5->installEventFilter(this);
     layoutInside();
 }

@@ -1,5 +1,7 @@
 #include "gui/ScalarChart.h"
 
+#include "plot/ShownText.h"
+
 #include <QCategoryAxis>
 #include <QChart>
 #include <QLineSeries>
@@ -53,7 +55,7 @@ ScalarChart::ScalarChart(QWidget* parent)
                          static_cast<QXYSeries*>(scatter_)})
         c->addSeries(s);
 
-    y_->setTitleText("Radiation count [CPS]");
+    y_->setTitleText(tr("Radiation count [CPS]"));
     y_->setLabelFormat("%g");
     xValues_->setLabelFormat("%g");
     xNames_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -68,8 +70,8 @@ ScalarChart::ScalarChart(QWidget* parent)
 
 void ScalarChart::setVariable(std::size_t variable) {
     const IndependentVariable& v = independentVariables.at(variable);
-    chart()->setTitle(QString::fromUtf8(v.chartTitle.data(), qsizetype(v.chartTitle.size())));
-    const QString axisTitle = QString::fromUtf8(v.axisTitle.data(), qsizetype(v.axisTitle.size()));
+    chart()->setTitle(shownText(std::string(v.chartTitle)));
+    const QString axisTitle = shownText(std::string(v.axisTitle));
     xValues_->setTitleText(axisTitle);
     xNames_->setTitleText(axisTitle);
     if (v.labelled == labelled_)
@@ -142,7 +144,7 @@ void ScalarChart::rescale() {
             named.push_back(&p);
     std::ranges::sort(named, {}, &ChartPoint::x);
     for (const ChartPoint* p : named) {
-        const QString label = QString::fromStdString(p->label);
+        const QString label = shownText(p->label);
         if (!xNames_->categoriesLabels().contains(label))
             xNames_->append(label, p->x);
     }

@@ -12,6 +12,7 @@
 #include "gui/widgets/SpeedButton.h"
 #include "gui/widgets/SpinButton.h"
 #include "link/SettingsImage.h"
+#include "plot/ShownText.h"
 #include "scalar/LawTemplate.h"
 #include "scalar/ScalarChartData.h"
 #include "scalar/ScalarWorkbook.h"
@@ -45,8 +46,10 @@ constexpr const char* widestTexts[ScalarTable::columns] = {"No.",      "1020 ", 
 constexpr double minCountTime = 0.1, maxCountTime = 300;
 constexpr int maxHvVolts = 1020;
 
+// Texts of the scalar layer (names, headers, cells) as the windows' language shows them; the
+// table and its files keep them in English.
 QString qText(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return shownText(std::string(text));
 }
 
 // A filter item: a square of the filter's colour as wide as the item is high, then the
@@ -158,7 +161,7 @@ QPushButton* button(const QString& name, const QString& caption, const QString& 
 ScalarWindow::ScalarWindow(QWidget* parent, OperatorPort& port, Dialogs& dialogs)
     : QDialog(parent), port_(port), dialogs_(dialogs), decimalSeparator_(localeDecimalSeparator()) {
     setObjectName("TForm13");
-    setWindowTitle("KAVRO DRIVER SCALAR MODE");
+    setWindowTitle(tr("KAVRO DRIVER SCALAR MODE"));
     resize(800, 495);
 
     auto* left = new QWidget(this);
@@ -215,22 +218,22 @@ QWidget* ScalarWindow::buildButtons() {
     auto* panel = new QWidget(this);
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
-    auto* acquire = button("Button1", "Acquire data", "Start measurement", panel);
+    auto* acquire = button("Button1", tr("Acquire data"), tr("Start measurement"), panel);
     QFont bold = acquire->font();
     bold.setBold(true);
     acquire->setFont(bold);
-    auto* deleteRow = button("BitBtn1", "Delete row", "Delete one data row", panel);
-    auto* deleteAll = button("BitBtn3", "Delete all", "Delete all data rows", panel);
-    auto* save = button("BitBtn4", "Save", "Saves data to a file", panel);
+    auto* deleteRow = button("BitBtn1", tr("Delete row"), tr("Delete one data row"), panel);
+    auto* deleteAll = button("BitBtn3", tr("Delete all"), tr("Delete all data rows"), panel);
+    auto* save = button("BitBtn4", tr("Save"), tr("Saves data to a file"), panel);
     auto* print = new SpeedButton("SpeedButton2", panel);
-    print->setText("Print chart");
-    print->setToolTip("Print the chart");
+    print->setText(tr("Print chart"));
+    print->setToolTip(tr("Print the chart"));
     print->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     print->setAutoRaise(false);
 
-    mode_ = new QGroupBox("Independent variable", panel);
+    mode_ = new QGroupBox(tr("Independent variable"), panel);
     mode_->setObjectName("mode");
-    mode_->setToolTip("Select column to display on the chart");
+    mode_->setToolTip(tr("Select column to display on the chart"));
     auto* modeLayout = new QGridLayout(mode_);
     modeLayout->setContentsMargins(4, 2, 4, 2);
     modeLayout->setVerticalSpacing(0);
@@ -244,7 +247,7 @@ QWidget* ScalarWindow::buildButtons() {
                 modeClick();
         });
     }
-    lc_ = new QCheckBox("Line chart", panel);
+    lc_ = new QCheckBox(tr("Line chart"), panel);
     lc_->setObjectName("lc");
     connect(lc_, &QCheckBox::toggled, this, [this] { modeClick(); });
 
@@ -292,26 +295,26 @@ QWidget* ScalarWindow::buildParameters() {
     };
 
     sfrq_ = boldDisplay("sfrq", "1.0 ", panel);
-    caption("Counting time [s]", 0);
+    caption(tr("Counting time [s]"), 0);
     grid->addWidget(spins(sfrq_, {{"SpinButton1", 1}, {"SpinButton2", 10}, {"SpinButton3", 100}},
                           &ScalarWindow::stepCountTime),
                     1, 0);
     hvCtrl_ = boldDisplay("HVctrl", "0", panel);
-    caption("Detector HV [V]", 1, 2);
+    caption(tr("Detector HV [V]"), 1, 2);
     grid->addWidget(
         spins(hvCtrl_, {{"SpinButton4", 4}, {"SpinButton5", 40}}, &ScalarWindow::stepHv), 1, 1);
     hv_ = new SpeedButton("HV", panel);
-    hv_->setText("HV");
+    hv_->setText(tr("HV"));
     hv_->setCheckable(true);
     hv_->setAutoRaise(false);
     grid->addWidget(hv_, 1, 2);
     connect(hv_, &SpeedButton::clicked, this, [this] { port_.postHvSwitch(hv_->isChecked()); });
 
     rrs_ = list("rrs", radiatorNames, panel);
-    caption("Rotary radiator\nselection", 3);
+    caption(tr("Rotary radiator\nselection"), 3);
     grid->addWidget(rrs_, 1, 3);
     fs_ = list<FilterList>("fs", filterNames, panel);
-    caption("Filter\nselection", 4);
+    caption(tr("Filter\nselection"), 4);
     grid->addWidget(fs_, 1, 4);
     std::array<std::string, detectorPosCount> positions;
     std::array<std::string_view, detectorPosCount> positionNames;
@@ -320,19 +323,19 @@ QWidget* ScalarWindow::buildParameters() {
         positionNames[std::size_t(i)] = positions[std::size_t(i)];
     }
     dp_ = list("dp", positionNames, panel);
-    caption("Detector\nposition", 5);
+    caption(tr("Detector\nposition"), 5);
     grid->addWidget(dp_, 1, 5);
     ft_ = new QLineEdit("0", panel);
     ft_->setObjectName("ft");
     ft_->setMaximumWidth(60);
-    caption("Filter\nthickness [mm]", 6);
+    caption(tr("Filter\nthickness [mm]"), 6);
     grid->addWidget(ft_, 1, 6);
     ci_ = new QLabel(panel);
     ci_->setObjectName("CI");
     ci_->setMinimumWidth(60);
-    caption("X-ray Tube\nCurrent:", 7);
+    caption(tr("X-ray Tube\nCurrent:"), 7);
     grid->addWidget(ci_, 1, 7);
-    auto* exit = button("BitBtn7", "Exit", QString(), panel);
+    auto* exit = button("BitBtn7", tr("Exit"), QString(), panel);
     grid->addWidget(exit, 1, 8);
     grid->setColumnStretch(8, 1);
     grid->setAlignment(exit, Qt::AlignRight);
@@ -427,9 +430,13 @@ void ScalarWindow::acquire() {
 
 void ScalarWindow::appendResultRow(TRS& trs) {
     const ScalarTable::Conditions conditions{
-        hvCtrl_->text().toStdString(),    rrs_->currentText().toStdString(),
-        fs_->currentText().toStdString(), dp_->currentText().toStdString(),
-        ft_->text().toStdString(),        trs.tubeCurrent};
+        // the lists' English names, as the table and its files keep them
+        hvCtrl_->text().toStdString(),
+        std::string(radiatorNames.at(std::size_t(rrs_->currentIndex()))),
+        std::string(filterNames.at(std::size_t(fs_->currentIndex()))),
+        dp_->currentText().toStdString(),
+        ft_->text().toStdString(),
+        trs.tubeCurrent};
     const ScalarTable::Row& row =
         table_.appendResult(conditions, trs.scalarRate, decimalSeparator_);
     showTable();
@@ -513,9 +520,9 @@ void ScalarWindow::replotTable() {
 void ScalarWindow::save() {
     const auto lawTemplate = findLawTemplate();
     FileRequest request;
-    request.filters = "Text file (*.txt)|*.txt|Excel spreadsheet|*.xlsx";
+    request.filters = tr("Text file (*.txt)|*.txt|Excel spreadsheet|*.xlsx");
     if (lawTemplate)
-        request.filters += "|Mosley''s Law Excel spreadsheet|*.xlsx";
+        request.filters += tr("|Mosley''s Law Excel spreadsheet|*.xlsx");
     request.defaultSuffix = "txt";
     request.suffixForType = [](int type) { return QString(type == 1 ? "txt" : "xlsx"); };
     const auto choice = dialogs_.saveFile(this, request);
@@ -552,7 +559,7 @@ void ScalarWindow::printChart() {
         // Without a printer the page goes to a PDF file, asked for as the scan printout
         // asks; the print dialog then shows that file as the printer.
         FileRequest request;
-        request.filters = "PDF file (*.pdf)|*.pdf";
+        request.filters = tr("PDF file (*.pdf)|*.pdf");
         request.defaultSuffix = "pdf";
         const auto choice = dialogs_.saveFile(this, request);
         if (!choice)
@@ -565,7 +572,7 @@ void ScalarWindow::printChart() {
         return;
     QPainter painter;
     if (!painter.begin(&printer)) {
-        dialogs_.error(this, "The chart could not be printed.");
+        dialogs_.error(this, tr("The chart could not be printed."));
         return;
     }
     chart_->renderInto(painter, printer.pageLayout().paintRectPixels(printer.resolution()));

@@ -5,15 +5,23 @@
 #include "scan/ScanExport.h"
 #include "scan/ScanFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace kavro {
 
 namespace {
-const QString scanFileFilter = "KAVRO record file (*.RTG)|*.RTG";
-const QString allTypesFilter =
-    "KAVRO record file (*.RTG)|*.RTG|Text file (*.txt)|*.txt|Excel spreadsheet|*.xlsx";
-const QString openFilter = "KAVRO scan record file (*.RTG)|*.RTG";
+const char* const scanFileFilter =
+    QT_TRANSLATE_NOOP("ScanFileDialogs", "KAVRO record file (*.RTG)|*.RTG");
+const char* const allTypesFilter = QT_TRANSLATE_NOOP(
+    "ScanFileDialogs",
+    "KAVRO record file (*.RTG)|*.RTG|Text file (*.txt)|*.txt|Excel spreadsheet|*.xlsx");
+const char* const openFilter =
+    QT_TRANSLATE_NOOP("ScanFileDialogs", "KAVRO scan record file (*.RTG)|*.RTG");
+
+QString translated(const char* text) {
+    return QCoreApplication::translate("ScanFileDialogs", text);
+}
 
 QString withoutExtension(const QString& path) {
     const int slash = int(path.lastIndexOf('/'));
@@ -34,7 +42,7 @@ ScanFileDialogs::ScanFileDialogs(QWidget* mainWindow, Dialogs& dialogs, ExportPr
 
 bool ScanFileDialogs::saveWithDialog(trecdata* record, bool scanFileOnly) {
     FileRequest request;
-    request.filters = scanFileOnly ? scanFileFilter : allTypesFilter;
+    request.filters = translated(scanFileOnly ? scanFileFilter : allTypesFilter);
     if (!record)
         return true;
     {
@@ -62,9 +70,11 @@ bool ScanFileDialogs::saveWithDialog(trecdata* record, bool scanFileOnly) {
     // The dialog asked before replacing the name as chosen ("x.RTG"); the type's extension
     // may name another file ("x.rtg"), which must not be replaced unasked.
     if (target != choice->path && QFileInfo::exists(target) &&
-        dialogs_.question(mainWindow_, "Warning",
-                          QFileInfo(target).fileName() + " already exists. Replace it?",
-                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        dialogs_.question(
+            mainWindow_, QCoreApplication::translate("ScanFileDialogs", "Warning"),
+            QCoreApplication::translate("ScanFileDialogs", "%1 already exists. Replace it?")
+                .arg(QFileInfo(target).fileName()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return true;
     const std::string path = target.toStdString();
     const auto write = [&] {
@@ -83,7 +93,8 @@ bool ScanFileDialogs::saveWithDialog(trecdata* record, bool scanFileOnly) {
             progress_.setPosition(sampleCount - 1);
             progress_.end();
             if (!outcome)
-                dialogs_.error(mainWindow_, "Error while saveing data.");
+                dialogs_.error(mainWindow_, QCoreApplication::translate(
+                                                "ScanFileDialogs", "Error while saveing data."));
             return true;
         }
         default: {
@@ -104,7 +115,7 @@ bool ScanFileDialogs::saveWithDialog(trecdata* record, bool scanFileOnly) {
 
 std::unique_ptr<trecdata> ScanFileDialogs::openScanFile() {
     FileRequest request;
-    request.filters = openFilter;
+    request.filters = translated(openFilter);
     request.defaultSuffix = "RTG";
     request.confirmOverwrite = false;
     request.fileMustExist = true;

@@ -2,6 +2,7 @@
 
 #include "control/OperatorPort.h"
 #include "core/Rounding.h"
+#include "gui/LanguageChoice.h"
 #include "gui/Stepping.h"
 #include "gui/widgets/SpinButton.h"
 #include "setup/RtgSettings.h"
@@ -48,15 +49,15 @@ SetupDialog::SetupDialog(QWidget* mainWindow, OperatorPort& port, ProfileFile& s
     : QDialog(mainWindow), port_(port), settings_(settings), decimalSeparator_(decimalSeparator),
       surroundings_(std::move(surroundings)) {
     setObjectName("TForm4");
-    setWindowTitle("Setup");
-    setFixedSize(333, 335);
+    setWindowTitle(tr("Setup"));
+    setFixedSize(333, 383);
     setWindowModality(Qt::ApplicationModal);
 
     auto* arm = group(this, "GroupBox1", 4, 44);
     newArmPos_ = angleDisplay(arm, "Newarmpos", 10, 12);
     addSpins(newArmPos_, {6, 5, 4}, {500, 50, 5}, 104, 12,
              [this](int d, int tag) { armAngleStep(d, tag); });
-    auto* setArm = button(arm, "BitBtn3", "Set arm pos.", "Set arm angle to a given value",
+    auto* setArm = button(arm, "BitBtn3", tr("Set arm pos."), tr("Set arm angle to a given value"),
                           {180, 12, 128, 26});
     connect(setArm, &QPushButton::clicked, this, [this] {
         port_.postDeclarePosition(
@@ -64,14 +65,14 @@ SetupDialog::SetupDialog(QWidget* mainWindow, OperatorPort& port, ProfileFile& s
     });
 
     auto* calibration = group(this, "GroupBox2", 52, 40);
-    auto* coarse = button(calibration, "BitBtn9", "Coarse angle calibration",
-                          "Locate arm position.", {10, 8, 297, 26});
+    auto* coarse = button(calibration, "BitBtn9", tr("Coarse angle calibration"),
+                          tr("Locate arm position."), {10, 8, 297, 26});
     connect(coarse, &QPushButton::clicked, this, [this] { port_.postCoarseCalibration(); });
 
     auto* range = group(this, "GroupBox3", 96, 76);
-    auto* start = new QLabel("Start", range);
+    auto* start = new QLabel(tr("Start"), range);
     start->setGeometry(10, 8, 40, 16);
-    auto* end = new QLabel("End", range);
+    auto* end = new QLabel(tr("End"), range);
     end->setGeometry(10, 42, 40, 16);
     loangl_ = angleDisplay(range, "loangl", 50, 6);
     addSpins(loangl_, {9, 8, 7}, {500, 50, 5}, 144, 6,
@@ -79,7 +80,7 @@ SetupDialog::SetupDialog(QWidget* mainWindow, OperatorPort& port, ProfileFile& s
     hiangl_ = angleDisplay(range, "hiangl", 50, 40);
     addSpins(hiangl_, {12, 11, 10}, {500, 50, 5}, 144, 40,
              [this](int d, int tag) { rangeEndStep(d, tag); });
-    auto* setRange = button(range, "BitBtn5", "Set phys. arm rng.", "", {202, 24, 110, 26});
+    auto* setRange = button(range, "BitBtn5", tr("Set phys. arm rng."), "", {202, 24, 110, 26});
     connect(setRange, &QPushButton::clicked, this, [this] {
         port_.postArmRange(
             std::int32_t(nint(displayedHundredths(*loangl_, decimalSeparator_) / 5.0)),
@@ -87,7 +88,7 @@ SetupDialog::SetupDialog(QWidget* mainWindow, OperatorPort& port, ProfileFile& s
     });
 
     auto* hv = group(this, "GroupBox4", 176, 44);
-    hvlon_ = checkBox(hv, "hvlon", "Detector HV limit  [V]", 12);
+    hvlon_ = checkBox(hv, "hvlon", tr("Detector HV limit  [V]"), 12);
     hvlon_->setGeometry(10, 12, 160, 20);
     hvLimit_ = angleDisplay(hv, "HVctrl", 180, 10);
     hvLimit_->setText("0");
@@ -106,14 +107,16 @@ SetupDialog::SetupDialog(QWidget* mainWindow, OperatorPort& port, ProfileFile& s
     connect(hvlon_, &QCheckBox::toggled, this, &SetupDialog::hvlonClick);
 
     auto* switches = group(this, "GroupBox5", 224, 74);
-    shints_ = checkBox(switches, "shints", "Show hints", 6);
-    acoarses_ = checkBox(switches, "acoarses", "Automatic coarse arm caibration", 28);
-    acoarses_->setToolTip("Execute coarse arm calibration before each ful scan");
-    showwarn_ = checkBox(switches, "showwarn", "Warn on new experiment erases old one", 50);
+    shints_ = checkBox(switches, "shints", tr("Show hints"), 6);
+    acoarses_ = checkBox(switches, "acoarses", tr("Automatic coarse arm caibration"), 28);
+    acoarses_->setToolTip(tr("Execute coarse arm calibration before each ful scan"));
+    showwarn_ = checkBox(switches, "showwarn", tr("Warn on new experiment erases old one"), 50);
     connect(shints_, &QCheckBox::toggled, this, [this](bool on) { surroundings_.showHints(on); });
     connect(acoarses_, &QCheckBox::toggled, this, [this](bool on) { port_.postAutoCoarse(on); });
 
-    auto* close = button(this, "BitBtn1", "Close", "", {250, 303, 75, 26});
+    (new LanguageChoice(this, settings_))->setGeometry(8, 302, 317, 44);
+
+    auto* close = button(this, "BitBtn1", tr("Close"), "", {250, 351, 75, 26});
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 

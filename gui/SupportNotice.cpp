@@ -12,8 +12,8 @@ SupportNotice::SupportNotice(QWidget* mainWindow, const QString& email, const QS
     setWindowTitle("KAVRO DRIVER USB");
     int width = 298; // wider where the address or number needs it
     setWindowModality(Qt::ApplicationModal);
-    const QString lines[] = {"Please contact Morvane for support.", "email: " + email,
-                             "phone:" + phone};
+    const QString lines[] = {tr("Please contact Morvane for support."), tr("email: ") + email,
+                             tr("phone:") + phone};
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(lines[i], this);
         label->setObjectName(QString("Label%1").arg(i + 1));
@@ -26,13 +26,13 @@ SupportNotice::SupportNotice(QWidget* mainWindow, const QString& email, const QS
         width = std::max(width, label->width() + 24);
     }
     setFixedSize(width, 142);
-    auto* ok = new QPushButton("OK", this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName("BitBtn1");
     ok->setGeometry((width - 75) / 2, 106, 75, 26);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* diagnostics = new QPushButton("Diagnostics", this);
+    auto* diagnostics = new QPushButton(tr("Diagnostics"), this);
     diagnostics->setObjectName("diagnostics");
-    diagnostics->setToolTip("About this program, and what stands between it and the apparatus");
+    diagnostics->setToolTip(tr("About this program, and what stands between it and the apparatus"));
     diagnostics->setGeometry(12, 106, 75, 26);
     connect(diagnostics, &QPushButton::clicked, this, [this] {
         accept();

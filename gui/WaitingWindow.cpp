@@ -16,7 +16,7 @@ WaitingWindow::WaitingWindow(QWidget* parent, OperatorPort& port)
     setObjectName("TForm14");
     setFixedSize(251, 87);
     setModal(true);
-    auto* label = new QLabel("Waiting for data, please wait ....", this);
+    auto* label = new QLabel(tr("Waiting for data, please wait ...."), this);
     label->setObjectName("Label1");
     QFont bold = label->font();
     bold.setBold(true);
@@ -24,7 +24,7 @@ WaitingWindow::WaitingWindow(QWidget* parent, OperatorPort& port)
     progress_->setObjectName("ProgressBar1");
     progress_->setMinimum(0);
     progress_->setTextVisible(false);
-    auto* abort = new QPushButton("Abort", this);
+    auto* abort = new QPushButton(tr("Abort"), this);
     abort->setObjectName("BitBtn1");
     abort->setAutoDefault(false);
     timer_->setObjectName("Timer1");

@@ -20,6 +20,9 @@ if(TARGET mlaw_template)
   install(FILES ${KAVRO_MLAW} DESTINATION ${CMAKE_INSTALL_DATADIR}/kavro)
 endif()
 
+# The windows' translations; Qt's own come from qt6-translations-l10n.
+install(FILES ${KAVRO_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/kavro/translations)
+
 install(FILES ${KAVRO_PACKAGING_DIR}/${KAVRO_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${KAVRO_PACKAGING_DIR}/${KAVRO_APP_ID}.metainfo.xml
@@ -67,7 +70,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The shared libraries' packages come from dpkg-shlibdeps; Qt's platform plugins (kavro's
 # windows, kavro-cli's pictures drawn offscreen) are loaded at run time, so they are named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 if(KAVRO_PYTHON_DEPENDS) # the Python module, for the python3 it was built against
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${KAVRO_PYTHON_DEPENDS}")
 endif()

@@ -5,6 +5,7 @@
 #include "core/ReplaceFile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -303,7 +304,9 @@ void paintSpectra(QPainter& painter, const QRectF& frame, const EvaluationPlotRe
     const double headroom = std::clamp((longestLabel + 30) / frame.height(), leastHeadroom, 0.6);
     m.y = {0.0, highest > 0 ? highest / (1.0 - headroom) : 1.0};
     paintHighlight(painter, m, r);
-    paintGridAndAxes(painter, m, plotAxisTitle(r), "Counting rate [cps]", r.decimalSeparator);
+    paintGridAndAxes(painter, m, plotAxisTitle(r),
+                     QCoreApplication::translate("EvaluationPlot", "Counting rate [cps]"),
+                     r.decimalSeparator);
     painter.setClipRect(frame);
     QStringList names;
     std::vector<QColor> colors;
@@ -332,7 +335,9 @@ void paintTransmission(QPainter& painter, const QRectF& frame, const EvaluationP
     }
     widen(m.x);
     m.y = {0.0, std::min(highest, 5.0) * 1.1};
-    paintGridAndAxes(painter, m, plotAxisTitle(r), "Transmission T", r.decimalSeparator);
+    paintGridAndAxes(painter, m, plotAxisTitle(r),
+                     QCoreApplication::translate("EvaluationPlot", "Transmission T"),
+                     r.decimalSeparator);
     painter.setClipRect(frame);
     const double resolution = r.spectra.empty() ? 0.1 : r.spectra.front().spectrum.resolutionDeg;
     paintCurve(painter, m, t.armAngleDeg, t.transmission, xs, resolution, spectrumColor(0));
@@ -384,10 +389,14 @@ QColor spectrumColor(std::size_t index) {
 }
 
 QString axisTitle(Axis axis) {
-    static const std::array<const char*, 4> names{"Arm angle 2θ", "Bragg angle θ", "Wavelength λ",
-                                                  "Energy E"};
-    return QString("%1 [%2]").arg(names.at(std::size_t(axis)),
-                                  QString::fromStdString(std::string(analysis::axisUnit(axis))));
+    static const std::array<const char*, 4> names{
+        QT_TRANSLATE_NOOP("EvaluationPlot", "Arm angle 2θ"),
+        QT_TRANSLATE_NOOP("EvaluationPlot", "Bragg angle θ"),
+        QT_TRANSLATE_NOOP("EvaluationPlot", "Wavelength λ"),
+        QT_TRANSLATE_NOOP("EvaluationPlot", "Energy E")};
+    return QString("%1 [%2]").arg(
+        QCoreApplication::translate("EvaluationPlot", names.at(std::size_t(axis))),
+        QString::fromStdString(std::string(analysis::axisUnit(axis))));
 }
 
 void paintEvaluation(QPainter& painter, const QRectF& area, const EvaluationPlotRequest& request) {

@@ -3,7 +3,9 @@
 #include "core/Elements.h"
 #include "core/NumberText.h"
 #include "core/Real6.h"
+#include "plot/ShownText.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <cstdio>
@@ -54,10 +56,10 @@ void paintHeader(QPainter& painter, const trecdata& record, bool forPrint, char 
         drawTopLeft(painter, x, 1, text);
     };
     int x = 50;
-    label(x, "RANGE");
-    x += metrics.horizontalAdvance("RANGE ");
-    value(x, QString::fromStdString(
-                 record.roiText(record.currentRoi, separator).value_or(std::string())));
+    const QString range = QCoreApplication::translate("PlotPainter", "RANGE");
+    label(x, range);
+    x += metrics.horizontalAdvance(range + ' ');
+    value(x, shownText(record.roiText(record.currentRoi, separator).value_or(std::string())));
     x += metrics.horizontalAdvance("130,00 deg to 130,00 deg   ");
     label(x, "DHV");
     x += metrics.horizontalAdvance("DHV ");

@@ -46,6 +46,13 @@ bool writeShowWarns(ProfileFile& file, bool show) {
     return writeSwitch(file, warnsSection, show);
 }
 
+std::string readLanguage(const ProfileFile& file) {
+    return file.readString("Language", "name").value_or("system");
+}
+bool writeLanguage(ProfileFile& file, std::string_view code) {
+    return file.writeString("Language", "name", code);
+}
+
 std::string readSupportEmail(const ProfileFile& file) {
     return file.readString("Support", "email").value_or("support@morvane.example");
 }

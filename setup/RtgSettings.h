@@ -23,6 +23,11 @@ bool writeShowHints(ProfileFile& file, bool show);
 bool readShowWarns(const ProfileFile& file);
 bool writeShowWarns(ProfileFile& file, bool show);
 
+// "Language" "name": the windows' language code ("de"), or "system" (the default) for the
+// system's language.
+std::string readLanguage(const ProfileFile& file);
+bool writeLanguage(ProfileFile& file, std::string_view code);
+
 // "Support" "email" / "phone": whom the help button names; our own defaults when absent.
 std::string readSupportEmail(const ProfileFile& file);
 std::string readSupportPhone(const ProfileFile& file);

@@ -1,11 +1,12 @@
 // Pictures of kavro's windows after a short scan on the built-in simulator, for the README
 // and for looking at the windows without clicking through them:
-//   kavro-screenshot OUTPUT-FOLDER
+//   kavro-screenshot OUTPUT-FOLDER [LANGUAGE]
 // It drives the real program through its controls, as an operator would.
 #include "gui/DiagnosticsWindow.h"
 #include "gui/EvaluationWindow.h"
 #include "gui/EventWait.h"
 #include "gui/Program.h"
+#include "plot/ShownText.h"
 #include "gui/widgets/SpeedButton.h"
 #include "gui/widgets/SpinButton.h"
 
@@ -40,19 +41,20 @@ void grab(QWidget* window, const QDir& folder, const QString& name) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kavro-screenshot OUTPUT-FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: kavro-screenshot OUTPUT-FOLDER [LANGUAGE]\n");
         return 2;
     }
     const QDir folder(argv[1]);
     QTemporaryDir settings;
-    kavro::Program program({"kavro", "--simulate", "--settings", settings.filePath("rtg.ini")});
+    kavro::Program program({"kavro", "--simulate", "--settings", settings.filePath("rtg.ini"),
+                            "--language", argc == 3 ? argv[2] : "en"});
     QWidget* main = program.window("TForm1");
     auto* status = main->findChild<QLabel*>("scanstate");
     auto* rec = main->findChild<kavro::SpeedButton*>("rec");
     const auto ready = [&] {
         return rec->isEnabled() && !program.window("TForm16")->isVisible() &&
-               status->text().startsWith("Idle");
+               status->text().startsWith(kavro::shownText("Idle"));
     };
     // The simulated apparatus starts with an image the thread corrects, which reconnects
     // once more: ready twice, a moment apart, as the window tests wait.
@@ -86,7 +88,8 @@ int main(int argc, char** argv) {
     kavro::processEventsUntil([] { return false; }, 500);
     rec->click();
     kavro::processEventsUntil(
-        [&] { return status->text() == "Idle (press reset to enable changes)"; }, 120000);
+        [&] { return status->text() == kavro::shownText("Idle (press reset to enable changes)"); },
+        120000);
     main->findChild<QAbstractButton*>("d1")->click(); // the plot shows region 1 alone
     grab(main, folder, "main-window.png");
     // The evaluation of that scan against wavelength, its first peak marked.

@@ -12,6 +12,9 @@ class QtApplication : public testing::Environment {
 public:
     void SetUp() override {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The windows speak English here whatever the system's language; a test that wants
+        // another asks for it (--language).
+        qputenv("LANGUAGE", "en");
         app_ = std::make_unique<QApplication>(argc_, argv_);
         kavro::pinNumericLocale();
     }

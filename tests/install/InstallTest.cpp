@@ -83,6 +83,11 @@ TEST_F(InstalledTree, ProgramsMenuEntryIconsManPagesAndTheUdevRule) {
     if (fs::exists(fs::path(KAVRO_BUILD_DIR) / "MLaw.xlsx")) {
         EXPECT_TRUE(fs::exists(usr("share/kavro/MLaw.xlsx")));
     }
+    // The windows' catalogues, where kavro looks for them when installed.
+    for (const char* language : {"de", "fr", "es"})
+        EXPECT_TRUE(
+            fs::exists(usr(std::string("share/kavro/translations/kavro_") + language + ".qm")))
+            << language;
     // Nothing of the tests or benchmarks goes with the programs.
     for (const auto& entry : fs::directory_iterator(usr("bin")))
         EXPECT_TRUE(entry.path().filename().string().starts_with("kavro")) << entry.path();
@@ -198,7 +203,8 @@ TEST(DebianPackage, HoldsTheInstallAndDeclaresItsRuntimeDependencies) {
     std::vector<std::string> expected{"./usr/lib/udev/rules.d/60-kavro.rules",
                                       "./usr/share/applications/" + appId + ".desktop",
                                       "./usr/share/metainfo/" + appId + ".metainfo.xml",
-                                      "./usr/share/icons/hicolor/48x48/apps/" + appId + ".png"};
+                                      "./usr/share/icons/hicolor/48x48/apps/" + appId + ".png",
+                                      "./usr/share/kavro/translations/kavro_de.qm"};
     for (const std::string& program : programs()) {
         expected.push_back("./usr/bin/" + program);
         expected.push_back("./usr/share/man/man1/" + program + ".1");
@@ -211,7 +217,8 @@ TEST(DebianPackage, HoldsTheInstallAndDeclaresItsRuntimeDependencies) {
 
     const std::string depends =
         runCommand("dpkg-deb -f " + quoted(deb.string()) + " Depends").output;
-    for (const char* package : {"libftdi1-2", "libxlsxwriter4", "libqt6gui6", "qt6-qpa-plugins"})
+    for (const char* package :
+         {"libftdi1-2", "libxlsxwriter4", "libqt6gui6", "qt6-qpa-plugins", "qt6-translations-l10n"})
         EXPECT_NE(depends.find(package), std::string::npos) << package << ": " << depends;
     if (!python.empty()) {
         EXPECT_NE(depends.find("python3-numpy"), std::string::npos) << depends;

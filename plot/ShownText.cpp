@@ -1,0 +1,111 @@
+#include "plot/ShownText.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace kavro {
+
+namespace {
+// Every text the layers below give the windows, for lupdate; numbers as %1, %2 ...
+[[maybe_unused]] const char* const belowTheWindows[] = {
+    // the control thread's status block
+    QT_TRANSLATE_NOOP("CoreText", "Disconected "),
+    QT_TRANSLATE_NOOP("CoreText", "Connecting ..."),
+    QT_TRANSLATE_NOOP("CoreText", "%1 cps "),
+    QT_TRANSLATE_NOOP("CoreText", "%1 deg. "),
+    QT_TRANSLATE_NOOP("CoreText", "%1 µA "),
+    QT_TRANSLATE_NOOP("CoreText", "%1 V "),
+    QT_TRANSLATE_NOOP("CoreText", "%1 min."),
+    QT_TRANSLATE_NOOP("CoreText", "<%1 min."),
+    // scan states
+    QT_TRANSLATE_NOOP("CoreText", "Idle"),
+    QT_TRANSLATE_NOOP("CoreText", "Idle (press reset to enable changes)"),
+    QT_TRANSLATE_NOOP("CoreText", "Scanning "),
+    QT_TRANSLATE_NOOP("CoreText", "Scanning %1 deg to %2 deg"),
+    QT_TRANSLATE_NOOP("CoreText", "Scan paused "),
+    QT_TRANSLATE_NOOP("CoreText", "Scan paused %1 deg to %2 deg"),
+    QT_TRANSLATE_NOOP("CoreText", "Repositioning to %1 deg"),
+    QT_TRANSLATE_NOOP("CoreText", "Unconditional scannig"),
+    QT_TRANSLATE_NOOP("CoreText", "Moving arm"),
+    QT_TRANSLATE_NOOP("CoreText", "Pause unconditional scan"),
+    QT_TRANSLATE_NOOP("CoreText", "Adjusting"),
+    QT_TRANSLATE_NOOP("CoreText", "Coarse angle calibration"),
+    // the scan list's entries and the readout under the mouse
+    QT_TRANSLATE_NOOP("CoreText", "Live at %1/%2  [deg/sec]"),
+    QT_TRANSLATE_NOOP("CoreText", "%1/%2  [deg/sec]"),
+    QT_TRANSLATE_NOOP("CoreText", "%1 deg, ----"),
+    QT_TRANSLATE_NOOP("CoreText", "%1 deg, %2 cps"),
+    // the plot's and the printout's header
+    QT_TRANSLATE_NOOP("CoreText", "%1 deg to %2 deg"),
+    // the support notice without a phone number in the settings
+    QT_TRANSLATE_NOOP("CoreText", " not set (rtg.ini [Support] phone)"),
+    // the scalar window: list names, table headers, the independent variables and the chart
+    QT_TRANSLATE_NOOP("CoreText", "N/A"),
+    QT_TRANSLATE_NOOP("CoreText", "none"),
+    QT_TRANSLATE_NOOP("CoreText", "No."),
+    QT_TRANSLATE_NOOP("CoreText", "DHV"),
+    QT_TRANSLATE_NOOP("CoreText", "RRS"),
+    QT_TRANSLATE_NOOP("CoreText", "FS"),
+    QT_TRANSLATE_NOOP("CoreText", "DP"),
+    QT_TRANSLATE_NOOP("CoreText", "FT"),
+    QT_TRANSLATE_NOOP("CoreText", "XRTC"),
+    QT_TRANSLATE_NOOP("CoreText", "Intensity"),
+    QT_TRANSLATE_NOOP("CoreText", "[cps]"),
+    QT_TRANSLATE_NOOP("CoreText", "E. S. %1"),
+    QT_TRANSLATE_NOOP("CoreText", "Detector HV"),
+    QT_TRANSLATE_NOOP("CoreText", "Rotary radiator selection"),
+    QT_TRANSLATE_NOOP("CoreText", "Filter selection"),
+    QT_TRANSLATE_NOOP("CoreText", "Detector position"),
+    QT_TRANSLATE_NOOP("CoreText", "Filter thicknes"),
+    QT_TRANSLATE_NOOP("CoreText", "X-ray tube current"),
+    QT_TRANSLATE_NOOP("CoreText", "Radiation counts vs. Detector HV"),
+    QT_TRANSLATE_NOOP("CoreText", "Radiation counts vs. Rotary radiator selection"),
+    QT_TRANSLATE_NOOP("CoreText", "Radiation counts vs. Filter selection"),
+    QT_TRANSLATE_NOOP("CoreText", "Radiation counts vs. Detector position"),
+    QT_TRANSLATE_NOOP("CoreText", "Radiation counts vs. Filter thickness"),
+    QT_TRANSLATE_NOOP("CoreText", "Radiation counts vs. X-ray tube current"),
+    QT_TRANSLATE_NOOP("CoreText", "Detector HV [V]"),
+    QT_TRANSLATE_NOOP("CoreText", "Filter thickness [mm]"),
+    QT_TRANSLATE_NOOP("CoreText", "X-ray tube current [µA]"),
+    // the evaluation: the peak table's headers and the mean spacing and edge lines
+    QT_TRANSLATE_NOOP("CoreText", "Line"),
+    QT_TRANSLATE_NOOP("CoreText", "FWHM [°]"),
+    QT_TRANSLATE_NOOP("CoreText", "Height [cps]"),
+    QT_TRANSLATE_NOOP("CoreText", "Net area [counts]"),
+    QT_TRANSLATE_NOOP("CoreText", "u(net area) [counts]"),
+    QT_TRANSLATE_NOOP("CoreText", "Profile"),
+    QT_TRANSLATE_NOOP("CoreText", "Cut"),
+    QT_TRANSLATE_NOOP("CoreText", "d = %1 ± %2 pm (weighted mean of %3 peak)"),
+    QT_TRANSLATE_NOOP("CoreText", "d = %1 ± %2 pm (weighted mean of %3 peaks)"),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "Edge at 2θ = %1°: λ = %2 pm, E = %3 keV, no tabulated K edge near"),
+};
+
+// A number: digits with an optional sign and fraction (either separator), not part of a word
+// ("2θ" keeps its 2).
+const QRegularExpression number(R"((?<![\w.,])-?\d+(?:[.,]\d+)?(?!\w))",
+                                QRegularExpression::UseUnicodePropertiesOption);
+} // namespace
+
+QString shownText(const std::string& english) {
+    const QString text = QString::fromStdString(english);
+    QStringList numbers;
+    QString key;
+    qsizetype from = 0;
+    for (const auto& match : number.globalMatch(text)) {
+        numbers << match.captured();
+        key += text.mid(from, match.capturedStart() - from) + '%' + QString::number(numbers.size());
+        from = match.capturedEnd();
+    }
+    key += text.mid(from);
+    const QByteArray source = key.toUtf8();
+    const QString translated = QCoreApplication::translate("CoreText", source.constData());
+    if (translated == key)
+        return text;
+    QString shown = translated;
+    for (const QString& n : numbers)
+        shown = shown.arg(n);
+    return shown;
+}
+
+} // namespace kavro

@@ -1,0 +1,1180 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>CoreText</name>
+    <message>
+        <source>Disconected </source>
+        <translation>Getrennt </translation>
+    </message>
+    <message>
+        <source>Connecting ...</source>
+        <translation>Verbinde ...</translation>
+    </message>
+    <message>
+        <source>%1 cps </source>
+        <translation>%1 cps </translation>
+    </message>
+    <message>
+        <source>%1 deg. </source>
+        <translation>%1° </translation>
+    </message>
+    <message>
+        <source>%1 µA </source>
+        <translation>%1 µA </translation>
+    </message>
+    <message>
+        <source>%1 V </source>
+        <translation>%1 V </translation>
+    </message>
+    <message>
+        <source>%1 min.</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>&lt;%1 min.</source>
+        <translation>&lt;%1 min</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>Idle (press reset to enable changes)</source>
+        <translation>Bereit (Reset erlaubt Änderungen)</translation>
+    </message>
+    <message>
+        <source>Scanning </source>
+        <translation>Scan läuft </translation>
+    </message>
+    <message>
+        <source>Scanning %1 deg to %2 deg</source>
+        <translation>Scan %1° bis %2°</translation>
+    </message>
+    <message>
+        <source>Scan paused </source>
+        <translation>Scan angehalten </translation>
+    </message>
+    <message>
+        <source>Scan paused %1 deg to %2 deg</source>
+        <translation>Angehalten %1° bis %2°</translation>
+    </message>
+    <message>
+        <source>Repositioning to %1 deg</source>
+        <translation>Fahre auf %1°</translation>
+    </message>
+    <message>
+        <source>Unconditional scannig</source>
+        <translation>Freier Scan</translation>
+    </message>
+    <message>
+        <source>Moving arm</source>
+        <translation>Arm fährt</translation>
+    </message>
+    <message>
+        <source>Pause unconditional scan</source>
+        <translation>Freier Scan angehalten</translation>
+    </message>
+    <message>
+        <source>Adjusting</source>
+        <translation>Justiere</translation>
+    </message>
+    <message>
+        <source>Coarse angle calibration</source>
+        <translation>Grobe Winkelkalibrierung</translation>
+    </message>
+    <message>
+        <source>Live at %1/%2  [deg/sec]</source>
+        <translation>Live mit %1/%2  [°/s]</translation>
+    </message>
+    <message>
+        <source>%1/%2  [deg/sec]</source>
+        <translation>%1/%2  [°/s]</translation>
+    </message>
+    <message>
+        <source>%1 deg, ----</source>
+        <translation>%1°, ----</translation>
+    </message>
+    <message>
+        <source>%1 deg, %2 cps</source>
+        <translation>%1°, %2 cps</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>k. A.</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>ohne</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <source>DHV</source>
+        <translation>DHV</translation>
+    </message>
+    <message>
+        <source>RRS</source>
+        <translation>RRS</translation>
+    </message>
+    <message>
+        <source>FS</source>
+        <translation>FS</translation>
+    </message>
+    <message>
+        <source>DP</source>
+        <translation>DP</translation>
+    </message>
+    <message>
+        <source>FT</source>
+        <translation>FT</translation>
+    </message>
+    <message>
+        <source>XRTC</source>
+        <translation>XRTC</translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation>Zählrate</translation>
+    </message>
+    <message>
+        <source>[cps]</source>
+        <translation>[cps]</translation>
+    </message>
+    <message>
+        <source>E. S. %1</source>
+        <translation>E. S. %1</translation>
+    </message>
+    <message>
+        <source>Detector HV</source>
+        <translation>Detektor-HV</translation>
+    </message>
+    <message>
+        <source>Rotary radiator selection</source>
+        <translation>Wahl des Drehstrahlers</translation>
+    </message>
+    <message>
+        <source>Filter selection</source>
+        <translation>Filterwahl</translation>
+    </message>
+    <message>
+        <source>Detector position</source>
+        <translation>Detektorposition</translation>
+    </message>
+    <message>
+        <source>Filter thicknes</source>
+        <translation>Filterdicke</translation>
+    </message>
+    <message>
+        <source>X-ray tube current</source>
+        <translation>Röhrenstrom</translation>
+    </message>
+    <message>
+        <source>Radiation counts vs. Detector HV</source>
+        <translation>Zählrate über Detektor-HV</translation>
+    </message>
+    <message>
+        <source>Radiation counts vs. Rotary radiator selection</source>
+        <translation>Zählrate über Drehstrahler</translation>
+    </message>
+    <message>
+        <source>Radiation counts vs. Filter selection</source>
+        <translation>Zählrate über Filter</translation>
+    </message>
+    <message>
+        <source>Radiation counts vs. Detector position</source>
+        <translation>Zählrate über Detektorposition</translation>
+    </message>
+    <message>
+        <source>Radiation counts vs. Filter thickness</source>
+        <translation>Zählrate über Filterdicke</translation>
+    </message>
+    <message>
+        <source>Radiation counts vs. X-ray tube current</source>
+        <translation>Zählrate über Röhrenstrom</translation>
+    </message>
+    <message>
+        <source>Detector HV [V]</source>
+        <translation>Detektor-HV [V]</translation>
+    </message>
+    <message>
+        <source>Filter thickness [mm]</source>
+        <translation>Filterdicke [mm]</translation>
+    </message>
+    <message>
+        <source>X-ray tube current [µA]</source>
+        <translation>Röhrenstrom [µA]</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Linie</translation>
+    </message>
+    <message>
+        <source>FWHM [°]</source>
+        <translation>FWHM [°]</translation>
+    </message>
+    <message>
+        <source>Height [cps]</source>
+        <translation>Höhe [cps]</translation>
+    </message>
+    <message>
+        <source>Net area [counts]</source>
+        <translation>Nettofläche [Impulse]</translation>
+    </message>
+    <message>
+        <source>u(net area) [counts]</source>
+        <translation>u(Nettofläche) [Impulse]</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Schnitt</translation>
+    </message>
+    <message>
+        <source>d = %1 ± %2 pm (weighted mean of %3 peak)</source>
+        <translation>d = %1 ± %2 pm (gewichtetes Mittel aus %3 Peak)</translation>
+    </message>
+    <message>
+        <source>d = %1 ± %2 pm (weighted mean of %3 peaks)</source>
+        <translation>d = %1 ± %2 pm (gewichtetes Mittel aus %3 Peaks)</translation>
+    </message>
+    <message>
+        <source>Edge at 2θ = %1°: λ = %2 pm, E = %3 keV, no tabulated K edge near</source>
+        <translation>Kante bei 2θ = %1°: λ = %2 pm, E = %3 keV, keine tabellierte K-Kante in der Nähe</translation>
+    </message>
+    <message>
+        <source> not set (rtg.ini [Support] phone)</source>
+        <translation> nicht eingetragen (rtg.ini [Support] phone)</translation>
+    </message>
+    <message>
+        <source>%1 deg to %2 deg</source>
+        <translation>%1° bis %2°</translation>
+    </message>
+</context>
+<context>
+    <name>EvaluationPlot</name>
+    <message>
+        <source>Counting rate [cps]</source>
+        <translation>Zählrate [cps]</translation>
+    </message>
+    <message>
+        <source>Transmission T</source>
+        <translation>Transmission T</translation>
+    </message>
+    <message>
+        <source>Arm angle 2θ</source>
+        <translation>Armwinkel 2θ</translation>
+    </message>
+    <message>
+        <source>Bragg angle θ</source>
+        <translation>Bragg-Winkel θ</translation>
+    </message>
+    <message>
+        <source>Wavelength λ</source>
+        <translation>Wellenlänge λ</translation>
+    </message>
+    <message>
+        <source>Energy E</source>
+        <translation>Energie E</translation>
+    </message>
+</context>
+<context>
+    <name>LanguageName</name>
+    <message>
+        <source>English</source>
+        <translation>Deutsch</translation>
+    </message>
+</context>
+<context>
+    <name>PlotPainter</name>
+    <message>
+        <source>RANGE</source>
+        <translation>BEREICH</translation>
+    </message>
+</context>
+<context>
+    <name>ScanFileDialogs</name>
+    <message>
+        <source>KAVRO record file (*.RTG)|*.RTG</source>
+        <translation>KAVRO-Messdatei (*.RTG)|*.RTG</translation>
+    </message>
+    <message>
+        <source>KAVRO record file (*.RTG)|*.RTG|Text file (*.txt)|*.txt|Excel spreadsheet|*.xlsx</source>
+        <translation>KAVRO-Messdatei (*.RTG)|*.RTG|Textdatei (*.txt)|*.txt|Excel-Tabelle|*.xlsx</translation>
+    </message>
+    <message>
+        <source>KAVRO scan record file (*.RTG)|*.RTG</source>
+        <translation>KAVRO-Scandatei (*.RTG)|*.RTG</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 existiert bereits. Ersetzen?</translation>
+    </message>
+    <message>
+        <source>Error while saveing data.</source>
+        <translation>Fehler beim Speichern der Daten.</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::DiagnosticsWindow</name>
+    <message>
+        <source>About and diagnostics</source>
+        <translation>Info und Diagnose</translation>
+    </message>
+    <message>
+        <source>kavro %1: operator program for the KAVRO X-ray apparatus</source>
+        <translation>kavro %1: Bedienprogramm für das KAVRO-Röntgengerät</translation>
+    </message>
+    <message>
+        <source>Examine again</source>
+        <translation>Erneut prüfen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Examining the converters ...</source>
+        <translation>Prüfe die Wandler ...</translation>
+    </message>
+    <message>
+        <source>This program holds its link to the apparatus; no converter is greeted while it does.</source>
+        <translation>Dieses Programm hält die Verbindung zum Gerät; solange wird kein Wandler angesprochen.</translation>
+    </message>
+    <message>
+        <source>The examination failed: %1</source>
+        <translation>Die Prüfung schlug fehl: %1</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::EvaluationWindow</name>
+    <message>
+        <source>Evaluation</source>
+        <translation>Auswertung</translation>
+    </message>
+    <message>
+        <source>Tick scans to overlay them on the shown one</source>
+        <translation>Scans ankreuzen, um sie über den gezeigten zu legen</translation>
+    </message>
+    <message>
+        <source>Quantity along the horizontal axis</source>
+        <translation>Größe auf der waagerechten Achse</translation>
+    </message>
+    <message>
+        <source>Crystal whose plane spacing converts angles to wavelengths</source>
+        <translation>Kristall, dessen Netzebenenabstand Winkel in Wellenlängen umrechnet</translation>
+    </message>
+    <message>
+        <source>Typed spacing</source>
+        <translation>Eingegebener Abstand</translation>
+    </message>
+    <message>
+        <source>Plane spacing d of the crystal in pm</source>
+        <translation>Netzebenenabstand d des Kristalls in pm</translation>
+    </message>
+    <message>
+        <source>Anode of the tube whose lines identify the peaks</source>
+        <translation>Anode der Röhre, deren Linien die Peaks bestimmen</translation>
+    </message>
+    <message>
+        <source>As recorded, else Cu</source>
+        <translation>Wie aufgezeichnet, sonst Cu</translation>
+    </message>
+    <message>
+        <source>Diffraction order: for the axis, and the only one tried in identifying</source>
+        <translation>Beugungsordnung: für die Achse und als einzige beim Bestimmen</translation>
+    </message>
+    <message>
+        <source>1 to 3</source>
+        <translation>1 bis 3</translation>
+    </message>
+    <message>
+        <source>Scan whose peaks the table lists and exports</source>
+        <translation>Scan, dessen Peaks die Tabelle listet und exportiert</translation>
+    </message>
+    <message>
+        <source>Click a peak to mark it on the plot</source>
+        <translation>Peak anklicken, um ihn im Diagramm zu markieren</translation>
+    </message>
+    <message>
+        <source>Save the peak table as CSV or as an Excel workbook</source>
+        <translation>Peaktabelle als CSV oder Excel-Arbeitsmappe speichern</translation>
+    </message>
+    <message>
+        <source>Export ta&amp;ble...</source>
+        <translation>&amp;Tabelle exportieren...</translation>
+    </message>
+    <message>
+        <source>Save the plot as a PNG, SVG or PDF file</source>
+        <translation>Diagramm als PNG-, SVG- oder PDF-Datei speichern</translation>
+    </message>
+    <message>
+        <source>Export p&amp;lot...</source>
+        <translation>&amp;Diagramm exportieren...</translation>
+    </message>
+    <message>
+        <source>Clos&amp;e</source>
+        <translation>Schl&amp;ießen</translation>
+    </message>
+    <message>
+        <source>&amp;Axis</source>
+        <translation>&amp;Achse</translation>
+    </message>
+    <message>
+        <source>C&amp;rystal</source>
+        <translation>&amp;Kristall</translation>
+    </message>
+    <message>
+        <source>S&amp;pacing</source>
+        <translation>Ab&amp;stand</translation>
+    </message>
+    <message>
+        <source>A&amp;node</source>
+        <translation>A&amp;node</translation>
+    </message>
+    <message>
+        <source>&amp;Order</source>
+        <translation>&amp;Ordnung</translation>
+    </message>
+    <message>
+        <source>&amp;Scans</source>
+        <translation>Sca&amp;ns</translation>
+    </message>
+    <message>
+        <source>Pea&amp;ks of</source>
+        <translation>&amp;Peaks von</translation>
+    </message>
+    <message>
+        <source>Absorption</source>
+        <translation>Absorption</translation>
+    </message>
+    <message>
+        <source>Show the filtered scan&apos;s counting rate over the open one&apos;s</source>
+        <translation>Zählrate des gefilterten Scans bezogen auf die des ungefilterten zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Transmission view</source>
+        <translation>T&amp;ransmission zeigen</translation>
+    </message>
+    <message>
+        <source>Scan without filter</source>
+        <translation>Scan ohne Filter</translation>
+    </message>
+    <message>
+        <source>The same span scanned with the filter</source>
+        <translation>Derselbe Bereich mit Filter gemessen</translation>
+    </message>
+    <message>
+        <source>Wit&amp;hout filter</source>
+        <translation>&amp;Ohne Filter</translation>
+    </message>
+    <message>
+        <source>&amp;With filter</source>
+        <translation>&amp;Mit Filter</translation>
+    </message>
+    <message>
+        <source>No absorption edge found</source>
+        <translation>Keine Absorptionskante gefunden</translation>
+    </message>
+    <message>
+        <source>CSV text (*.csv)|*.csv|Excel workbook (*.xlsx)|*.xlsx</source>
+        <translation>CSV-Text (*.csv)|*.csv|Excel-Arbeitsmappe (*.xlsx)|*.xlsx</translation>
+    </message>
+    <message>
+        <source>PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf</source>
+        <translation>PNG-Bild (*.png)|*.png|SVG-Zeichnung (*.svg)|*.svg|PDF-Dokument (*.pdf)|*.pdf</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::ExportProgress</name>
+    <message>
+        <source>Exporting data to Excel</source>
+        <translation>Daten werden nach Excel exportiert</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::LanguageChoice</name>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Takes effect at the next start.</source>
+        <translation>Gilt ab dem nächsten Start.</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::MainWindow</name>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Current scan will be lost. Proceed without saving?</source>
+        <translation>Der aktuelle Scan geht verloren. Ohne Speichern fortfahren?</translation>
+    </message>
+    <message>
+        <source>Comment is modified. Proceed without saving?</source>
+        <translation>Der Kommentar wurde geändert. Ohne Speichern fortfahren?</translation>
+    </message>
+    <message>
+        <source>Scan save failed.</source>
+        <translation>Speichern des Scans fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Current live scan is modified. Save changes?</source>
+        <translation>Der laufende Scan wurde geändert. Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>Scan : %1 is modified. Save changes?</source>
+        <translation>Scan %1 wurde geändert. Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>Intensity:</source>
+        <translation>Zählrate:</translation>
+    </message>
+    <message>
+        <source>Arm position:</source>
+        <translation>Armwinkel:</translation>
+    </message>
+    <message>
+        <source>X-ray Tube Current:</source>
+        <translation>Röhrenstrom:</translation>
+    </message>
+    <message>
+        <source>Detector HV:</source>
+        <translation>Detektor-HV:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Zustand:</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Daten:</translation>
+    </message>
+    <message>
+        <source>Opens help system</source>
+        <translation>Öffnet die Hilfe</translation>
+    </message>
+    <message>
+        <source>Dwell time [s] </source>
+        <translation>Verweilzeit [s] </translation>
+    </message>
+    <message>
+        <source>Angular res. [deg]</source>
+        <translation>Winkelaufl. [°]</translation>
+    </message>
+    <message>
+        <source>0.5 deg</source>
+        <translation>0,5°</translation>
+    </message>
+    <message>
+        <source>0.2 deg</source>
+        <translation>0,2°</translation>
+    </message>
+    <message>
+        <source>0.1 deg</source>
+        <translation>0,1°</translation>
+    </message>
+    <message>
+        <source>0.05 deg</source>
+        <translation>0,05°</translation>
+    </message>
+    <message>
+        <source>Experiment Length</source>
+        <translation>Messdauer</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Bereich</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>auto</translation>
+    </message>
+    <message>
+        <source>50 cps</source>
+        <translation>50 cps</translation>
+    </message>
+    <message>
+        <source>100 cps</source>
+        <translation>100 cps</translation>
+    </message>
+    <message>
+        <source>200 cps</source>
+        <translation>200 cps</translation>
+    </message>
+    <message>
+        <source>500 cps</source>
+        <translation>500 cps</translation>
+    </message>
+    <message>
+        <source>1000 cps</source>
+        <translation>1000 cps</translation>
+    </message>
+    <message>
+        <source>2000 cps</source>
+        <translation>2000 cps</translation>
+    </message>
+    <message>
+        <source>5000 cps</source>
+        <translation>5000 cps</translation>
+    </message>
+    <message>
+        <source>10000 cps</source>
+        <translation>10000 cps</translation>
+    </message>
+    <message>
+        <source>20000 cps</source>
+        <translation>20000 cps</translation>
+    </message>
+    <message>
+        <source>50000 cps</source>
+        <translation>50000 cps</translation>
+    </message>
+    <message>
+        <source>Detector HV [V]</source>
+        <translation>Detektor-HV [V]</translation>
+    </message>
+    <message>
+        <source>HV</source>
+        <translation>HV</translation>
+    </message>
+    <message>
+        <source>Turn HV on/off</source>
+        <translation>HV ein/aus</translation>
+    </message>
+    <message>
+        <source>Show data under cursor</source>
+        <translation>Daten unter dem Mauszeiger zeigen</translation>
+    </message>
+    <message>
+        <source>Zoom X scale at cursor position</source>
+        <translation>X-Achse am Mauszeiger vergrößern</translation>
+    </message>
+    <message>
+        <source>Zoom Y scale at cursor position</source>
+        <translation>Y-Achse am Mauszeiger vergrößern</translation>
+    </message>
+    <message>
+        <source>Unyoom X scale</source>
+        <translation>X-Achse zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Unzoom Z scale</source>
+        <translation>Y-Achse zurücksetzen</translation>
+    </message>
+    <message>
+        <source>View record</source>
+        <translation>Messung</translation>
+    </message>
+    <message>
+        <source>Live at 0.5 deg angular res.</source>
+        <translation>Live mit 0,5° Winkelauflösung</translation>
+    </message>
+    <message>
+        <source>Select record to display</source>
+        <translation>Anzuzeigende Messung wählen</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Notiz</translation>
+    </message>
+    <message>
+        <source>Start scaning</source>
+        <translation>Scan starten</translation>
+    </message>
+    <message>
+        <source>Pause scanning</source>
+        <translation>Scan anhalten</translation>
+    </message>
+    <message>
+        <source>Stop scanning</source>
+        <translation>Scan beenden</translation>
+    </message>
+    <message>
+        <source>Move arm continuously down</source>
+        <translation>Arm fortlaufend abwärts fahren</translation>
+    </message>
+    <message>
+        <source>Move arm 0.05 deg down</source>
+        <translation>Arm um 0,05° abwärts</translation>
+    </message>
+    <message>
+        <source>Move arm 0.05 deg up</source>
+        <translation>Arm um 0,05° aufwärts</translation>
+    </message>
+    <message>
+        <source>Move arm continuously up</source>
+        <translation>Arm fortlaufend aufwärts fahren</translation>
+    </message>
+    <message>
+        <source>Turn speaker on/off</source>
+        <translation>Lautsprecher ein/aus</translation>
+    </message>
+    <message>
+        <source>SM</source>
+        <translation>SM</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Sichern</translation>
+    </message>
+    <message>
+        <source>Save scan</source>
+        <translation>Scan speichern</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>Load saved scan</source>
+        <translation>Gespeicherten Scan laden</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Remove current scan from a list</source>
+        <translation>Aktuellen Scan aus der Liste entfernen</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Druck</translation>
+    </message>
+    <message>
+        <source>print current scan</source>
+        <translation>Aktuellen Scan drucken</translation>
+    </message>
+    <message>
+        <source>Setup</source>
+        <translation>Setup</translation>
+    </message>
+    <message>
+        <source>Go to setup dialog box</source>
+        <translation>Einstellungen öffnen</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>The printer could not be started.</source>
+        <translation>Der Drucker konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Initializing ...</source>
+        <translation>Initialisiere ...</translation>
+    </message>
+    <message>
+        <source>Correcting EEPROM data ...</source>
+        <translation>Korrigiere EEPROM-Daten ...</translation>
+    </message>
+    <message>
+        <source>E&amp;valuate</source>
+        <translation>A&amp;uswerten</translation>
+    </message>
+    <message>
+        <source>Peaks, wavelengths and energies of the shown scan</source>
+        <translation>Peaks, Wellenlängen und Energien des gezeigten Scans</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::MoveArmDialog</name>
+    <message>
+        <source>Move arm</source>
+        <translation>Arm fahren</translation>
+    </message>
+    <message>
+        <source>Destination angle [deg]</source>
+        <translation>Zielwinkel [°]</translation>
+    </message>
+    <message>
+        <source>Move to</source>
+        <translation>Fahren</translation>
+    </message>
+    <message>
+        <source>Move arm to desired angle</source>
+        <translation>Arm auf den gewünschten Winkel fahren</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::PrintDialog</name>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Select printer</source>
+        <translation>Drucker wählen</translation>
+    </message>
+    <message>
+        <source>Setup</source>
+        <translation>Setup</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>Ausrichtung</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Hochformat</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>Querformat</translation>
+    </message>
+    <message>
+        <source>Print comment</source>
+        <translation>Notiz drucken</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>PDF file (*.pdf)|*.pdf</source>
+        <translation>PDF-Datei (*.pdf)|*.pdf</translation>
+    </message>
+    <message>
+        <source>PDF file</source>
+        <translation>PDF-Datei</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::Program</name>
+    <message>
+        <source>(simulator: press HV first, then this button)</source>
+        <translation>(Simulator: zuerst HV drücken, dann diese Taste)</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::RegionsEditor</name>
+    <message>
+        <source>Regions of interest</source>
+        <translation>Messbereiche</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <source>Start angle</source>
+        <translation>Startwinkel</translation>
+    </message>
+    <message>
+        <source>End angle</source>
+        <translation>Endwinkel</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Übernehmen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Invalid character</source>
+        <translation>Ungültiges Zeichen</translation>
+    </message>
+    <message>
+        <source>Out of range</source>
+        <translation>Außerhalb des Bereichs</translation>
+    </message>
+    <message>
+        <source>Range incomplete</source>
+        <translation>Bereich unvollständig</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Ranges need to be modified/rearanged. Continue and modify?</source>
+        <translation>Die Bereiche müssen geändert oder umgeordnet werden. Fortfahren und ändern?</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::RegionsPanel</name>
+    <message>
+        <source>Regions of interest</source>
+        <translation>Messbereiche</translation>
+    </message>
+    <message>
+        <source>Edit ROI</source>
+        <translation>Bereiche</translation>
+    </message>
+    <message>
+        <source>Define area of interest</source>
+        <translation>Messbereiche festlegen</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Start angle</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>End angle</source>
+        <translation>Ende</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::ScalarChart</name>
+    <message>
+        <source>Radiation count [CPS]</source>
+        <translation>Zählrate [cps]</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::ScalarWindow</name>
+    <message>
+        <source>KAVRO DRIVER SCALAR MODE</source>
+        <translation>KAVRO DRIVER – Skalarmodus</translation>
+    </message>
+    <message>
+        <source>Acquire data</source>
+        <translation>Messen</translation>
+    </message>
+    <message>
+        <source>Start measurement</source>
+        <translation>Messung starten</translation>
+    </message>
+    <message>
+        <source>Delete row</source>
+        <translation>Zeile löschen</translation>
+    </message>
+    <message>
+        <source>Delete one data row</source>
+        <translation>Eine Messzeile löschen</translation>
+    </message>
+    <message>
+        <source>Delete all</source>
+        <translation>Alle löschen</translation>
+    </message>
+    <message>
+        <source>Delete all data rows</source>
+        <translation>Alle Messzeilen löschen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Sichern</translation>
+    </message>
+    <message>
+        <source>Saves data to a file</source>
+        <translation>Speichert die Daten in eine Datei</translation>
+    </message>
+    <message>
+        <source>Print chart</source>
+        <translation>Diagramm drucken</translation>
+    </message>
+    <message>
+        <source>Print the chart</source>
+        <translation>Das Diagramm drucken</translation>
+    </message>
+    <message>
+        <source>Independent variable</source>
+        <translation>Unabhängige Größe</translation>
+    </message>
+    <message>
+        <source>Select column to display on the chart</source>
+        <translation>Spalte für das Diagramm wählen</translation>
+    </message>
+    <message>
+        <source>Line chart</source>
+        <translation>Liniendiagramm</translation>
+    </message>
+    <message>
+        <source>Counting time [s]</source>
+        <translation>Zählzeit [s]</translation>
+    </message>
+    <message>
+        <source>Detector HV [V]</source>
+        <translation>Detektor-HV [V]</translation>
+    </message>
+    <message>
+        <source>HV</source>
+        <translation>HV</translation>
+    </message>
+    <message>
+        <source>Rotary radiator
+selection</source>
+        <translation>Drehstrahler</translation>
+    </message>
+    <message>
+        <source>Filter
+selection</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Detector
+position</source>
+        <translation>Detektor-
+position</translation>
+    </message>
+    <message>
+        <source>Filter
+thickness [mm]</source>
+        <translation>Filterdicke
+[mm]</translation>
+    </message>
+    <message>
+        <source>X-ray Tube
+Current:</source>
+        <translation>Röhren-
+strom:</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Text file (*.txt)|*.txt|Excel spreadsheet|*.xlsx</source>
+        <translation>Textdatei (*.txt)|*.txt|Excel-Tabelle|*.xlsx</translation>
+    </message>
+    <message>
+        <source>|Mosley&apos;&apos;s Law Excel spreadsheet|*.xlsx</source>
+        <translation>|Excel-Tabelle zum Moseleyschen Gesetz|*.xlsx</translation>
+    </message>
+    <message>
+        <source>PDF file (*.pdf)|*.pdf</source>
+        <translation>PDF-Datei (*.pdf)|*.pdf</translation>
+    </message>
+    <message>
+        <source>The chart could not be printed.</source>
+        <translation>Das Diagramm konnte nicht gedruckt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::SetupDialog</name>
+    <message>
+        <source>Setup</source>
+        <translation>Setup</translation>
+    </message>
+    <message>
+        <source>Set arm pos.</source>
+        <translation>Armwinkel setzen</translation>
+    </message>
+    <message>
+        <source>Set arm angle to a given value</source>
+        <translation>Armwinkel auf einen Wert setzen</translation>
+    </message>
+    <message>
+        <source>Coarse angle calibration</source>
+        <translation>Grobe Winkelkalibrierung</translation>
+    </message>
+    <message>
+        <source>Locate arm position.</source>
+        <translation>Armstellung ermitteln.</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>Ende</translation>
+    </message>
+    <message>
+        <source>Set phys. arm rng.</source>
+        <translation>Bereich setzen</translation>
+    </message>
+    <message>
+        <source>Detector HV limit  [V]</source>
+        <translation>HV-Grenze Detektor  [V]</translation>
+    </message>
+    <message>
+        <source>Show hints</source>
+        <translation>Hinweise zeigen</translation>
+    </message>
+    <message>
+        <source>Automatic coarse arm caibration</source>
+        <translation>Automatische grobe Armkalibrierung</translation>
+    </message>
+    <message>
+        <source>Execute coarse arm calibration before each ful scan</source>
+        <translation>Vor jedem vollen Scan den Arm grob kalibrieren</translation>
+    </message>
+    <message>
+        <source>Warn on new experiment erases old one</source>
+        <translation>Vor dem Löschen eines Versuchs warnen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::SupportNotice</name>
+    <message>
+        <source>Please contact Morvane for support.</source>
+        <translation>Hilfe erhalten Sie bei Morvane.</translation>
+    </message>
+    <message>
+        <source>email: </source>
+        <translation>E-Mail: </translation>
+    </message>
+    <message>
+        <source>phone:</source>
+        <translation>Telefon:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Diagnostics</source>
+        <translation>Diagnose</translation>
+    </message>
+    <message>
+        <source>About this program, and what stands between it and the apparatus</source>
+        <translation>Über dieses Programm und was zwischen ihm und dem Gerät steht</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::WaitingWindow</name>
+    <message>
+        <source>Waiting for data, please wait ....</source>
+        <translation>Warte auf Daten, bitte warten ...</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+</TS>
