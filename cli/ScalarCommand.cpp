@@ -104,7 +104,7 @@ ScalarTable::Conditions conditionsOf(const TRS& trs, const ScalarSettings& s) {
     c.detectorPos = "E. S. " + std::to_string(firstDetectorPos + image.detectorPos);
     c.filterThicknessText =
         s.thickness ? s.thicknessText
-                    : formatFixed(fromReal6(image.filterThickness), 1, trs.decimalSeparator);
+                    : real6Text(image.filterThickness, trs.decimalSeparator);
     c.tubeCurrent = trs.tubeCurrent;
     return c;
 }
