@@ -5,10 +5,13 @@
 #include "scan/trecdata.h"
 
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 
 namespace kavro {
 
@@ -34,9 +37,15 @@ RegionsEditor::RegionsEditor(QWidget* mainWindow, Dialogs& dialogs)
     ranges_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ranges_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ranges_->setTabKeyNavigation(true);
-    const int widths[] = {32, 64, 64};
+    // The given widths, widened where the font's captions need more.
+    const QFontMetrics metrics(ranges_->font());
+    const int cellPadding = 2 * ranges_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    const std::array<int, 3> widths{
+        std::max(32, metrics.horizontalAdvance("No.") + cellPadding),
+        std::max(64, metrics.horizontalAdvance("Start angle") + cellPadding),
+        std::max(64, metrics.horizontalAdvance("End angle") + cellPadding)};
     for (int c = 0; c < 3; ++c)
-        ranges_->setColumnWidth(c, widths[c]);
+        ranges_->setColumnWidth(c, widths[std::size_t(c)]);
     for (int r = 0; r < rows; ++r) {
         ranges_->setRowHeight(r, 18);
         for (int c = 0; c < 3; ++c) {
@@ -53,7 +62,8 @@ RegionsEditor::RegionsEditor(QWidget* mainWindow, Dialogs& dialogs)
     ranges_->item(0, 2)->setText("End angle");
     for (int r = 1; r < rows; ++r)
         ranges_->item(r, 0)->setText(QString::number(r));
-    ranges_->setFixedSize(168, rows * 18 + 2 * ranges_->frameWidth());
+    ranges_->setFixedSize(widths[0] + widths[1] + widths[2] + 2 * ranges_->frameWidth(),
+                          rows * 18 + 2 * ranges_->frameWidth());
 
     auto* applyButton = new QPushButton("Apply", this);
     applyButton->setObjectName("Apply");
@@ -67,9 +77,15 @@ RegionsEditor::RegionsEditor(QWidget* mainWindow, Dialogs& dialogs)
     buttons->addWidget(applyButton);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ranges_);
+    layout->addWidget(ranges_, 0, Qt::AlignHCenter);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Wide enough for the caption in the title bar beside the window manager's buttons
+    // (title bars use a bold face of about the program's size).
+    constexpr int titleBarButtons = 110;
+    QFont title = font();
+    title.setBold(true);
+    const int titleWidth = QFontMetrics(title).horizontalAdvance(windowTitle()) + titleBarButtons;
+    setFixedSize(std::max(sizeHint().width(), titleWidth), sizeHint().height());
 }
 
 void RegionsEditor::load(trecdata& record) {

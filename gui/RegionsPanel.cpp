@@ -5,6 +5,7 @@
 #include "scan/trecdata.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace kavro {
 
@@ -96,10 +98,16 @@ RegionsPanel::RegionsPanel(QWidget* panel5, QObject* parent) : QObject(parent), 
     aranges_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     aranges_->setItemDelegate(new RegionCellPainter(aranges_, *group_));
     QFont small = aranges_->font();
-    small.setPixelSize(10); // the captions fit the 60-pixel columns
+    small.setPixelSize(10);
     aranges_->setFont(small);
+    // The painter writes 8 pixels inside the cell's right edge; a font wider than the given
+    // one widens the columns, so no caption runs under the buttons on the left.
+    const QFontMetrics metrics(small);
+    const int width = std::max({columnWidth, metrics.horizontalAdvance("Start angle") + 12,
+                                metrics.horizontalAdvance("End angle") + 12,
+                                metrics.horizontalAdvance("130.00") + 12});
     for (int c = 0; c < 2; ++c)
-        aranges_->setColumnWidth(c, columnWidth);
+        aranges_->setColumnWidth(c, width);
     for (int r = 0; r < 6; ++r) {
         aranges_->setRowHeight(r, rowHeight);
         for (int c = 0; c < 2; ++c)
@@ -108,7 +116,7 @@ RegionsPanel::RegionsPanel(QWidget* panel5, QObject* parent) : QObject(parent), 
     aranges_->item(0, 0)->setText("Start angle");
     aranges_->item(0, 1)->setText("End angle");
     const int frame = 2 * aranges_->frameWidth();
-    aranges_->setFixedSize(2 * columnWidth + frame, 6 * rowHeight + frame);
+    aranges_->setFixedSize(2 * width + frame, 6 * rowHeight + frame);
     panel5->installEventFilter(this);
     layoutInside();
 }
