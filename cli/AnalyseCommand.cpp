@@ -12,6 +12,7 @@
 #include "core/NameMatch.h"
 #include "core/NumberText.h"
 #include "plot/EvaluationPlot.h"
+#include "scan/ScanConditions.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +31,7 @@ struct AnalyseSettings {
     Options options;
     std::string crystal; // "NaCl (200)"; empty for a typed spacing
     bool json = false;
+    TableWidth width = TableWidth::narrow;
     std::string plot;
 };
 
@@ -37,11 +39,13 @@ struct EvaluatedFile {
     std::string path;
     Spectrum spectrum;
     Evaluation evaluation;
+    ScanConditions conditions;
 };
 
 std::optional<AnalyseSettings> settingsFrom(const CommandArgs& args) {
     AnalyseSettings s;
     s.json = args.flags.contains("--json");
+    s.width = args.flags.contains("--wide") ? TableWidth::wide : TableWidth::narrow;
     s.crystal = "NaCl (200)";
     if (args.values.contains("--crystal")) {
         std::vector<std::string_view> names;
@@ -94,10 +98,11 @@ std::optional<EvaluatedFile> evaluateFile(const std::string& path, const Options
     const auto record = loadScanOrReport(name, path);
     if (!record)
         return std::nullopt;
-    EvaluatedFile file{path, {}, {}};
+    EvaluatedFile file{path, {}, {}, {}};
     {
         auto guard = record->lock();
         file.spectrum = spectrumOf(*record);
+        file.conditions = scanConditionsOf(*record);
     }
     file.evaluation = evaluate(file.spectrum, options);
     return file;
@@ -122,7 +127,7 @@ std::string humanReport(const AnalyseSettings& s, const std::vector<EvaluatedFil
                (s.crystal.empty() ? std::string() : s.crystal + ", ") +
                "d = " + formatFixed(s.options.spacingPm, 2, separator) + " pm; anode " +
                anodeOf(s, f) + "; " + ordersText(s.options.order) + ")\n";
-        out += peakTableText(f.evaluation, separator) + "\n";
+        out += peakTableText(f.evaluation, separator, s.width) + "\n";
     }
     if (!transmission)
         return out;
@@ -167,6 +172,33 @@ std::string optionalReal(const std::optional<double>& v) {
     return v ? jsonNumber(*v) : "null";
 }
 
+std::string numbersJson(const std::vector<double>& values) {
+    std::string out = "[";
+    for (double v : values)
+        out += (out.size() > 1 ? "," : "") + jsonNumber(v);
+    return out + "]";
+}
+
+// What the scan file records, and the span that was measured.
+std::string conditionsJson(const EvaluatedFile& f) {
+    const ScanConditions& c = f.conditions;
+    JsonObject o;
+    o.add("startDeg", jsonNumber(c.startDeg));
+    o.add("endDeg", jsonNumber(c.endDeg));
+    o.add("stepDeg", jsonNumber(c.stepDeg));
+    o.add("dwellS", jsonNumber(c.dwellS));
+    o.add("detectorVoltageV", jsonNumber(c.detectorVoltageV));
+    o.add("tubeCurrentUa", jsonNumber(c.tubeCurrentUa));
+    o.add("filter", jsonString(c.filter));
+    o.add("filterThicknessMm", jsonNumber(c.filterThicknessMm));
+    o.add("comment", jsonString(c.comment));
+    const auto& angles = f.spectrum.armAngleDeg;
+    o.add("measuredFromDeg", angles.empty() ? "null" : jsonNumber(angles.front()));
+    o.add("measuredToDeg", angles.empty() ? "null" : jsonNumber(angles.back()));
+    o.add("measuredPositions", static_cast<long long>(angles.size()));
+    return o.close();
+}
+
 std::string jsonReport(const AnalyseSettings& s, const std::vector<EvaluatedFile>& files,
                        const std::optional<Transmission>& transmission) {
     JsonObject o;
@@ -178,6 +210,7 @@ std::string jsonReport(const AnalyseSettings& s, const std::vector<EvaluatedFile
         JsonObject scan;
         scan.add("file", jsonString(f.path));
         scan.add("anode", jsonString(anodeOf(s, f)));
+        scan.add("conditions", conditionsJson(f));
         std::string peaks = "[";
         for (const Peak& peak : f.evaluation.peaks)
             peaks += (peaks.size() > 1 ? "," : "") + peakJson(peak);
@@ -190,6 +223,8 @@ std::string jsonReport(const AnalyseSettings& s, const std::vector<EvaluatedFile
     if (transmission) {
         JsonObject t;
         t.add("positions", static_cast<long long>(transmission->armAngleDeg.size()));
+        t.add("armAngleDeg", numbersJson(transmission->armAngleDeg));
+        t.add("transmission", numbersJson(transmission->transmission));
         std::string atPeaks = "[";
         for (const Peak& peak : files[0].evaluation.peaks) {
             JsonObject at;
@@ -238,7 +273,7 @@ bool drawPicture(const AnalyseSettings& s, const std::vector<EvaluatedFile>& fil
 
 int runAnalyse(const std::vector<std::string>& args) {
     OptionSpec spec;
-    spec.flags = {"--json"};
+    spec.flags = {"--json", "--wide"};
     spec.valueOptions = {"--crystal", "--spacing", "--anode", "--order", "--plot"};
     spec.exclusive = {{"--crystal", "--spacing"}};
     const auto parsed = parseCommandArgs(name, args, spec, 1, 2);
@@ -274,12 +309,13 @@ int runAnalyse(const std::vector<std::string>& args) {
 const CommandRegistration registration{
     {name,
      "FILE.rtg [FILTERED.rtg] [--crystal NAME|--spacing PM] [--anode NAME] [--order N|auto] "
-     "[--json] [--plot OUT.png|.svg|.pdf]",
+     "[--wide] [--json] [--plot OUT.png|.svg|.pdf]",
      "fit and identify a scan's peaks; with a filtered scan, its absorption edge",
      "--crystal NAME      NaCl (the default), LiF, KBr, Si or HOPG\n"
      "--spacing PM        the crystal's plane spacing d in pm instead\n"
      "--anode NAME        the tube's anode: Cu (default), Mo, Fe, Co, Ag or W\n"
      "--order N|auto      the order 1 to 3, or auto (the default): each tried\n"
+     "--wide              the table with every column (wider than 100 characters)\n"
      "--json              the figures as one JSON object\n"
      "--plot FILE         also draw the spectrum or transmission as a picture\n"
      "FILTERED.rtg        a filtered scan over the same span: transmission, edge\n",

@@ -7,8 +7,8 @@
 
 namespace kavro::cli {
 
-// A real with 17 significant digits, so it reads back as the same double; null when it is
-// not finite (JSON has no NaN).
+// A real in the shortest form that reads back as the same double; null when it is not
+// finite (JSON has no NaN).
 std::string jsonNumber(double v);
 // A quoted, escaped UTF-8 string.
 std::string jsonString(std::string_view utf8);
