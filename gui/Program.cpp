@@ -127,6 +127,7 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
                      &DiagnosticsWindow::examine);
     others.evaluation =
         new EvaluationWindow(main_, *dialogs_, separator, [this] { return main_->scanEntries(); });
+    others.evaluation->useSettings(*settings_);
     main_->attach(others);
     if (options.thread.link.mode == LinkChoice::Mode::Simulate) {
         // A first scan on the simulator counts nothing while the detector's HV is off.
