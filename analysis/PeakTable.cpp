@@ -236,7 +236,7 @@ struct NarrowColumn {
     std::string_view header;
 };
 constexpr NarrowColumn narrowColumns[] = {
-    {"line", "Line"},     {"centreDeg", "2θ [°]"}, {"wavelengthPm", "λ [pm]"},
+    {"line", "Line"},         {"centreDeg", "2θ [°]"}, {"wavelengthPm", "λ [pm]"},
     {"energyKeV", "E [keV]"}, {"spacingPm", "d [pm]"}, {"netAreaCounts", "Area [counts]"},
 };
 

@@ -267,10 +267,10 @@ void EvaluationWindow::buildTransmission() {
 }
 
 void EvaluationWindow::setTabOrderAndBuddies() {
-    const QWidget* chain[] = {scanList_, axis_,         crystal_,    spacing_,      anode_,
-                              order_,    transmission_, openScan_,   filteredScan_, tableScan_,
-                              peaks_,    heading_,      presentationScale_, present_,
-                              printWorksheet_, exportTable_,  exportPlot_, close_};
+    const QWidget* chain[] = {
+        scanList_,          axis_,     crystal_,        spacing_,     anode_,      order_,
+        transmission_,      openScan_, filteredScan_,   tableScan_,   peaks_,      heading_,
+        presentationScale_, present_,  printWorksheet_, exportTable_, exportPlot_, close_};
     for (std::size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(const_cast<QWidget*>(chain[i - 1]), const_cast<QWidget*>(chain[i]));
     plot_->setFocusPolicy(Qt::NoFocus);

@@ -135,9 +135,10 @@ void MainWindow::lockRecordSettings(TRS& trs) {
 void MainWindow::showScanState(const TRS& trs) {
     const ScanState state = trs.scanState;
     const bool scanning = state != ScanState::Idle && state != ScanState::MovingArm;
-    setTextIfChanged(scanstate_, scanning && !trs.hvOn
-                                     ? QString("HV is off: the detector counts nothing until HV is on")
-                                     : scanStateText_);
+    setTextIfChanged(scanstate_,
+                     scanning && !trs.hvOn
+                         ? QString("HV is off: the detector counts nothing until HV is on")
+                         : scanStateText_);
 }
 
 void MainWindow::refreshScanState(TRS& trs) {

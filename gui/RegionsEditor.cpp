@@ -5,9 +5,9 @@
 #include "scan/trecdata.h"
 
 #include <QHBoxLayout>
-#include <QStyle>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>

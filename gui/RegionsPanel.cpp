@@ -5,8 +5,8 @@
 #include "scan/trecdata.h"
 
 #include <QButtonGroup>
-#include <QFontMetrics>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>

@@ -46,8 +46,7 @@ Table peakTable(const WorksheetContent& c) {
     if (c.tableSpectrum < c.plot.spectra.size())
         for (const analysis::Peak& peak : c.plot.spectra[c.tableSpectrum].evaluation.peaks) {
             table.rows.emplace_back();
-            for (const std::string& cell :
-                 analysis::compactRowTexts(peak, c.plot.decimalSeparator))
+            for (const std::string& cell : analysis::compactRowTexts(peak, c.plot.decimalSeparator))
                 table.rows.back().push_back(QString::fromStdString(cell));
         }
     return table;
@@ -76,7 +75,8 @@ void paintTable(QPainter& painter, const QRectF& page, double top, const Table& 
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const double y = top + rowHeight * double(r);
         if (r == 0)
-            painter.fillRect(QRectF(page.left(), y, page.width(), rowHeight), QColor(225, 225, 225));
+            painter.fillRect(QRectF(page.left(), y, page.width(), rowHeight),
+                             QColor(225, 225, 225));
         painter.setFont(r == 0 ? bold : font);
         double x = page.left();
         for (std::size_t c = 0; c < columns; ++c) {
@@ -96,8 +96,8 @@ void paintTable(QPainter& painter, const QRectF& page, double top, const Table& 
 QString resultsText(const WorksheetContent& c) {
     QStringList lines;
     if (c.tableSpectrum < c.plot.spectra.size())
-        if (const std::string d = analysis::spacingText(
-                c.plot.spectra[c.tableSpectrum].evaluation, c.plot.decimalSeparator);
+        if (const std::string d = analysis::spacingText(c.plot.spectra[c.tableSpectrum].evaluation,
+                                                        c.plot.decimalSeparator);
             !d.empty())
             lines << QString::fromStdString(d);
     if (c.plot.transmission && c.plot.transmission->edge)
@@ -136,12 +136,11 @@ void paintWorksheet(QPainter& painter, const QRectF& page, const WorksheetConten
     const QRectF measure(page.left(), 0, page.width(), page.height());
     painter.setFont(body);
     const double resultsHeight =
-        results.isEmpty() ? 0.0
-                          : painter.boundingRect(measure, Qt::TextWordWrap, results).height();
+        results.isEmpty() ? 0.0 : painter.boundingRect(measure, Qt::TextWordWrap, results).height();
     const double namesHeight = line * (1.5 + 1.8 * c.nameLines);
-    const double below = tableHeight(table, body) + resultsHeight + namesHeight + 3 * lineGap * line;
-    const double plotHeight =
-        std::max(page.height() * leastPlotShare, page.bottom() - y - below);
+    const double below =
+        tableHeight(table, body) + resultsHeight + namesHeight + 3 * lineGap * line;
+    const double plotHeight = std::max(page.height() * leastPlotShare, page.bottom() - y - below);
     EvaluationPlotRequest plot = c.plot;
     plot.styleScale = page.width() / 1000.0 * plot.styleScale; // the picture's 1000-pixel width
     paintEvaluation(painter, QRectF(page.left(), y, page.width(), plotHeight), plot);

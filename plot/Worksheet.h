@@ -15,7 +15,7 @@ class QPainter;
 namespace kavro {
 
 struct WorksheetContent {
-    QString heading;    // the school, class or teacher line
+    QString heading; // the school, class or teacher line
     QDate date;
     QString conditions; // how the scan was made
     EvaluationPlotRequest plot;

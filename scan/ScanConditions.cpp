@@ -34,8 +34,8 @@ std::string conditionsText(const ScanConditions& c, char separator) {
                        formatFixed(c.detectorVoltageV, 0, separator) + " V, ";
     if (c.filter == filterNames[0])
         return text + "no filter";
-    return text + c.filter + " filter " + real6Text(toReal6Clamped(c.filterThicknessMm), separator) +
-           " mm";
+    return text + c.filter + " filter " +
+           real6Text(toReal6Clamped(c.filterThicknessMm), separator) + " mm";
 }
 
 } // namespace kavro

@@ -5,8 +5,8 @@
 #include "GuiTest.h"
 #include "analysis/PeakTable.h"
 #include "core/Real6.h"
-#include "scan/trecdata.h"
 #include "plot/Worksheet.h"
+#include "scan/trecdata.h"
 #include "setup/ProfileFile.h"
 #include "setup/RtgSettings.h"
 #include "sim/Physics.h"
@@ -247,9 +247,9 @@ TEST_F(EvaluationWindowTest, PlotPdfFillsThePageUnderATitle) {
     dialogs.files.push_back(FileChoice{QString::fromStdString(path("plot.pdf")), 3});
     control<QPushButton>("exportPlot")->click();
     QProcess pdftoppm;
-    pdftoppm.start("pdftoppm", {"-r", "100", "-png", "-singlefile",
-                                QString::fromStdString(path("plot.pdf")),
-                                QString::fromStdString(path("plot"))});
+    pdftoppm.start("pdftoppm",
+                   {"-r", "100", "-png", "-singlefile", QString::fromStdString(path("plot.pdf")),
+                    QString::fromStdString(path("plot"))});
     ASSERT_TRUE(pdftoppm.waitForFinished(60000));
     const QImage page(QString::fromStdString(path("plot.png")));
     ASSERT_FALSE(page.isNull());

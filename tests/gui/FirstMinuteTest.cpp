@@ -25,7 +25,8 @@ TEST_F(FirstMinute, PlotShowsTheScannedRegionAndAScanWithHvOffSaysWhy) {
     ASSERT_FALSE(button("HV")->isChecked());
     button("rec")->click();
     const QString hvOff = "HV is off: the detector counts nothing until HV is on";
-    ASSERT_TRUE(waitFor([&] { return text("scanstate") == hvOff; })) << text("scanstate").toStdString();
+    ASSERT_TRUE(waitFor([&] { return text("scanstate") == hvOff; }))
+        << text("scanstate").toStdString();
     EXPECT_TRUE(dialogs->shown.empty()) << "no question, the scan runs";
     button("HV")->click();
     EXPECT_TRUE(waitFor([&] {

@@ -45,21 +45,24 @@ QStringList textFaults(QWidget* window) {
             if (!other || other == label || !other->isVisibleTo(window) || !isControl(other))
                 continue;
             if (text.intersects(other->geometry()))
-                faults << QString("%1 \"%2\" runs into %3").arg(name(label), label->text(), name(other));
+                faults << QString("%1 \"%2\" runs into %3")
+                              .arg(name(label), label->text(), name(other));
         }
     }
     for (QTableWidget* table : window->findChildren<QTableWidget*>())
         for (int c = 0; table->rowCount() > 0 && c < table->columnCount(); ++c)
             if (QTableWidgetItem* item = table->item(0, c);
-                item && table->fontMetrics().horizontalAdvance(item->text()) + 6 >
-                            table->columnWidth(c))
-                faults << QString("%1 column %2 \"%3\" cut").arg(name(table)).arg(c).arg(item->text());
+                item &&
+                table->fontMetrics().horizontalAdvance(item->text()) + 6 > table->columnWidth(c))
+                faults
+                    << QString("%1 column %2 \"%3\" cut").arg(name(table)).arg(c).arg(item->text());
     return faults;
 }
 
 TEST_F(Layout, NoCaptionIsCutOrOverlapsAtTheDefaultOrTheSmallestSize) {
     startConnected();
-    for (const char* form : {"TForm1", "TForm4", "TForm11", "TForm12", "TForm13", "EvaluationWindow"}) {
+    for (const char* form :
+         {"TForm1", "TForm4", "TForm11", "TForm12", "TForm13", "EvaluationWindow"}) {
         QWidget* w = window(form);
         ASSERT_NE(w, nullptr) << form;
         const QSize normal = w->size();
@@ -67,8 +70,8 @@ TEST_F(Layout, NoCaptionIsCutOrOverlapsAtTheDefaultOrTheSmallestSize) {
         for (const QSize size : {normal, w->minimumSizeHint().expandedTo(w->minimumSize())}) {
             w->resize(size);
             settle(100);
-            EXPECT_EQ(textFaults(w), QStringList()) << form << " at " << size.width() << "x"
-                                                    << size.height();
+            EXPECT_EQ(textFaults(w), QStringList())
+                << form << " at " << size.width() << "x" << size.height();
         }
         w->resize(normal);
         if (w != main())
@@ -79,7 +82,8 @@ TEST_F(Layout, NoCaptionIsCutOrOverlapsAtTheDefaultOrTheSmallestSize) {
     auto* aranges = control<QTableWidget>("aranges");
     const QFontMetrics small(aranges->font());
     for (int c = 0; c < 2; ++c)
-        EXPECT_LE(small.horizontalAdvance(aranges->item(0, c)->text()) + 8, aranges->columnWidth(c));
+        EXPECT_LE(small.horizontalAdvance(aranges->item(0, c)->text()) + 8,
+                  aranges->columnWidth(c));
 }
 
 } // namespace

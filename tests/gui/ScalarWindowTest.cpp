@@ -180,7 +180,7 @@ TEST_F(ScalarWindowTest, AnUnreadableThicknessIsRefusedAtEveryFocusLossAndNeverR
 TEST_F(ScalarWindowTest, ClickingThroughTheThicknessPostsNothingAndRowsKeepItsDecimals) {
     connect();
     port->postFilterThickness(0.02);
-    connect(); // until the thread has sent it
+    connect();                                    // until the thread has sent it
     window->showLiveSettings(trs->settingsImage); // as the thread shows a changed image
     auto* ft = find<QLineEdit>("ft");
     EXPECT_EQ(ft->text(), "0.02");
