@@ -315,7 +315,7 @@ const CommandRegistration registration{
      "--spacing PM        the crystal's plane spacing d in pm instead\n"
      "--anode NAME        the tube's anode: Cu (default), Mo, Fe, Co, Ag or W\n"
      "--order N|auto      the order 1 to 3, or auto (the default): each tried\n"
-     "--wide              the table with every column (wider than 100 characters)\n"
+     "--wide              the table with every column, over 100 characters wide\n"
      "--json              the figures as one JSON object\n"
      "--plot FILE         also draw the spectrum or transmission as a picture\n"
      "FILTERED.rtg        a filtered scan over the same span: transmission, edge\n",

@@ -174,7 +174,8 @@ TEST_F(EvaluationWindowTest, ExportsWriteTheFilesOrSayWhyNot) {
         std::string start;
     };
     const Case cases[] = {
-        {"exportTable", "peaks", 1, "peaks.csv", analysis::peakTableCsv(shownEvaluation(), '.')},
+        {"exportTable", "peaks", 1, "peaks.csv",
+         "\xEF\xBB\xBF" + analysis::peakTableCsv(shownEvaluation(), '.')},
         {"exportTable", "peaks.xlsx", 2, "peaks.xlsx", "PK"},
         {"exportPlot", "plot", 1, "plot.png", "\x89PNG"},
         {"exportPlot", "plot.svg", 2, "plot.svg", "<?xml"},

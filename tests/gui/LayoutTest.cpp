@@ -27,8 +27,11 @@ QStringList textFaults(QWidget* window) {
         if (!label->isVisibleTo(window) || label->text().isEmpty() || label->wordWrap() ||
             label->text().contains('\n'))
             continue;
-        const int needed = label->fontMetrics().horizontalAdvance(label->text()) +
-                           2 * label->frameWidth() + 2 * label->margin();
+        QString shown = label->text(); // as drawn: a mnemonic's '&' only underlines
+        if (label->buddy())
+            shown.remove('&');
+        const int needed = label->fontMetrics().horizontalAdvance(shown) + 2 * label->frameWidth() +
+                           2 * label->margin();
         if (label->width() < needed)
             faults << QString("%1 \"%2\" cut: %3 < %4")
                           .arg(name(label), label->text())

@@ -257,9 +257,10 @@ TEST_F(OperatorTest, HvFieldShowsTheApparatusHvWhileALoadedScanIsShown) {
     control<QAbstractButton>("BitBtn5")->click();
     ASSERT_EQ(list("lista")->currentIndex(), 1);
     auto* scalar = static_cast<ScalarWindow*>(window("TForm13"));
-    spin(scalar, "SpinButton5", true, 3);
-    EXPECT_EQ(scalar->hvText(), "120 ");
-    EXPECT_EQ(text("HVctrl"), "120 ");
+    const QString stepped = QString::number(scalar->hvText().trimmed().toInt() - 80) + " ";
+    spin(scalar, "SpinButton5", false, 2);
+    EXPECT_EQ(scalar->hvText(), stepped);
+    EXPECT_EQ(text("HVctrl"), stepped);
     static_cast<MainWindow*>(main())->lowerHvTo(80);
     EXPECT_EQ(text("HVctrl"), "80 ");
     EXPECT_EQ(scalar->hvText(), "80 ");
