@@ -233,7 +233,7 @@ void MainWindow::buildControlStrip() {
         {rangeLabel, {range_}},
         {hvLabel, {hvctrl_, hvSpins_[0], hvSpins_[1], hv_}},
     };
-    constexpr int gap = 12, spinGap = 1;
+    constexpr int gap = 6, spinGap = 1;
     int x = 6;
     for (const Column& column : columns) {
         column.caption->adjustSize();

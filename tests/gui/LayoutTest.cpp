@@ -37,6 +37,8 @@ QStringList textFaults(QWidget* window) {
                           .arg(name(label), label->text())
                           .arg(label->width())
                           .arg(needed);
+        if (!window->rect().contains(QRect(label->mapTo(window, QPoint(0, 0)), label->size())))
+            faults << QString("%1 \"%2\" runs off the window").arg(name(label), shown);
         // The text's own extent, where the label's alignment puts it.
         QRect text = label->geometry();
         if (label->alignment() & Qt::AlignRight)
@@ -52,13 +54,17 @@ QStringList textFaults(QWidget* window) {
                               .arg(name(label), label->text(), name(other));
         }
     }
-    for (QTableWidget* table : window->findChildren<QTableWidget*>())
+    for (QTableWidget* table : window->findChildren<QTableWidget*>()) {
+        if (table->isVisibleTo(window) &&
+            !window->rect().contains(QRect(table->mapTo(window, QPoint(0, 0)), table->size())))
+            faults << QString("%1 runs off the window").arg(name(table));
         for (int c = 0; table->rowCount() > 0 && c < table->columnCount(); ++c)
             if (QTableWidgetItem* item = table->item(0, c);
                 item &&
                 table->fontMetrics().horizontalAdvance(item->text()) + 6 > table->columnWidth(c))
                 faults
                     << QString("%1 column %2 \"%3\" cut").arg(name(table)).arg(c).arg(item->text());
+    }
     return faults;
 }
 
