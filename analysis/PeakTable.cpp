@@ -2,6 +2,7 @@
 
 #include "core/NumberText.h"
 #include "core/ReplaceFile.h"
+#include "core/Uncertainty.h"
 #include "scan/WorkbookFile.h"
 
 #include <algorithm>
@@ -43,6 +44,50 @@ constexpr std::array<PeakColumn, 16> columns{{
     {"cut", "Cut", "", 0, [](const Peak& p) { return Cell(p.cut); }},
 }};
 
+// Columns whose digits follow another column's uncertainty; an uncertainty column follows
+// itself.
+constexpr std::pair<std::string_view, std::string_view> uncertaintyColumns[] = {
+    {"centreDeg", "centreUncertaintyDeg"},
+    {"centreUncertaintyDeg", "centreUncertaintyDeg"},
+    {"netAreaCounts", "netAreaUncertaintyCounts"},
+    {"netAreaUncertaintyCounts", "netAreaUncertaintyCounts"},
+    {"wavelengthPm", "wavelengthUncertaintyPm"},
+    {"wavelengthUncertaintyPm", "wavelengthUncertaintyPm"},
+    {"energyKeV", "energyUncertaintyKeV"},
+    {"energyUncertaintyKeV", "energyUncertaintyKeV"},
+    {"spacingPm", "spacingUncertaintyPm"},
+    {"spacingUncertaintyPm", "spacingUncertaintyPm"},
+};
+
+const PeakColumn* columnByKey(std::string_view key) {
+    const auto found = std::ranges::find(columns, key, &PeakColumn::key);
+    return found == columns.end() ? nullptr : &*found;
+}
+
+// The uncertainty that goes with a column's figure for this peak; empty when it has none.
+std::optional<double> uncertaintyOf(std::string_view key, const Peak& peak) {
+    const auto pair = std::ranges::find(uncertaintyColumns, key,
+                                        &std::pair<std::string_view, std::string_view>::first);
+    if (pair == std::end(uncertaintyColumns))
+        return std::nullopt;
+    const Cell cell = columnByKey(pair->second)->value(peak);
+    const double* u = std::get_if<double>(&cell);
+    return u ? std::optional(*u) : std::nullopt;
+}
+
+// The decimals of a column's figure for this peak: what its uncertainty supports, else the
+// column's own.
+int decimalsFor(const PeakColumn& column, const Peak& peak) {
+    return decimalsForUncertainty(uncertaintyOf(column.key, peak), column.decimals);
+}
+
+std::string numberText(const Cell& cell, int decimals, const PeakColumn& column,
+                       char decimalSeparator) {
+    if (const double* number = std::get_if<double>(&cell))
+        return formatFixed(*number, decimals, decimalSeparator);
+    return cellText(column, cell, decimalSeparator);
+}
+
 // Characters on a terminal: UTF-8 bytes that do not continue a character.
 std::size_t displayWidth(std::string_view text) {
     return std::size_t(std::ranges::count_if(text, [](char c) { return (c & 0xC0) != 0x80; }));
@@ -57,8 +102,22 @@ std::string csvField(const std::string& text, char delimiter) {
     return out + "\"";
 }
 
-lxw_error fillSheet(lxw_worksheet* sheet, const Evaluation& evaluation) {
+// Each column as wide as its widest text, so no header or figure shows as "###".
+lxw_error setColumnWidths(lxw_worksheet* sheet, const Evaluation& evaluation) {
+    constexpr double margin = 2;
     lxw_error error = LXW_NO_ERROR;
+    for (std::size_t c = 0; error == LXW_NO_ERROR && c < columns.size(); ++c) {
+        std::size_t width = displayWidth(columnHeader(columns[c]));
+        for (const Peak& peak : evaluation.peaks)
+            width = std::max(width, displayWidth(peakRowTexts(peak, '.')[c]));
+        error = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), double(width) + margin,
+                                     nullptr);
+    }
+    return error;
+}
+
+lxw_error fillSheet(lxw_worksheet* sheet, const Evaluation& evaluation) {
+    lxw_error error = setColumnWidths(sheet, evaluation);
     for (std::size_t c = 0; error == LXW_NO_ERROR && c < columns.size(); ++c)
         error = worksheet_write_string(sheet, 0, lxw_col_t(c), columnHeader(columns[c]).c_str(),
                                        nullptr);
@@ -105,7 +164,8 @@ std::string cellText(const PeakColumn& column, const Cell& cell, char decimalSep
 std::vector<std::string> peakRowTexts(const Peak& peak, char decimalSeparator) {
     std::vector<std::string> out;
     for (const PeakColumn& column : columns)
-        out.push_back(cellText(column, column.value(peak), decimalSeparator));
+        out.push_back(
+            numberText(column.value(peak), decimalsFor(column, peak), column, decimalSeparator));
     return out;
 }
 
@@ -151,10 +211,11 @@ std::string spacingText(const Evaluation& evaluation, char decimalSeparator) {
         return {};
     const auto identified = std::ranges::count_if(
         evaluation.peaks, [](const Peak& p) { return p.spacingPm.has_value(); });
-    std::string text =
-        "d = " + formatFixed(*evaluation.meanSpacingPm, 2, decimalSeparator) + " ± " +
-        formatFixed(evaluation.meanSpacingUncertaintyPm.value_or(0.0), 2, decimalSeparator) +
-        " pm (fitted to " + std::to_string(identified) + (identified == 1 ? " peak" : " peaks");
+    std::string text = "d = " +
+                       withUncertainty(*evaluation.meanSpacingPm,
+                                       evaluation.meanSpacingUncertaintyPm, 2, decimalSeparator) +
+                       " pm (fitted to " + std::to_string(identified) +
+                       (identified == 1 ? " peak" : " peaks");
     if (evaluation.spacingZeroPartPm)
         text += " with the arm's zero, whose uncertainty adds " +
                 formatFixed(*evaluation.spacingZeroPartPm, 2, decimalSeparator) + " pm";
@@ -195,15 +256,33 @@ std::string edgeText(const Edge& edge, char decimalSeparator) {
            formatFixed(edge.element->energyKeV, 3, decimalSeparator) + " keV)";
 }
 
-std::string peakTableText(const Evaluation& evaluation, char decimalSeparator) {
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> headers;
-    for (const PeakColumn& column : columns)
-        headers.push_back(columnHeader(column));
-    rows.push_back(headers);
-    for (const Peak& peak : evaluation.peaks)
-        rows.push_back(peakRowTexts(peak, decimalSeparator));
-    std::vector<std::size_t> widths(columns.size(), 0);
+namespace {
+
+// The narrow table's columns: the figure with its uncertainty in one cell.
+struct NarrowColumn {
+    std::string_view key;
+    std::string_view header;
+};
+constexpr NarrowColumn narrowColumns[] = {
+    {"line", "Line"},         {"centreDeg", "2θ [°]"}, {"wavelengthPm", "λ [pm]"},
+    {"energyKeV", "E [keV]"}, {"spacingPm", "d [pm]"}, {"netAreaCounts", "Area [counts]"},
+};
+
+std::string narrowCell(const NarrowColumn& narrow, const Peak& peak, char decimalSeparator) {
+    const PeakColumn& column = *columnByKey(narrow.key);
+    const Cell cell = column.value(peak);
+    const double* value = std::get_if<double>(&cell);
+    if (!value) {
+        const std::string text = cellText(column, cell, decimalSeparator);
+        return narrow.key == "line" && peak.cut ? text + "*" : text;
+    }
+    return withUncertainty(*value, uncertaintyOf(narrow.key, peak), column.decimals,
+                           decimalSeparator);
+}
+
+std::string alignedRows(const std::vector<std::vector<std::string>>& rows,
+                        const std::vector<bool>& textColumns) {
+    std::vector<std::size_t> widths(textColumns.size(), 0);
     for (const auto& row : rows)
         for (std::size_t c = 0; c < row.size(); ++c)
             widths[c] = std::max(widths[c], displayWidth(row[c]));
@@ -213,13 +292,52 @@ std::string peakTableText(const Evaluation& evaluation, char decimalSeparator) {
         for (std::size_t c = 0; c < row.size(); ++c) {
             // Texts to the left, numbers to the right.
             const std::string pad(widths[c] - displayWidth(row[c]), ' ');
-            const bool text = columns[c].unit.empty() && columns[c].decimals == 0;
-            line += (c ? "  " : "") + (text ? row[c] + pad : pad + row[c]);
+            line += (c ? "  " : "") + (textColumns[c] ? row[c] + pad : pad + row[c]);
         }
         out += line.erase(line.find_last_not_of(' ') + 1) + "\n";
     }
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> compactHeaders() {
+    std::vector<std::string> out;
+    for (const NarrowColumn& column : narrowColumns)
+        out.emplace_back(column.header);
+    return out;
+}
+
+std::vector<std::string> compactRowTexts(const Peak& peak, char decimalSeparator) {
+    std::vector<std::string> out;
+    for (const NarrowColumn& column : narrowColumns)
+        out.push_back(narrowCell(column, peak, decimalSeparator));
+    return out;
+}
+
+std::string peakTableText(const Evaluation& evaluation, char decimalSeparator, TableWidth width) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<bool> textColumns;
+    if (width == TableWidth::wide) {
+        rows.emplace_back();
+        for (const PeakColumn& column : columns) {
+            rows.back().push_back(columnHeader(column));
+            textColumns.push_back(column.unit.empty() && column.decimals == 0);
+        }
+        for (const Peak& peak : evaluation.peaks)
+            rows.push_back(peakRowTexts(peak, decimalSeparator));
+    } else {
+        rows.push_back(compactHeaders());
+        for (const NarrowColumn& column : narrowColumns)
+            textColumns.push_back(column.key == "line");
+        for (const Peak& peak : evaluation.peaks)
+            rows.push_back(compactRowTexts(peak, decimalSeparator));
+    }
+    std::string out = alignedRows(rows, textColumns);
     if (evaluation.peaks.empty())
         out += "No peaks found.\n";
+    else if (width == TableWidth::narrow && std::ranges::any_of(evaluation.peaks, &Peak::cut))
+        out += "* at the span's edge: the fit saw only part of the peak\n";
     if (const std::string spacing = spacingText(evaluation, decimalSeparator); !spacing.empty())
         out += spacing + "\n";
     for (const std::string& note : evaluationNotes(evaluation, decimalSeparator))
@@ -246,7 +364,8 @@ std::string peakTableCsv(const Evaluation& evaluation, char decimalSeparator) {
 
 FileOutcome exportPeaksCsv(const Evaluation& evaluation, const std::string& path,
                            char decimalSeparator) {
-    return replaceFile(path, peakTableCsv(evaluation, decimalSeparator));
+    // The byte-order mark makes spreadsheet programs read the file as UTF-8 ("2θ [°]").
+    return replaceFile(path, "\xEF\xBB\xBF" + peakTableCsv(evaluation, decimalSeparator));
 }
 
 FileOutcome exportPeaksXlsx(const Evaluation& evaluation, const std::string& path) {

@@ -35,6 +35,11 @@ std::string cellText(const PeakColumn& column, const Cell& cell, char decimalSep
 // Every column's text of one peak, in column order.
 std::vector<std::string> peakRowTexts(const Peak& peak, char decimalSeparator);
 
+// The narrow table's headers and a peak's cells there: each figure with its uncertainty
+// ("31.7312 ± 0.0021"), "*" after a cut peak's line. For the terminal and the worksheet.
+std::vector<std::string> compactHeaders();
+std::vector<std::string> compactRowTexts(const Peak& peak, char decimalSeparator);
+
 // The axis's unit: "°", "pm" or "keV".
 std::string_view axisUnit(Axis axis);
 // The peak's position on the axis with its unit: "154.2 pm", "31.73°", "8.04 keV".
@@ -52,8 +57,12 @@ std::vector<std::string> evaluationNotes(const Evaluation& evaluation, char deci
 // (8.333 keV)".
 std::string edgeText(const Edge& edge, char decimalSeparator);
 
-// The table for a terminal: headers, then one aligned row a peak, then the spacing.
-std::string peakTableText(const Evaluation& evaluation, char decimalSeparator);
+// The table for a terminal: headers, then one aligned row a peak, then the spacing. The
+// narrow table fits 100 columns (each figure with its uncertainty, "*" after a cut peak's
+// line); the wide one has every column.
+enum class TableWidth { narrow, wide };
+std::string peakTableText(const Evaluation& evaluation, char decimalSeparator,
+                          TableWidth width = TableWidth::narrow);
 
 // CSV in UTF-8 with the headers as the first row; fields are separated by ';' where the
 // decimal separator is ',', else by ','.

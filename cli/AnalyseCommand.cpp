@@ -13,6 +13,7 @@
 #include "core/NameMatch.h"
 #include "core/NumberText.h"
 #include "plot/EvaluationPlot.h"
+#include "scan/ScanConditions.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,6 +33,7 @@ struct AnalyseSettings {
     std::string crystal; // "NaCl (200)"; empty for a typed spacing
     bool json = false;
     bool moseley = false;
+    TableWidth width = TableWidth::narrow;
     std::string plot;
 };
 
@@ -39,12 +41,14 @@ struct EvaluatedFile {
     std::string path;
     Spectrum spectrum;
     Evaluation evaluation;
+    ScanConditions conditions;
 };
 
 std::optional<AnalyseSettings> settingsFrom(const CommandArgs& args) {
     AnalyseSettings s;
     s.json = args.flags.contains("--json");
     s.moseley = args.flags.contains("--moseley");
+    s.width = args.flags.contains("--wide") ? TableWidth::wide : TableWidth::narrow;
     s.crystal = "NaCl (200)";
     if (args.values.contains("--crystal")) {
         std::vector<std::string_view> names;
@@ -104,10 +108,11 @@ std::optional<EvaluatedFile> evaluateFile(const std::string& path, const Options
     const auto record = loadScanOrReport(name, path);
     if (!record)
         return std::nullopt;
-    EvaluatedFile file{path, {}, {}};
+    EvaluatedFile file{path, {}, {}, {}};
     {
         auto guard = record->lock();
         file.spectrum = spectrumOf(*record);
+        file.conditions = scanConditionsOf(*record);
     }
     try {
         file.evaluation = evaluate(file.spectrum, options);
@@ -159,7 +164,7 @@ std::string humanReport(const AnalyseSettings& s, const std::vector<EvaluatedFil
                (s.crystal.empty() ? std::string() : s.crystal + ", ") +
                "d = " + formatFixed(s.options.spacingPm, 2, separator) + " pm; anode " +
                anodeOf(s, f) + "; " + ordersText(s.options.order) + ")\n";
-        out += peakTableText(f.evaluation, separator) + "\n";
+        out += peakTableText(f.evaluation, separator, s.width) + "\n";
     }
     if (!pair)
         return out;
@@ -209,6 +214,33 @@ std::string optionalReal(const std::optional<double>& v) {
     return v ? jsonNumber(*v) : "null";
 }
 
+std::string numbersJson(const std::vector<double>& values) {
+    std::string out = "[";
+    for (double v : values)
+        out += (out.size() > 1 ? "," : "") + jsonNumber(v);
+    return out + "]";
+}
+
+// What the scan file records, and the span that was measured.
+std::string conditionsJson(const EvaluatedFile& f) {
+    const ScanConditions& c = f.conditions;
+    JsonObject o;
+    o.add("startDeg", jsonNumber(c.startDeg));
+    o.add("endDeg", jsonNumber(c.endDeg));
+    o.add("stepDeg", jsonNumber(c.stepDeg));
+    o.add("dwellS", jsonNumber(c.dwellS));
+    o.add("detectorVoltageV", jsonNumber(c.detectorVoltageV));
+    o.add("tubeCurrentUa", jsonNumber(c.tubeCurrentUa));
+    o.add("filter", jsonString(c.filter));
+    o.add("filterThicknessMm", jsonNumber(c.filterThicknessMm));
+    o.add("comment", jsonString(c.comment));
+    const auto& angles = f.spectrum.armAngleDeg;
+    o.add("measuredFromDeg", angles.empty() ? "null" : jsonNumber(angles.front()));
+    o.add("measuredToDeg", angles.empty() ? "null" : jsonNumber(angles.back()));
+    o.add("measuredPositions", static_cast<long long>(angles.size()));
+    return o.close();
+}
+
 std::string jsonReport(const AnalyseSettings& s, const std::vector<EvaluatedFile>& files,
                        const std::optional<PairResult>& pair) {
     JsonObject o;
@@ -220,6 +252,7 @@ std::string jsonReport(const AnalyseSettings& s, const std::vector<EvaluatedFile
         JsonObject scan;
         scan.add("file", jsonString(f.path));
         scan.add("anode", jsonString(anodeOf(s, f)));
+        scan.add("conditions", conditionsJson(f));
         std::string peaks = "[";
         for (const Peak& peak : f.evaluation.peaks)
             peaks += (peaks.size() > 1 ? "," : "") + peakJson(peak);
@@ -241,6 +274,9 @@ std::string jsonReport(const AnalyseSettings& s, const std::vector<EvaluatedFile
         t.add("filtered", jsonString(pair->filtered->path));
         t.add("positions", static_cast<long long>(transmission.armAngleDeg.size()));
         t.add("aboveOne", transmission.aboveOne ? "true" : "false");
+        t.add("armAngleDeg", numbersJson(transmission.armAngleDeg));
+        t.add("transmission", numbersJson(transmission.transmission));
+        t.add("transmissionUncertainty", numbersJson(transmission.transmissionUncertainty));
         std::string atPeaks = "[";
         const auto& peaks = pair->open->evaluation.peaks;
         for (std::size_t i = 0; i < peaks.size(); ++i) {
@@ -370,7 +406,7 @@ std::string moseleyReport(const AnalyseSettings& s, const std::vector<EvaluatedF
 
 int runAnalyse(const std::vector<std::string>& args) {
     OptionSpec spec;
-    spec.flags = {"--json", "--moseley", "--unknown-crystal"};
+    spec.flags = {"--json", "--wide", "--moseley", "--unknown-crystal"};
     spec.valueOptions = {"--crystal", "--spacing", "--anode", "--order", "--plot", "--dead-time"};
     spec.exclusive = {{"--crystal", "--spacing"}, {"--moseley", "--plot"}};
     const bool moseley = std::ranges::find(args, "--moseley") != args.end();
@@ -408,7 +444,7 @@ int runAnalyse(const std::vector<std::string>& args) {
 const CommandRegistration registration{
     {name,
      "FILE.rtg [FILTERED.rtg] [--crystal NAME|--spacing PM] [--unknown-crystal] [--anode NAME] "
-     "[--order N|auto] [--dead-time US] [--json] [--plot OUT.png|.svg|.pdf] | "
+     "[--order N|auto] [--dead-time US] [--wide] [--json] [--plot OUT.png|.svg|.pdf] | "
      "--moseley OPEN.rtg FILTERED.rtg FILTERED.rtg...",
      "fit and identify a scan's peaks; with a filtered scan, its absorption edge; with "
      "several, Moseley's law from their edges",
@@ -418,6 +454,7 @@ const CommandRegistration registration{
      "--dead-time US      correct each rate for the counter's dead time in µs\n"
      "--anode NAME        the tube's anode: Cu (default), Mo, Fe, Co, Ag or W\n"
      "--order N|auto      the order 1 to 3, or auto (the default): each tried\n"
+     "--wide              the table with every column, over 100 characters wide\n"
      "--json              the figures as one JSON object\n"
      "--plot FILE         also draw the spectrum or transmission as a picture\n"
      "FILTERED.rtg        a filtered scan over the same span: transmission, edge (the\n"

@@ -104,8 +104,7 @@ ScalarTable::Conditions conditionsOf(const TRS& trs, const ScalarSettings& s) {
     c.filter = std::string(filterNames[std::min<std::size_t>(image.filter, 8)]);
     c.detectorPos = "E. S. " + std::to_string(firstDetectorPos + image.detectorPos);
     c.filterThicknessText =
-        s.thickness ? s.thicknessText
-                    : formatFixed(fromReal6(image.filterThickness), 1, trs.decimalSeparator);
+        s.thickness ? s.thicknessText : real6Text(image.filterThickness, trs.decimalSeparator);
     c.tubeCurrent = trs.tubeCurrent;
     return c;
 }

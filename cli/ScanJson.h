@@ -6,7 +6,7 @@
 
 namespace kavro::cli {
 
-// The record as one JSON object (UTF-8, reals with 17 significant digits). Samples are
+// The record as one JSON object (UTF-8, reals in their shortest round-trip form). Samples are
 // listed as [index, rate, measured, spare] where any of the three is not 0.
 std::string scanJson(const trecdata& record);
 

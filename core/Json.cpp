@@ -9,8 +9,9 @@ namespace kavro {
 std::string jsonNumber(double v) {
     if (!std::isfinite(v))
         return "null";
+    // The shortest text that reads back as the same double: 282.01, not 282.00999999999999.
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 17);
+    const auto end = std::to_chars(text, text + sizeof text, v);
     return std::string(text, end.ptr);
 }
 

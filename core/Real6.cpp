@@ -1,5 +1,8 @@
 #include "core/Real6.h"
 
+#include "core/NumberText.h"
+
+#include <charconv>
 #include <cmath>
 
 namespace kavro {
@@ -63,6 +66,21 @@ Real6 toReal6Clamped(double v) {
     if (auto r = toReal6(v))
         return *r;
     return pack(largestBiasedExponent, fractionLimit - 1, std::signbit(v));
+}
+
+std::string real6Text(const Real6& r, char decimalSeparator) {
+    // A Real6 holds about 12 significant digits; far below 1 they need more decimals.
+    constexpr int mostDecimals = 45;
+    const double v = fromReal6(r);
+    int decimals = 1;
+    for (; decimals < mostDecimals; ++decimals) {
+        const std::string text = formatFixed(v, decimals, '.');
+        double read = 0;
+        std::from_chars(text.data(), text.data() + text.size(), read);
+        if (toReal6Clamped(read) == r)
+            break;
+    }
+    return formatFixed(v, decimals, decimalSeparator);
 }
 
 } // namespace kavro

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace kavro {
 
@@ -20,5 +21,8 @@ std::optional<Real6> toReal6(double v);
 // For values known to fit (counting rates, voltages, thicknesses): a value too large
 // saturates at the largest Real6 of its sign instead; NaN becomes 0.
 Real6 toReal6Clamped(double v);
+// The shortest fixed-point text, with at least one decimal, that reads back as this very
+// Real6: 0.02 mm reads "0.02", not "0.0", so a text shown and entered again changes nothing.
+std::string real6Text(const Real6& r, char decimalSeparator);
 
 } // namespace kavro

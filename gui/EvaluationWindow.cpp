@@ -3,6 +3,7 @@
 #include "analysis/PeakTable.h"
 #include "core/NumberText.h"
 #include "gui/Dialogs.h"
+#include "gui/Presentation.h"
 #include "plot/ShownText.h"
 #include "scan/trecdata.h"
 
@@ -13,7 +14,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -255,12 +258,13 @@ void EvaluationWindow::buildControls() {
     side->addLayout(form);
     side->addWidget(meanSpacing_);
     side->addWidget(transmission_->parentWidget());
+    side->addWidget(buildClassroom());
     side->addStretch();
     side->addWidget(exportTable_);
     side->addWidget(exportPlot_);
     side->addWidget(close_);
 
-    auto* peaksBox = new QWidget;
+    auto* peaksBox = peaksBox_ = new QWidget;
     auto* peaksLayout = new QVBoxLayout(peaksBox);
     peaksLayout->setContentsMargins(0, 0, 0, 0);
     auto* tableHead = new QHBoxLayout;
@@ -274,7 +278,7 @@ void EvaluationWindow::buildControls() {
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
 
-    auto* sideBox = new QWidget;
+    auto* sideBox = sideBox_ = new QWidget;
     sideBox->setLayout(side);
     sideBox->setFixedWidth(270);
     auto* top = new QHBoxLayout(this);
@@ -329,9 +333,10 @@ void EvaluationWindow::buildTransmission() {
 }
 
 void EvaluationWindow::setTabOrderAndBuddies() {
-    const QWidget* chain[] = {scanList_, axis_,         crystal_,    spacing_,      anode_,
-                              order_,    transmission_, openScan_,   filteredScan_, tableScan_,
-                              peaks_,    exportTable_,  exportPlot_, close_};
+    const QWidget* chain[] = {
+        scanList_,          axis_,     crystal_,        spacing_,     anode_,      order_,
+        transmission_,      openScan_, filteredScan_,   tableScan_,   peaks_,      heading_,
+        presentationScale_, present_,  printWorksheet_, exportTable_, exportPlot_, close_};
     for (std::size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(const_cast<QWidget*>(chain[i - 1]), const_cast<QWidget*>(chain[i]));
     plot_->setFocusPolicy(Qt::NoFocus);
@@ -352,6 +357,15 @@ void EvaluationWindow::showEvent(QShowEvent* event) {
 void EvaluationWindow::hideEvent(QHideEvent* event) {
     liveTimer_->stop();
     QDialog::hideEvent(event);
+}
+
+void EvaluationWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape ends a presentation before it closes the window.
+    if (event->key() == Qt::Key_Escape && presenting()) {
+        setPresenting(false);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void EvaluationWindow::crystalChosen(int index) {
@@ -565,8 +579,8 @@ void EvaluationWindow::fillTable() {
             peaks_->selectRow(int(r));
     }
     peaks_->resizeColumnsToContents();
-    exportTable_->setEnabled(!request_.spectra.empty());
-    exportPlot_->setEnabled(!request_.spectra.empty());
+    for (QPushButton* b : {exportTable_, exportPlot_, printWorksheet_})
+        b->setEnabled(!request_.spectra.empty());
 }
 
 void EvaluationWindow::peakChosen(int row) {

@@ -4,10 +4,12 @@
 #include "analysis/Moseley.h"
 #include "gui/WindowThreadCalls.h"
 #include "plot/EvaluationPlot.h"
+#include "plot/Worksheet.h"
 
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -16,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
@@ -24,6 +27,8 @@ class QTimer;
 namespace kavro {
 
 class Dialogs;
+class Presentation;
+class ProfileFile;
 class trecdata;
 struct FileChoice;
 
@@ -74,6 +79,14 @@ public:
     void open();
     // Takes the scan list and the controls again; evaluates when anything changed.
     void refresh();
+    // The worksheet's heading and the presentation size are kept there.
+    void useSettings(ProfileFile& settings);
+    // Full screen, the plot alone, scaled and in high contrast; Escape leaves it.
+    void setPresenting(bool on);
+    bool presenting() const;
+    // What the printed worksheet shows: the heading, today, the table scan's conditions and
+    // the plot as the window has it.
+    WorksheetContent worksheet() const;
 
     // What the plot shows; the last evaluation's figures.
     const EvaluationPlotRequest& plotRequest() const { return request_; }
@@ -84,6 +97,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
@@ -103,6 +117,10 @@ private:
     void peakChosen(int row);
     void exportTable();
     void exportPlot();
+    // The classroom's controls (EvaluationClassroom.cpp).
+    QWidget* buildClassroom();
+    void printWorksheet();
+    QString conditionsOfTableScan() const;
 
     Dialogs& dialogs_;
     char decimalSeparator_;
@@ -127,6 +145,14 @@ private:
     QPushButton* exportPlot_;
     QPushButton* close_;
     QTimer* liveTimer_;
+    QWidget* sideBox_;
+    QWidget* peaksBox_;
+    QLineEdit* heading_;
+    QDoubleSpinBox* presentationScale_;
+    QPushButton* present_;
+    QPushButton* printWorksheet_;
+    ProfileFile* settings_ = nullptr;
+    std::unique_ptr<Presentation> presentation_;
 
     // One evaluation at a time, on its own thread; it hands its result over through calls_.
     WindowThreadCalls calls_;

@@ -211,36 +211,66 @@ void MainWindow::buildControlStrip() {
     bevel1_->setObjectName("Bevel1");
     bevel1_->setFrameShape(QFrame::Box);
     bevel1_->setFrameShadow(QFrame::Sunken);
-    bevel1_->setGeometry(0, 0, 520, controlStripHeight);
+    bevel1_->move(0, 0);
 
-    label(panel4_, "Label15", tr("Dwell time [s] "), 6, 4);
+    auto* dwellLabel = label(panel4_, "Label15", tr("Dwell time [s] "), 6, 4);
     sfrq_ = numberDisplay(panel4_, "sfrq", "1.0 ", 6, 24, 56);
     const int dwellTags[] = {100, 10, 1};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         dwellSpins_[i] = new SpinButton(QString("SpinButton%1").arg(3 - i), dwellTags[i], panel4_);
-        dwellSpins_[i]->move(64 + 17 * i, 23);
-    }
-    label(panel4_, "Label8", tr("Angular res. [deg]"), 122, 4);
+    auto* stLabel = label(panel4_, "Label8", tr("Angular res. [deg]"), 122, 4);
     st_ = pickList(panel4_, "st", {tr("0.5 deg"), tr("0.2 deg"), tr("0.1 deg"), tr("0.05 deg")},
                    122, 24, 92);
-    label(panel4_, "Label11", tr("Experiment Length"), 234, 4);
+    auto* tlLabel = label(panel4_, "Label11", tr("Experiment Length"), 234, 4);
     tl_ = label(panel4_, "tl", "", 222, 26, 96);
     tl_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label(panel4_, "Label6", tr("Range"), 340, 4);
+    auto* rangeLabel = label(panel4_, "Label6", tr("Range"), 340, 4);
     range_ = pickList(panel4_, "range",
                       {tr("auto"), tr("50 cps"), tr("100 cps"), tr("200 cps"), tr("500 cps"),
                        tr("1000 cps"), tr("2000 cps"), tr("5000 cps"), tr("10000 cps"),
                        tr("20000 cps"), tr("50000 cps")},
                       330, 24, 80);
-    label(panel4_, "Label13", tr("Detector HV [V]"), 416, 4);
+    auto* hvLabel = label(panel4_, "Label13", tr("Detector HV [V]"), 416, 4);
     hvctrl_ = numberDisplay(panel4_, "HVctrl", "0", 416, 24, 48);
     const int hvTags[] = {40, 4};
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
         hvSpins_[i] = new SpinButton(QString("SpinButton%1").arg(5 - i), hvTags[i], panel4_);
-        hvSpins_[i]->move(465 + 17 * i, 23);
-    }
     hv_ = toggle(panel4_, "HV", tr("HV"), tr("Turn HV on/off"), 499, 23);
     hv_->resize(20, 24);
+
+    // Columns side by side, each as wide as its caption or its controls, so no caption runs
+    // into the next whatever the font.
+    struct Column {
+        QLabel* caption;
+        std::vector<QWidget*> controls; // left to right under the caption
+    };
+    const Column columns[] = {
+        {dwellLabel, {sfrq_, dwellSpins_[0], dwellSpins_[1], dwellSpins_[2]}},
+        {stLabel, {st_}},
+        {tlLabel, {tl_}},
+        {rangeLabel, {range_}},
+        {hvLabel, {hvctrl_, hvSpins_[0], hvSpins_[1], hv_}},
+    };
+    constexpr int gap = 6, spinGap = 1;
+    int x = 6;
+    for (const Column& column : columns) {
+        column.caption->adjustSize();
+        int controlsWidth = -spinGap;
+        for (QWidget* control : column.controls)
+            controlsWidth += control->width() + spinGap;
+        column.caption->move(x, column.caption->y());
+        int at = x;
+        for (QWidget* control : column.controls) {
+            control->move(at, control->y());
+            at += control->width() + spinGap;
+        }
+        x += std::max(column.caption->width(), controlsWidth) + gap;
+    }
+    for (auto* spin : dwellSpins_)
+        spin->move(spin->x(), 23);
+    for (auto* spin : hvSpins_)
+        spin->move(spin->x(), 23);
+    bevel1_->resize(x - gap / 2, controlStripHeight);
     for (auto* spin : dwellSpins_)
         spin->setFocusProxy(sfrq_);
     for (auto* spin : hvSpins_)
@@ -276,6 +306,7 @@ void MainWindow::buildScanList() {
     label3_ = label(panel3_, "Label3", tr("Comment"), 86, 0);
     comment_ = new QPlainTextEdit("comment", panel3_);
     comment_->setObjectName("comment");
+    comment_->setTabChangesFocus(true); // a tab typed here would be saved into the record
     comment_->setGeometry(160, 0, 360, 28);
 }
 

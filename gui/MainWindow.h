@@ -3,6 +3,7 @@
 #include "control/WindowProcs.h"
 #include "device/LinkChoice.h"
 
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <filesystem>
@@ -189,6 +190,7 @@ private:
     void placeEvaluateButton();
     // the procedures' shares (MainWindowProcs.cpp)
     void applyEnablement(const Enablement& enablement, bool operatorGroup);
+    void showScanState(const TRS& trs);
     // Setup shows the apparatus's arm range, so it waits for the first settings image.
     void enableSetup(bool wanted);
 
@@ -217,6 +219,7 @@ private:
     bool destroyed_ = false;
     bool storedSettingsShown_ = false;
     bool setupWanted_ = false;
+    QString scanStateText_; // the state table's text, shown unless HV is off in a scan
 
     PlotPanel* plot_ = nullptr;
     RegionsPanel* regions_ = nullptr;

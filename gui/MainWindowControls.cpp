@@ -123,8 +123,7 @@ void MainWindow::hvStep(int direction, int tag) {
 
 void MainWindow::lowerHvTo(int volts) {
     const QString text = displayText(std::int64_t(volts));
-    if (currentEntry_ == 0)
-        hvctrl_->setText(text);
+    hvctrl_->setText(text);
     scalarSetHvText(text);
     port().postHv(std::uint8_t(volts / 4));
 }

@@ -8,11 +8,13 @@
 #include "gui/RegionsEditor.h"
 #include "gui/RegionsPanel.h"
 #include "gui/widgets/SpeedButton.h"
+#include "setup/RtgSettings.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <cmath>
 
 namespace kavro {
 
@@ -20,6 +22,8 @@ void MainWindow::createPlot() {
     plot_ = new PlotPanel(
         {panel1_, panel4_, pointto_, zoomx_, zoomy_, unzoomx_, unzoomy_, linebtn_, coords_, range_},
         this);
+    // A projector needs a heavier curve than a desk.
+    plot_->setCurveWidth(int(std::lround(readPlotPercent(settings_) / 100.0)));
     regions_ = new RegionsPanel(panel5_, this);
     connect(plot_, &PlotPanel::rangeChosen, this, [this](int index) {
         if (currentEntry_ == 0 && shownRecord_ && shownRecord_ == liveRecord_)
@@ -95,8 +99,18 @@ void MainWindow::plotRepaintHeader() {
 }
 
 void MainWindow::regionsFillLive() {
+    int shown;
+    {
+        auto guard = liveRecord_->lock();
+        // The scan counts over the regions: show the first, not the whole arm range with the
+        // peaks in a sliver.
+        if (liveRecord_->currentRoi < 0 && liveRecord_->roiCount > 0)
+            liveRecord_->selectRoi(0);
+        shown = liveRecord_->currentRoi + 1;
+    }
     regions_->fillFromRecord(liveRecord_);
-    regions_->pressByIndex(0);
+    regions_->pressByIndex(shown);
+    plot_->selectRegion();
 }
 
 void MainWindow::d1Click() {

@@ -1,6 +1,7 @@
 // The window procedures: what the control thread shows in the windows. Each runs on the
 // window thread while the thread waits, so the thread's fields are read directly.
 #include "control/ControlTables.h"
+#include "control/ScanState.h"
 #include "control/TRS.h"
 #include "gui/InitialisingWindow.h"
 #include "gui/MainWindow.h"
@@ -75,6 +76,7 @@ void MainWindow::refreshStatus(TRS& trs) {
         scalarShowCurrent(ci_->text());
     }
     setTextIfChanged(chv_, text(trs.voltageText));
+    showScanState(trs);
     showSafetyCopyProblem(trs.safetyCopyProblem);
     const QColor grey(Qt::gray);
     if (trs.hvOn && textColour(chv_) == grey)
@@ -130,9 +132,20 @@ void MainWindow::lockRecordSettings(TRS& trs) {
     applyEnablement(enablement, false);
 }
 
+// A scan with the detector's HV off records zeros; the status says so instead of the
+// scan's progress, without stopping anything.
+void MainWindow::showScanState(const TRS& trs) {
+    const ScanState state = trs.scanState;
+    const bool scanning = state != ScanState::Idle && state != ScanState::MovingArm;
+    setTextIfChanged(scanstate_, scanning && !trs.hvOn
+                                     ? tr("HV is off: the detector counts nothing until HV is on")
+                                     : scanStateText_);
+}
+
 void MainWindow::refreshScanState(TRS& trs) {
     const ControlStates states = trs.controlStates(ssleft_->tag() == 1, ssright_->tag() == 1);
-    scanstate_->setText(text(states.scanStateText));
+    scanStateText_ = text(states.scanStateText);
+    showScanState(trs);
     showSafetyCopyProblem(trs.safetyCopyProblem);
     if (states.remaining == RemainingDisplay::Estimate)
         tl_->setText(text(trs.remainingText));

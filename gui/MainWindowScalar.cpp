@@ -41,12 +41,9 @@ void MainWindow::scalarAbort() {
     others_.scalar->abortScalarWait();
 }
 
-// The scalar window's HV steps show here too while the live scan is the one shown.
+// The HV is the apparatus's, whichever scan is shown: the scalar window's steps show here.
 void MainWindow::connectScalarWindow() {
-    connect(others_.scalar, &ScalarWindow::hvTextChanged, this, [this](const QString& text) {
-        if (lista_->currentIndex() == 0)
-            hvctrl_->setText(text);
-    });
+    connect(others_.scalar, &ScalarWindow::hvTextChanged, hvctrl_, &QLabel::setText);
 }
 
 void MainWindow::scalarShow() {

@@ -4,6 +4,7 @@
 #include "control/OperatorPort.h"
 #include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
+#include "gui/ScalarWindow.h"
 #include "gui/ScanFileDialogs.h"
 #include "gui/SetupDialog.h"
 #include "gui/widgets/SpeedButton.h"
@@ -213,6 +214,8 @@ bool MainWindow::closeQuery() {
         else if (answer != QMessageBox::No)
             return false;
     }
+    if (!others_.scalar->closeQuery(this))
+        return false;
     showRecord(nullptr);
     port().postClosing();
     const QDeadlineTimer deadline(closingWaitMs);

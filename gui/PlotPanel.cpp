@@ -152,9 +152,13 @@ void PlotPanel::drawSpanLocked(int first, int last) {
     QPainter painter(&image_);
     painter.translate(-zoom_.hPos, -zoom_.vPos);
     const auto [left, right] = drawCurveSpan(painter, *record_, viewLocked(), first, last,
-                                             {lineMode(), true, limeColor}, points_);
+                                             {lineMode(), true, limeColor, curveWidth_}, points_);
     if (left <= right)
         plot_->update(left, zoom_.vPos, right - left + 1, image_.height());
+}
+
+void PlotPanel::setCurveWidth(int pixels) {
+    curveWidth_ = std::max(1, pixels); // from the next drawing on
 }
 
 void PlotPanel::repaintAll() {
@@ -260,7 +264,7 @@ void PlotPanel::renderPlot() {
         return;
     }
     auto guard = record_->lock();
-    paintVisiblePlot(painter, *record_, viewLocked(), lineMode(), points_);
+    paintVisiblePlot(painter, *record_, viewLocked(), lineMode(), points_, curveWidth_);
 }
 
 void PlotPanel::applyButtons(const ZoomButtons& b) {

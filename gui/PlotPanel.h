@@ -58,6 +58,7 @@ public:
     void rangeChange(bool bySender);    // the full-scale handler
     void drawSpan(int first, int last); // positions counted from the view's first position
     void repaintAll();                  // axis box, plot area and plot
+    void setCurveWidth(int pixels);     // the curve's thickness, from the program's settings
     void repaintHeader();               // the axis box's header strip (x from 50, y 0..20)
     void layoutPlotArea();              // the rule run when Panel1 is resized
 
@@ -96,6 +97,7 @@ private:
     ZoomState zoom_;
     QImage image_;
     std::vector<PlotPoint> points_;
+    int curveWidth_ = 1;
     bool applying_ = false;
 };
 

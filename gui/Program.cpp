@@ -174,6 +174,7 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
                      &DiagnosticsWindow::examine);
     others.evaluation =
         new EvaluationWindow(main_, *dialogs_, separator, [this] { return main_->scanEntries(); });
+    others.evaluation->useSettings(*settings_);
     main_->attach(others);
     auto* share = new ShareWindow(
         main_, {[this] { return main_->liveRecord(); }, [this] { return main_->scanEntries(); },

@@ -7,9 +7,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 namespace kavro {
 
@@ -35,9 +37,13 @@ RegionsEditor::RegionsEditor(QWidget* mainWindow, Dialogs& dialogs)
     ranges_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ranges_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ranges_->setTabKeyNavigation(true);
-    const int widths[] = {32, 64, 64};
-    for (int c = 0; c < 3; ++c)
-        ranges_->setColumnWidth(c, widths[c]);
+    // The given widths, widened where the font's captions need more.
+    const QFontMetrics metrics(ranges_->font());
+    const int cellPadding = 2 * ranges_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    const std::array<int, 3> widths{
+        std::max(32, metrics.horizontalAdvance("No.") + cellPadding),
+        std::max(64, metrics.horizontalAdvance("Start angle") + cellPadding),
+        std::max(64, metrics.horizontalAdvance("End angle") + cellPadding)};
     for (int r = 0; r < rows; ++r) {
         ranges_->setRowHeight(r, 18);
         for (int c = 0; c < 3; ++c) {
@@ -54,11 +60,11 @@ RegionsEditor::RegionsEditor(QWidget* mainWindow, Dialogs& dialogs)
     ranges_->item(0, 2)->setText(tr("End angle"));
     for (int r = 1; r < rows; ++r)
         ranges_->item(r, 0)->setText(QString::number(r));
-    // The columns as given, or wider where a language's caption needs it.
-    int tableWidth = 8;
+    // Wider still where a language's caption needs it.
+    int tableWidth = 2 * ranges_->frameWidth();
     for (int c = 0; c < 3; ++c) {
         const int caption = ranges_->fontMetrics().horizontalAdvance(ranges_->item(0, c)->text());
-        ranges_->setColumnWidth(c, std::max(widths[c], caption + 8));
+        ranges_->setColumnWidth(c, std::max(widths[std::size_t(c)], caption + cellPadding));
         tableWidth += ranges_->columnWidth(c);
     }
     ranges_->setFixedSize(tableWidth, rows * 18 + 2 * ranges_->frameWidth());
@@ -75,9 +81,15 @@ RegionsEditor::RegionsEditor(QWidget* mainWindow, Dialogs& dialogs)
     buttons->addWidget(applyButton);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ranges_);
+    layout->addWidget(ranges_, 0, Qt::AlignHCenter);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Wide enough for the caption in the title bar beside the window manager's buttons
+    // (title bars use a bold face of about the program's size).
+    constexpr int titleBarButtons = 110;
+    QFont title = font();
+    title.setBold(true);
+    const int titleWidth = QFontMetrics(title).horizontalAdvance(windowTitle()) + titleBarButtons;
+    setFixedSize(std::max(sizeHint().width(), titleWidth), sizeHint().height());
 }
 
 void RegionsEditor::load(trecdata& record) {

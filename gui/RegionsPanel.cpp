@@ -6,6 +6,7 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -97,10 +98,14 @@ RegionsPanel::RegionsPanel(QWidget* panel5, QObject* parent) : QObject(parent), 
     aranges_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     aranges_->setItemDelegate(new RegionCellPainter(aranges_, *group_));
     QFont small = aranges_->font();
-    small.setPixelSize(10); // the captions fit the 60-pixel columns
+    small.setPixelSize(10);
     aranges_->setFont(small);
-    for (int c = 0; c < 2; ++c)
-        aranges_->setColumnWidth(c, columnWidth);
+    // The painter writes 8 pixels inside the cell's right edge; a font wider than the given
+    // one widens the columns, so no caption runs under the buttons on the left.
+    const QFontMetrics metrics(small);
+    const int width = std::max({columnWidth, metrics.horizontalAdvance("Start angle") + 12,
+                                metrics.horizontalAdvance("End angle") + 12,
+                                metrics.horizontalAdvance("130.00") + 12});
     for (int r = 0; r < 6; ++r) {
         aranges_->setRowHeight(r, rowHeight);
         for (int c = 0; c < 2; ++c)
@@ -108,14 +113,14 @@ RegionsPanel::RegionsPanel(QWidget* panel5, QObject* parent) : QObject(parent), 
     }
     aranges_->item(0, 0)->setText(tr("Start angle"));
     aranges_->item(0, 1)->setText(tr("End angle"));
-    // The columns as given, or wider where a caption needs it (drawn 8 pixels inside).
-    int width = 2 * aranges_->frameWidth();
+    // Wider still where a language's caption needs it.
+    int tableWidth = 2 * aranges_->frameWidth();
     for (int c = 0; c < 2; ++c) {
         const int caption = aranges_->fontMetrics().horizontalAdvance(aranges_->item(0, c)->text());
-        aranges_->setColumnWidth(c, std::max(columnWidth, caption + 10));
-        width += aranges_->columnWidth(c);
+        aranges_->setColumnWidth(c, std::max(width, caption + 12));
+        tableWidth += aranges_->columnWidth(c);
     }
-    aranges_->setFixedSize(width, 6 * rowHeight + 2 * aranges_->frameWidth());
+    aranges_->setFixedSize(tableWidth, 6 * rowHeight + 2 * aranges_->frameWidth());
     panel5->installEventFilter(this);
     layoutInside();
 }

@@ -261,7 +261,7 @@ QWidget* ScalarWindow::buildButtons() {
     connect(acquire, &QPushButton::clicked, this, &ScalarWindow::acquire);
     connect(deleteRow, &QPushButton::clicked, this, &ScalarWindow::deleteRow);
     connect(deleteAll, &QPushButton::clicked, this, &ScalarWindow::deleteAll);
-    connect(save, &QPushButton::clicked, this, &ScalarWindow::save);
+    connect(save, &QPushButton::clicked, this, [this] { this->save(); });
     connect(print, &SpeedButton::clicked, this, &ScalarWindow::printChart);
     return panel;
 }
@@ -398,6 +398,9 @@ std::optional<double> ScalarWindow::filterThickness() const {
 }
 
 void ScalarWindow::filterThicknessEntered() {
+    // Only an edit is a request: clicking through the field must not round the stored value.
+    if (ft_->text() == ftShown_)
+        return;
     const auto mm = filterThickness();
     if (!mm) {
         ft_->setFocus();
@@ -405,6 +408,7 @@ void ScalarWindow::filterThicknessEntered() {
         return;
     }
     port_.postFilterThickness(*mm);
+    ftShown_ = ft_->text();
 }
 
 // ---- measurements
@@ -439,6 +443,7 @@ void ScalarWindow::appendResultRow(TRS& trs) {
         trs.tubeCurrent};
     const ScalarTable::Row& row =
         table_.appendResult(conditions, trs.scalarRate, decimalSeparator_);
+    unsavedRows_ = true;
     showTable();
     plotRow(row);
     res_->selectRow(res_->rowCount() - 1);
@@ -456,12 +461,14 @@ void ScalarWindow::deleteRow() {
     if (r < 2)
         return;
     table_.deleteRow(std::size_t(r));
+    unsavedRows_ = unsavedRows_ && !table_.empty();
     showTable();
     replotTable();
 }
 
 void ScalarWindow::deleteAll() {
     table_.clear();
+    unsavedRows_ = false;
     showTable();
     replotTable();
 }
@@ -517,7 +524,18 @@ void ScalarWindow::replotTable() {
 
 // ---- files and printing
 
-void ScalarWindow::save() {
+bool ScalarWindow::closeQuery(QWidget* parent) {
+    if (!unsavedRows_)
+        return true;
+    const auto answer = dialogs_.question(
+        parent, "Warning", "Scalar measurements are not saved. Save changes?",
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Yes)
+        return save();
+    return answer == QMessageBox::No;
+}
+
+bool ScalarWindow::save() {
     const auto lawTemplate = findLawTemplate();
     FileRequest request;
     request.filters = tr("Text file (*.txt)|*.txt|Excel spreadsheet|*.xlsx");
@@ -527,16 +545,19 @@ void ScalarWindow::save() {
     request.suffixForType = [](int type) { return QString(type == 1 ? "txt" : "xlsx"); };
     const auto choice = dialogs_.saveFile(this, request);
     if (!choice)
-        return;
+        return false;
     const std::string path = choice->path.toStdString();
     // The savers report their failures; should one still throw, the table stays and the
     // operator is told, as for any failed save.
     try {
         if (choice->type == 1) {
             // Nothing must look saved that is not.
-            if (!table_.exportTableToText(path))
+            if (!table_.exportTableToText(path)) {
                 dialogs_.error(this, saveErrorText);
-            return;
+                return false;
+            }
+            unsavedRows_ = false;
+            return true;
         }
         const SpreadsheetOutcome outcome =
             choice->type == 3 && lawTemplate
@@ -548,8 +569,11 @@ void ScalarWindow::save() {
             dialogs_.error(this, transferErrorText);
         if (outcome.saveFailed)
             dialogs_.error(this, saveErrorText);
+        unsavedRows_ = unsavedRows_ && !outcome.ok();
+        return outcome.ok();
     } catch (const std::exception&) {
         dialogs_.error(this, saveErrorText);
+        return false;
     }
 }
 
@@ -592,8 +616,8 @@ void ScalarWindow::showLiveSettings(const SettingsImage& image) {
     rrs_->setCurrentIndex(image.radiator < rrs_->count() ? image.radiator : -1);
     fs_->setCurrentIndex(image.filter < fs_->count() ? image.filter : -1);
     dp_->setCurrentIndex(image.detectorPos < dp_->count() ? image.detectorPos : -1);
-    ft_->setText(QString::fromStdString(
-        formatFixed(fromReal6(image.filterThickness), 1, decimalSeparator_)));
+    ftShown_ = QString::fromStdString(real6Text(image.filterThickness, decimalSeparator_));
+    ft_->setText(ftShown_);
 }
 
 void ScalarWindow::applyEnablement(const Enablement& enablement) {

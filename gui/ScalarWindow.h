@@ -49,6 +49,9 @@ public:
     QString hvText() const;
 
     const ScalarTable& table() const { return table_; }
+    // At the program's exit: asks to save rows measured since the last save; false when the
+    // operator keeps the program open (cancelled, or the save failed).
+    bool closeQuery(QWidget* parent);
 
 signals:
     void hvTextChanged(const QString& text); // the operator stepped the scalar HV
@@ -72,7 +75,7 @@ private:
     void plotRow(const ScalarTable::Row& row);
     void replotTable();
     void showTable();
-    void save();
+    bool save(); // true when the table was written
     void printChart();
     int variable() const;
 
@@ -80,6 +83,7 @@ private:
     Dialogs& dialogs_;
     WaitingWindow* waiting_ = nullptr;
     ScalarTable table_;
+    bool unsavedRows_ = false;
     char decimalSeparator_;
 
     QTableWidget* res_;
@@ -91,6 +95,7 @@ private:
     QComboBox* fs_;
     QComboBox* dp_;
     QLineEdit* ft_;
+    QString ftShown_ = "0"; // the thickness the thread has, as ft shows it
     QLabel* ci_;
     QGroupBox* mode_;
     QCheckBox* lc_;

@@ -49,10 +49,25 @@ struct Range {
     bool empty() const { return !(low <= high); }
 };
 
+// How strongly the picture is drawn: on a desk, or on a projector.
+struct Look {
+    double scale = 1.0;
+    bool contrast = false;
+    QColor axis() const { return contrast ? QColor(Qt::black) : axisColor; }
+    QColor grid() const { return contrast ? QColor(160, 160, 160) : gridColor; }
+    double pen(double width) const { return width * scale * (contrast ? 1.8 : 1.0); }
+    double size(double pixels) const { return pixels * scale; }
+};
+
+Look lookOf(const EvaluationPlotRequest& r) {
+    return {std::clamp(r.styleScale, 0.5, 6.0), r.highContrast};
+}
+
 // Maps values onto the plot's frame.
 struct Mapping {
     QRectF frame;
     Range x, y;
+    Look look;
     double px(double v) const {
         return frame.left() + (v - x.low) / (x.high - x.low) * frame.width();
     }
@@ -124,35 +139,36 @@ void widen(Range& range) {
 void paintGridAndAxes(QPainter& painter, const Mapping& m, const QString& xTitle,
                       const QString& yTitle, char separator) {
     const QFontMetricsF metrics(painter.font());
-    const double xStep = niceStep(m.x.high - m.x.low, 8);
-    const double yStep = niceStep(m.y.high - m.y.low, 6);
-    painter.setPen(QPen(gridColor, 1));
+    // Fewer ticks where the labels grow.
+    const double xStep = niceStep(m.x.high - m.x.low, std::max(3, int(8 / m.look.scale)));
+    const double yStep = niceStep(m.y.high - m.y.low, std::max(3, int(6 / m.look.scale)));
+    const QPen grid(m.look.grid(), m.look.pen(1));
     for (double v = std::ceil(m.x.low / xStep) * xStep; v <= m.x.high; v += xStep) {
-        painter.setPen(QPen(gridColor, 1));
+        painter.setPen(grid);
         painter.drawLine(QPointF(m.px(v), m.frame.top()), QPointF(m.px(v), m.frame.bottom()));
-        painter.setPen(axisColor);
+        painter.setPen(m.look.axis());
         const QString text = number(v, decimalsFor(xStep), separator);
         painter.drawText(QPointF(m.px(v) - metrics.horizontalAdvance(text) / 2,
                                  m.frame.bottom() + metrics.height()),
                          text);
     }
     for (double v = std::ceil(m.y.low / yStep) * yStep; v <= m.y.high; v += yStep) {
-        painter.setPen(QPen(gridColor, 1));
+        painter.setPen(grid);
         painter.drawLine(QPointF(m.frame.left(), m.py(v)), QPointF(m.frame.right(), m.py(v)));
-        painter.setPen(axisColor);
+        painter.setPen(m.look.axis());
         const QString text = number(v, decimalsFor(yStep), separator);
-        painter.drawText(QPointF(m.frame.left() - 6 - metrics.horizontalAdvance(text),
+        painter.drawText(QPointF(m.frame.left() - m.look.size(6) - metrics.horizontalAdvance(text),
                                  m.py(v) + metrics.ascent() / 2 - 1),
                          text);
     }
-    painter.setPen(QPen(axisColor, 1));
+    painter.setPen(QPen(m.look.axis(), m.look.pen(1)));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(m.frame);
     painter.drawText(QPointF(m.frame.center().x() - metrics.horizontalAdvance(xTitle) / 2,
                              m.frame.bottom() + 2.2 * metrics.height()),
                      xTitle);
     painter.save();
-    painter.translate(m.frame.left() - 52,
+    painter.translate(m.frame.left() - m.look.size(52),
                       m.frame.center().y() + metrics.horizontalAdvance(yTitle) / 2);
     painter.rotate(-90);
     painter.drawText(QPointF(0, 0), yTitle);
@@ -178,7 +194,7 @@ void paintCurve(QPainter& painter, const Mapping& m, const std::vector<double>& 
             path.moveTo(p);
         open = true;
     }
-    painter.setPen(QPen(color, 1.4));
+    painter.setPen(QPen(color, m.look.pen(1.4)));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
 }
@@ -216,22 +232,23 @@ void paintVerticalLabel(QPainter& painter, const QRectF& frame, QPointF foot, co
 void paintPeaks(QPainter& painter, const Mapping& m, const EvaluationPlotRequest& r) {
     for (std::size_t s = 0; s < r.spectra.size(); ++s) {
         const EvaluatedSpectrum& spectrum = r.spectra[s];
-        const QColor color = spectrumColor(s).darker(130);
+        const QColor color = m.look.contrast ? QColor(Qt::black) : spectrumColor(s).darker(130);
         for (std::size_t p = 0; p < spectrum.evaluation.peaks.size(); ++p) {
             const analysis::Peak& peak = spectrum.evaluation.peaks[p];
             const double x = axisOf(r, peak.centreDeg);
             if (!std::isfinite(x) || x < m.x.low || x > m.x.high)
                 continue;
-            const QPointF top(m.px(x), m.py(peakTopCps(spectrum.spectrum, peak)) - 4);
+            const double size = m.look.size(1);
+            const QPointF top(m.px(x), m.py(peakTopCps(spectrum.spectrum, peak)) - 4 * size);
             QPainterPath marker;
             marker.moveTo(top);
-            marker.lineTo(top + QPointF(-4, -7));
-            marker.lineTo(top + QPointF(4, -7));
+            marker.lineTo(top + QPointF(-4 * size, -7 * size));
+            marker.lineTo(top + QPointF(4 * size, -7 * size));
             marker.closeSubpath();
             painter.fillPath(marker, color);
             const bool highlighted = r.highlighted == PeakRef{s, p};
-            paintVerticalLabel(painter, m.frame, top + QPointF(0, -10), plotPeakLabel(r, peak),
-                               color, highlighted);
+            paintVerticalLabel(painter, m.frame, top + QPointF(0, -10 * size),
+                               plotPeakLabel(r, peak), color, highlighted);
         }
     }
 }
@@ -256,7 +273,7 @@ void paintHighlight(QPainter& painter, const Mapping& m, const EvaluationPlotReq
     painter.fillRect(QRectF(a, m.frame.top(), b - a, m.frame.height()), highlightColor);
 }
 
-void paintLegend(QPainter& painter, const QRectF& frame, const QStringList& names,
+void paintLegend(QPainter& painter, const Mapping& m, const QStringList& names,
                  const std::vector<QColor>& colors) {
     if (names.isEmpty())
         return;
@@ -264,23 +281,26 @@ void paintLegend(QPainter& painter, const QRectF& frame, const QStringList& name
     double width = 0;
     for (const QString& n : names)
         width = std::max(width, metrics.horizontalAdvance(n));
-    const double line = metrics.height() + 2;
-    const QRectF box(frame.right() - width - 44, frame.top() + 8, width + 36,
-                     line * names.size() + 8);
-    painter.setPen(QPen(axisColor, 1));
+    const Look& look = m.look;
+    const double line = metrics.height() + look.size(2);
+    const QRectF box(m.frame.right() - width - look.size(44), m.frame.top() + look.size(8),
+                     width + look.size(36), line * names.size() + look.size(8));
+    painter.setPen(QPen(look.axis(), look.pen(1)));
     painter.setBrush(QColor(255, 255, 255, 230));
     painter.drawRect(box);
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const double y = box.top() + 4 + line * i + line / 2;
-        painter.setPen(QPen(colors[i], 3));
-        painter.drawLine(QPointF(box.left() + 6, y), QPointF(box.left() + 24, y));
-        painter.setPen(axisColor);
-        painter.drawText(QPointF(box.left() + 30, y + metrics.ascent() / 2 - 1), names[i]);
+        const double y = box.top() + look.size(4) + line * i + line / 2;
+        painter.setPen(QPen(colors[i], look.pen(3)));
+        painter.drawLine(QPointF(box.left() + look.size(6), y),
+                         QPointF(box.left() + look.size(24), y));
+        painter.setPen(look.axis());
+        painter.drawText(QPointF(box.left() + look.size(30), y + metrics.ascent() / 2 - 1),
+                         names[i]);
     }
 }
 
 void paintSpectra(QPainter& painter, const QRectF& frame, const EvaluationPlotRequest& r) {
-    Mapping m{frame, {}, {}};
+    Mapping m{frame, {}, {}, lookOf(r)};
     std::vector<std::vector<double>> xs(r.spectra.size());
     double highest = 0.0;
     for (std::size_t s = 0; s < r.spectra.size(); ++s) {
@@ -319,12 +339,12 @@ void paintSpectra(QPainter& painter, const QRectF& frame, const EvaluationPlotRe
     }
     paintPeaks(painter, m, r);
     painter.setClipping(false);
-    paintLegend(painter, frame, names, colors);
+    paintLegend(painter, m, names, colors);
 }
 
 void paintTransmission(QPainter& painter, const QRectF& frame, const EvaluationPlotRequest& r) {
     const analysis::Transmission& t = *r.transmission;
-    Mapping m{frame, {}, {}};
+    Mapping m{frame, {}, {}, lookOf(r)};
     std::vector<double> xs;
     double highest = 1.0;
     for (std::size_t i = 0; i < t.armAngleDeg.size(); ++i) {
@@ -343,7 +363,7 @@ void paintTransmission(QPainter& painter, const QRectF& frame, const EvaluationP
     paintCurve(painter, m, t.armAngleDeg, t.transmission, xs, resolution, spectrumColor(0));
     if (t.edge) {
         const double x = m.px(axisOf(r, t.edge->armAngleDeg));
-        painter.setPen(QPen(edgeColor, 2, Qt::DashLine));
+        painter.setPen(QPen(edgeColor, m.look.pen(2), Qt::DashLine));
         painter.drawLine(QPointF(x, frame.top()), QPointF(x, frame.bottom()));
         paintVerticalLabel(painter, frame, QPointF(x + 11, frame.bottom() - 4),
                            edgeLabel(*t.edge, r.decimalSeparator), edgeColor, true);
@@ -358,7 +378,7 @@ void paintTransmission(QPainter& painter, const QRectF& frame, const EvaluationP
         open.empty() ? QString("T")
                      : QString("T = %1 / %2")
                            .arg(QString::fromStdString(filtered), QString::fromStdString(open));
-    paintLegend(painter, frame, {name}, {spectrumColor(0)});
+    paintLegend(painter, m, {name}, {spectrumColor(0)});
 }
 
 } // namespace
@@ -403,11 +423,13 @@ void paintEvaluation(QPainter& painter, const QRectF& area, const EvaluationPlot
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(area, Qt::white);
+    const Look look = lookOf(request);
     QFont font = painter.font();
-    font.setPixelSize(fontPixels);
-    font.setBold(false);
+    font.setPixelSize(std::max(1, int(std::lround(look.size(fontPixels)))));
+    font.setBold(look.contrast);
     painter.setFont(font);
-    const QRectF frame = area.adjusted(marginLeft, marginTop, -marginRight, -marginBottom);
+    const QRectF frame = area.adjusted(look.size(marginLeft), look.size(marginTop),
+                                       -look.size(marginRight), -look.size(marginBottom));
     if (frame.width() > 10 && frame.height() > 10) {
         if (request.transmission)
             paintTransmission(painter, frame, request);
@@ -415,6 +437,37 @@ void paintEvaluation(QPainter& painter, const QRectF& area, const EvaluationPlot
             paintSpectra(painter, frame, request);
     }
     painter.restore();
+}
+
+QString evaluationTitle(const EvaluationPlotRequest& request) {
+    QStringList names;
+    for (const EvaluatedSpectrum& s : request.spectra)
+        names << QString::fromStdString(s.name);
+    if (request.transmission) {
+        const QString open = QString::fromStdString(request.openName);
+        const QString filtered = QString::fromStdString(request.filteredName);
+        return open.isEmpty() ? QString("Transmission")
+                              : QString("Transmission of %1 against %2").arg(filtered, open);
+    }
+    return QString("%1 against %2").arg(names.join(", "), axisTitle(request.axis));
+}
+
+void paintEvaluationPage(QPainter& painter, const QRectF& area, const QString& title,
+                         const EvaluationPlotRequest& request) {
+    constexpr double titlePixels = 18;
+    painter.save();
+    painter.fillRect(area, Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(int(std::lround(titlePixels * std::max(request.styleScale, 0.5))));
+    font.setBold(true);
+    painter.setFont(font);
+    const double band = QFontMetricsF(font).height() * 1.6;
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(area.left(), area.top(), area.width(), band),
+                     Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QFontMetricsF(font).elidedText(title, Qt::ElideMiddle, area.width()));
+    painter.restore();
+    paintEvaluation(painter, area.adjusted(0, band, 0, 0), request);
 }
 
 namespace {
@@ -450,10 +503,12 @@ bool drawPicture(QIODevice& device, const QString& kind, const EvaluationPlotReq
     QPainter painter;
     if (!painter.begin(&pdf))
         return false;
+    // The whole printable page, whatever its shape, under a title.
     const QRect page = pdf.pageLayout().paintRectPixels(pdf.resolution());
-    const double scale = std::min(page.width() / pictureWidth, page.height() / pictureHeight);
+    const double scale = page.width() / pictureWidth;
     painter.scale(scale, scale);
-    paintEvaluation(painter, area, request);
+    paintEvaluationPage(painter, QRectF(0, 0, pictureWidth, page.height() / scale),
+                        evaluationTitle(request), request);
     return painter.end();
 }
 

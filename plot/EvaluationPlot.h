@@ -42,6 +42,10 @@ struct EvaluationPlotRequest {
     // The pair's names (without, with filter); empty: the first two spectra's.
     std::string openName, filteredName;
     char decimalSeparator = '.';
+    // Fonts, line widths and margins are multiplied by it: 2 or 3 for a projector.
+    double styleScale = 1.0;
+    // Black axes and texts, a darker grid and heavier curves, for a projector in a lit room.
+    bool highContrast = false;
 };
 
 // The order the wavelength and energy axes take: the chosen one (1..3); with every order
@@ -56,6 +60,12 @@ QString axisTitle(analysis::Axis axis);
 
 // Needs a QGuiApplication (for the fonts).
 void paintEvaluation(QPainter& painter, const QRectF& area, const EvaluationPlotRequest& request);
+// The picture of a page (PDF, worksheet): a bold title line over the plot, both filling
+// `area` whatever its shape.
+void paintEvaluationPage(QPainter& painter, const QRectF& area, const QString& title,
+                         const EvaluationPlotRequest& request);
+// "Cu Kα peaks of nacl.rtg against Wavelength λ [pm]", or the transmission's pair.
+QString evaluationTitle(const EvaluationPlotRequest& request);
 
 // The picture as a file, its kind by the path's extension (.png, .svg or .pdf); false with
 // the reason in `error` when it could not be written.

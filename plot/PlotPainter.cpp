@@ -111,7 +111,8 @@ std::pair<int, int> drawCurveSpan(QPainter& painter, const trecdata& record, con
     if (buffer.empty())
         return {1, 0};
     QPen pen(style.lineMode ? style.lineColor : limeColor);
-    pen.setCapStyle(Qt::FlatCap);
+    pen.setWidth(style.width);
+    pen.setCapStyle(style.width > 1 ? Qt::SquareCap : Qt::FlatCap);
     painter.setPen(pen);
     const QColor background = plotGreenColor();
     int lastX = buffer.front().x;
@@ -141,15 +142,15 @@ std::pair<int, int> drawCurveSpan(QPainter& painter, const trecdata& record, con
 }
 
 void paintVisiblePlot(QPainter& painter, const trecdata& record, const PlotView& view,
-                      bool lineMode, std::vector<PlotPoint>& buffer) {
+                      bool lineMode, std::vector<PlotPoint>& buffer, int curveWidth) {
     painter.fillRect(0, 0, view.clientWidth, view.clientHeight, plotGreenColor());
     painter.save();
     painter.translate(-view.zoom.hPos, -view.zoom.vPos);
     const PositionSpan span =
         spanForColumns(view, view.zoom.hPos, view.zoom.hPos + view.clientWidth);
     // Already cleared as a whole: no column needs clearing again.
-    drawCurveSpan(painter, record, view, span.start, span.end, {lineMode, false, limeColor},
-                  buffer);
+    drawCurveSpan(painter, record, view, span.start, span.end,
+                  {lineMode, false, limeColor, curveWidth}, buffer);
     painter.restore();
 }
 

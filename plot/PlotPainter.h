@@ -37,6 +37,7 @@ struct CurveStyle {
     bool lineMode = false;
     bool clearColumns = true; // the screen erases the columns it draws over
     QColor lineColor = limeColor;
+    int width = 1; // pixels; a program setting thickens the screen's curve for a projector
 };
 // Draws the positions viewStart + first .. viewStart + last in plot coordinates; the
 // caller translates the painter to where the plot's pixels go. Returns the plot columns
@@ -47,7 +48,7 @@ std::pair<int, int> drawCurveSpan(QPainter& painter, const trecdata& record, con
 
 // The visible part of the plot: background and curve, origin at the visible part's corner.
 void paintVisiblePlot(QPainter& painter, const trecdata& record, const PlotView& view,
-                      bool lineMode, std::vector<PlotPoint>& buffer);
+                      bool lineMode, std::vector<PlotPoint>& buffer, int curveWidth = 1);
 
 // One scan on a page: title, comment lines at the bottom, axes and curve mapped so the
 // axis box fills what is left. `view` holds the plot area's outer size as its client size.

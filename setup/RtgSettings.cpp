@@ -1,5 +1,7 @@
 #include "setup/RtgSettings.h"
 
+#include <algorithm>
+
 namespace kavro {
 
 namespace {
@@ -58,6 +60,33 @@ std::string readSupportEmail(const ProfileFile& file) {
 }
 std::string readSupportPhone(const ProfileFile& file) {
     return file.readString("Support", "phone").value_or(" not set (rtg.ini [Support] phone)");
+}
+
+namespace {
+constexpr std::string_view classroomSection = "Classroom";
+constexpr int leastPercent = 50, mostPercent = 400;
+
+int readPercent(const ProfileFile& file, std::string_view key, int defaultPercent) {
+    return std::clamp(file.readInt(classroomSection, key, defaultPercent), leastPercent,
+                      mostPercent);
+}
+} // namespace
+
+std::string readWorksheetHeading(const ProfileFile& file) {
+    return file.readString(classroomSection, "heading").value_or("");
+}
+bool writeWorksheetHeading(ProfileFile& file, std::string_view heading) {
+    return file.writeString(classroomSection, "heading", heading);
+}
+int readPresentationPercent(const ProfileFile& file) {
+    return readPercent(file, "presentation", 200);
+}
+bool writePresentationPercent(ProfileFile& file, int percent) {
+    return file.writeInt(classroomSection, "presentation",
+                         std::clamp(percent, leastPercent, mostPercent));
+}
+int readPlotPercent(const ProfileFile& file) {
+    return readPercent(file, "plot", 100);
 }
 
 InstrumentSettings readInstrumentSettings(const ProfileFile& file, std::string_view serialNumber) {

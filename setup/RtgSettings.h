@@ -32,6 +32,15 @@ bool writeLanguage(ProfileFile& file, std::string_view code);
 std::string readSupportEmail(const ProfileFile& file);
 std::string readSupportPhone(const ProfileFile& file);
 
+// "Classroom": the worksheet's heading line ("heading", empty by default), the presentation
+// mode's size and the main plot's, in percent ("presentation", default 200; "plot", default
+// 100; each kept within 50 to 400).
+std::string readWorksheetHeading(const ProfileFile& file);
+bool writeWorksheetHeading(ProfileFile& file, std::string_view heading);
+int readPresentationPercent(const ProfileFile& file);
+bool writePresentationPercent(ProfileFile& file, int percent);
+int readPlotPercent(const ProfileFile& file);
+
 // The section named by an instrument's USB serial number.
 struct InstrumentSettings {
     std::uint16_t dwell = 50;      // "TRATE", tenths of a second

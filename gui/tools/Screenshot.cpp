@@ -1,26 +1,31 @@
 // Pictures of kavro's windows after a short scan on the built-in simulator, for the README
 // and for looking at the windows without clicking through them:
-//   kavro-screenshot OUTPUT-FOLDER [LANGUAGE]
-// It drives the real program through its controls, as an operator would.
+//   kavro-screenshot OUTPUT-FOLDER [LANGUAGE] [--smallest]
+// It drives the real program through its controls, as an operator would. With --smallest
+// every window is also pictured at its smallest size (NAME-smallest.png), to see that no
+// caption is cut there.
 #include "gui/DiagnosticsWindow.h"
 #include "gui/EvaluationWindow.h"
 #include "gui/EventWait.h"
 #include "gui/Program.h"
-#include "plot/ShownText.h"
 #include "gui/widgets/SpeedButton.h"
 #include "gui/widgets/SpinButton.h"
+#include "plot/ShownText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -30,25 +35,47 @@ void step(QWidget* window, const char* spin, bool up, int times) {
         (up ? button->upButton() : button->downButton())->click();
 }
 
-void grab(QWidget* window, const QDir& folder, const QString& name) {
+bool smallestToo = false;
+
+void save(QWidget* window, const QDir& folder, const QString& name) {
     kavro::processEventsUntil([] { return false; }, 200);
     window->grab().save(folder.filePath(name));
     std::printf("%s\n", qPrintable(folder.filePath(name)));
     std::fflush(stdout);
 }
 
+void grab(QWidget* window, const QDir& folder, const QString& name) {
+    save(window, folder, name);
+    if (!smallestToo)
+        return;
+    const QSize normal = window->size();
+    window->resize(window->minimumSizeHint().expandedTo(window->minimumSize()));
+    save(window, folder, QString(name).replace(".png", "-smallest.png"));
+    window->resize(normal);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: kavro-screenshot OUTPUT-FOLDER [LANGUAGE]\n");
+    const char* language = "en";
+    bool usage = argc < 2;
+    for (int i = 2; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--smallest")
+            smallestToo = true;
+        else if (i == 2)
+            language = argv[i];
+        else
+            usage = true;
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: kavro-screenshot OUTPUT-FOLDER [LANGUAGE] [--smallest]\n");
         return 2;
     }
     const QDir folder(argv[1]);
     QTemporaryDir settings;
     kavro::Program program({"kavro", "--simulate", "--settings", settings.filePath("rtg.ini"),
-                            "--language", argc == 3 ? argv[2] : "en"});
+                            "--language", language});
     QWidget* main = program.window("TForm1");
     auto* status = main->findChild<QLabel*>("scanstate");
     auto* rec = main->findChild<kavro::SpeedButton*>("rec");
@@ -72,10 +99,11 @@ int main(int argc, char** argv) {
     // A short scan over the first-order NaCl peaks of the copper tube: region 1 from 27 to
     // 34 degrees at 0.1 degree and 0.2 s.
     QWidget* editor = program.window("TForm11");
-    QTimer::singleShot(100, editor, [editor] { // typed into while the editor runs modally
+    QTimer::singleShot(100, editor, [editor, &folder] { // typed into while it runs modally
         auto* ranges = editor->findChild<QTableWidget*>("ranges");
         ranges->item(1, 1)->setText("27");
         ranges->item(1, 2)->setText("34");
+        grab(editor, folder, "regions-editor.png");
         editor->findChild<QAbstractButton*>("Apply")->click();
     });
     main->findChild<QAbstractButton*>("rngbutton")->click();
@@ -101,6 +129,18 @@ int main(int argc, char** argv) {
     if (auto* peaks = evaluation->findChild<QTableWidget*>("peaks"); peaks->rowCount() > 0)
         peaks->selectRow(peaks->rowCount() - 1);
     grab(evaluation, folder, "evaluation-window.png");
+    // The same on a projector, and printed as the class's worksheet.
+    evaluation->setPresenting(true);
+    save(evaluation, folder, "evaluation-presentation.png");
+    evaluation->setPresenting(false);
+    QPdfWriter pdf(folder.filePath("worksheet.pdf"));
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(300);
+    QPainter sheet(&pdf);
+    const QRect printable = pdf.pageLayout().paintRectPixels(pdf.resolution());
+    kavro::paintWorksheet(sheet, QRectF(QPointF(0, 0), printable.size()), evaluation->worksheet());
+    sheet.end();
+    std::printf("%s\n", qPrintable(folder.filePath("worksheet.pdf")));
     evaluation->hide();
     // The window for the projector while the class's page is up.
     main->findChild<QAbstractButton*>("share")->click();

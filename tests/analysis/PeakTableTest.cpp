@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 #include "support/XlsxReader.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kavro::analysis {
@@ -50,11 +51,12 @@ TEST(PeakTable, TextsCarryUnitsSeparatorAndOnlyWhatIsKnown) {
                                         "u(λ) [pm]", "E [keV]", "u(E) [keV]", "d [pm]", "u(d) [pm]",
                                         "Profile", "χ²/ν", "Cut"}));
     EXPECT_EQ(peakRowTexts(e.peaks[0], ','),
-              (std::vector<std::string>{"Cu Kα, n = 1", "31,731", "0,0021", "0,305", "2432,5",
-                                        "15805", "131", "154,18", "0,010", "8,042", "0,0005",
-                                        "282,02", "0,019", "Gaussian", "1,07", ""}));
+              (std::vector<std::string>{"Cu Kα, n = 1", "31,7312", "0,0021", "0,305", "2432,5",
+                                        "15805", "131", "154,179", "0,010", "8,04157", "0,00053",
+                                        "282,019", "0,019", "Gaussian", "1,07", ""}));
     const auto second = peakRowTexts(e.peaks[1], '.');
     EXPECT_EQ(second[0], "unidentified");
+    EXPECT_EQ(second[1], "69.980") << "without an uncertainty, the column's own decimals";
     EXPECT_EQ(second[11], "") << "no spacing without a line";
     EXPECT_EQ(second[13], "Lorentzian");
     EXPECT_EQ(second[15], "cut");
@@ -64,14 +66,39 @@ TEST(PeakTable, TextsCarryUnitsSeparatorAndOnlyWhatIsKnown) {
     EXPECT_EQ(peakLabel(e.peaks[0], Axis::armAngle, '.'), "Cu Kα, n = 1, 31.73°");
     EXPECT_EQ(peakLabel(e.peaks[0], Axis::braggAngle, '.'), "Cu Kα, n = 1, 15.87°");
     EXPECT_EQ(peakLabel(e.peaks[1], Axis::wavelength, '.'), "unidentified, 323.4 pm");
-    EXPECT_EQ(spacingText(e, '.'), "d = 282.02 ± 0.02 pm (fitted to 1 peak)");
+    EXPECT_EQ(spacingText(e, '.'), "d = 282.019 ± 0.019 pm (fitted to 1 peak)");
     EXPECT_EQ(spacingText(Evaluation{}, '.'), "");
 
-    const std::string table = peakTableText(e, '.');
-    EXPECT_NE(table.find("Cu Kα, n = 1  31.731"), std::string::npos) << table;
-    EXPECT_NE(table.find("unidentified  69.980"), std::string::npos) << table;
-    EXPECT_NE(table.find("d = 282.02 ± 0.02 pm"), std::string::npos) << table;
+    const std::string wide = peakTableText(e, '.', TableWidth::wide);
+    EXPECT_NE(wide.find("\nCu Kα, n = 1  31.7312     0.0021  "), std::string::npos) << wide;
+    EXPECT_NE(wide.find("\nunidentified   69.980"), std::string::npos) << wide;
+    EXPECT_NE(wide.find("d = 282.019 ± 0.019 pm"), std::string::npos) << wide;
     EXPECT_NE(peakTableText(Evaluation{}, '.').find("No peaks found."), std::string::npos);
+}
+
+// A terminal of 100 columns shows the whole narrow table: each figure beside its uncertainty.
+TEST(PeakTable, NarrowTableFitsAHundredColumns) {
+    Evaluation e = twoPeaks();
+    e.peaks[0].line = Identification{"Mo", "Kβ1", 3, 63.23}; // the longest label
+    e.peaks[0].netAreaCounts = 1234567.8;
+    e.peaks[0].netAreaUncertaintyCounts = 1111.1;
+    const std::string table = peakTableText(e, ',');
+    EXPECT_EQ(table.substr(0, table.find('\n')),
+              "Line                     2θ [°]           λ [pm]            E [keV]           d [pm]"
+              "   Area [counts]");
+    EXPECT_NE(table.find("\nMo Kβ1, n = 3  31,7312 ± 0,0021  154,179 ± 0,010  8,04157 ± 0,00053  "
+                         "282,019 ± 0,019  1234568 ± 1111\n"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("\nunidentified*            69,980"), std::string::npos) << table;
+    EXPECT_NE(table.find("\n* at the span's edge"), std::string::npos) << table;
+    std::size_t start = 0;
+    for (std::size_t end; (end = table.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = table.substr(start, end - start);
+        const auto characters =
+            std::ranges::count_if(line, [](char c) { return (c & 0xC0) != 0x80; });
+        EXPECT_LE(characters, 100) << line;
+    }
 }
 
 TEST(PeakTable, CsvHoldsTheSameTextsWithASeparatorThatCannotClash) {
@@ -82,9 +109,9 @@ TEST(PeakTable, CsvHoldsTheSameTextsWithASeparatorThatCannotClash) {
               "u(net area) [counts],λ [pm],u(λ) [pm],E [keV],u(E) [keV],d [pm],u(d) [pm],"
               "Profile,χ²/ν,Cut");
     // The label holds a comma: quoted where ',' separates the fields.
-    EXPECT_NE(point.find("\r\n\"Cu Kα, n = 1\",31.731,0.0021,"), std::string::npos) << point;
+    EXPECT_NE(point.find("\r\n\"Cu Kα, n = 1\",31.7312,0.0021,"), std::string::npos) << point;
     const std::string comma = peakTableCsv(e, ',');
-    EXPECT_NE(comma.find("\r\nCu Kα, n = 1;31,731;0,0021;"), std::string::npos) << comma;
+    EXPECT_NE(comma.find("\r\nCu Kα, n = 1;31,7312;0,0021;"), std::string::npos) << comma;
     EXPECT_NE(comma.find("\r\nunidentified;69,980;"), std::string::npos) << comma;
     EXPECT_EQ(std::count(comma.begin(), comma.end(), '\n'), 3);
 }
@@ -94,7 +121,8 @@ class PeakTableFiles : public test::TempDirTest {};
 TEST_F(PeakTableFiles, ExportsWriteTheTableAndReportFailure) {
     const Evaluation e = twoPeaks();
     ASSERT_TRUE(exportPeaksCsv(e, path("peaks.csv"), '.'));
-    EXPECT_EQ(test::readText(path("peaks.csv")), peakTableCsv(e, '.'));
+    // A byte-order mark first, so spreadsheet programs read "2θ [°]" as UTF-8.
+    EXPECT_EQ(test::readText(path("peaks.csv")), "\xEF\xBB\xBF" + peakTableCsv(e, '.'));
 
     ASSERT_TRUE(exportPeaksXlsx(e, path("peaks.xlsx")));
     test::XlsxReader book(path("peaks.xlsx"));
@@ -110,6 +138,15 @@ TEST_F(PeakTableFiles, ExportsWriteTheTableAndReportFailure) {
     EXPECT_FALSE(cells.contains("L3")) << "no spacing for an unidentified peak";
     EXPECT_EQ(cells.at("P3").type, "b");
     EXPECT_EQ(cells.at("P3").value, "1");
+    // Every column as wide as its widest text: "u(net area) [counts]" is 20 characters.
+    const pugi::xml_document sheet = book.xml("xl/worksheets/sheet1.xml");
+    std::map<int, double> widths;
+    for (pugi::xml_node col : sheet.child("worksheet").child("cols").children("col"))
+        widths[col.attribute("min").as_int()] = col.attribute("width").as_double();
+    ASSERT_EQ(widths.size(), peakColumns().size());
+    EXPECT_GE(widths[7], 20.0);
+    EXPECT_GE(widths[1], 12.0) << "\"Cu Kα, n = 1\"";
+    EXPECT_LT(widths[16], widths[7]);
 
     for (const FileOutcome& failed : {exportPeaksCsv(e, path("none/peaks.csv"), '.'),
                                       exportPeaksXlsx(e, path("none/peaks.xlsx"))})

@@ -1,4 +1,5 @@
 #include "analysis/PeakTable.h"
+#include "core/NumberText.h"
 #include "scan/ScanFile.h"
 #include "support/Processes.h"
 #include "support/SimulatedSpectra.h"
@@ -36,21 +37,33 @@ TEST_F(AnalyseCommand, PrintsTheLibrarysFiguresAsATableAndAsJson) {
         << text.out;
     // One code path: the very table the window and the exports are made from.
     EXPECT_NE(text.out.find(analysis::peakTableText(e, '.')), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("\nCu Kα, n = 1   31.73"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\nCu Kα, n = 1   31.7"), std::string::npos) << text.out;
+    const auto wide = run({"analyse", "--wide", path("nacl.rtg")});
+    ASSERT_EQ(wide.status, 0) << wide.err;
+    EXPECT_NE(wide.out.find(analysis::peakTableText(e, '.', analysis::TableWidth::wide)),
+              std::string::npos)
+        << wide.out;
 
     const auto json = run({"analyse", "--json", path("nacl.rtg")});
     ASSERT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(json.out.rfind(R"x({"crystal":"NaCl (200)","spacingPm":282.00999999999999,)x"
+    // Reals in their shortest round-trip form.
+    EXPECT_EQ(json.out.rfind(R"x({"crystal":"NaCl (200)","spacingPm":282.01,)x"
                              R"("order":"auto","scans":[{"file":)",
                              0),
               0u)
         << json.out;
+    EXPECT_NE(json.out.find(R"("conditions":{"startDeg":20,"endDeg":70,"stepDeg":0.1,"dwellS":1,)"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find(R"("measuredFromDeg":20,"measuredToDeg":70,"measuredPositions":501})"),
+              std::string::npos)
+        << json.out;
     for (const analysis::Peak& p : e.peaks) {
-        char centre[64];
-        std::snprintf(centre, sizeof centre, R"("centreDeg":%.17g,)", p.centreDeg);
+        const std::string centre = R"("centreDeg":)" + toFileText(p.centreDeg) + ",";
         EXPECT_NE(json.out.find(R"({"line":")" + p.line->label() + "\"," + centre),
                   std::string::npos)
             << centre << json.out;
+        EXPECT_EQ(std::stod(toFileText(p.centreDeg)), p.centreDeg);
     }
     EXPECT_NE(json.out.find(R"("identification":{"anode":"Cu","line":"Kα","order":2,)"),
               std::string::npos);
@@ -88,9 +101,12 @@ TEST_F(AnalyseCommand, WithAFilteredScanGivesTransmissionAndEdge) {
     EXPECT_NE(r.out.find("Ni K edge (8.333 keV)\n"), std::string::npos) << r.out;
     const auto json = run({"analyse", "--json", path("open.rtg"), path("ni.rtg")});
     ASSERT_EQ(json.status, 0) << json.err;
-    EXPECT_NE(json.out.find(R"("element":"Ni","tabulatedKeV":8.3330000000000002})"),
-              std::string::npos)
+    EXPECT_NE(json.out.find(R"("element":"Ni","tabulatedKeV":8.333})"), std::string::npos)
         << json.out;
+    // The curve itself: one transmission a position, from 20°.
+    EXPECT_NE(json.out.find(R"("positions":201,"armAngleDeg":[20,20.1,20.2,)"), std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find(R"(,"transmission":[0.)"), std::string::npos) << json.out;
 }
 
 TEST_F(AnalyseCommand, PairsByTheRecordedFilterAndFitsMoseleysLawFromSeveralEdges) {
@@ -106,7 +122,8 @@ TEST_F(AnalyseCommand, PairsByTheRecordedFilterAndFitsMoseleysLawFromSeveralEdge
         << pair.out;
     EXPECT_EQ(pair.out.find("T > 1"), std::string::npos) << pair.out;
 
-    const auto law = run({"analyse", "--moseley", path("cu.rtg"), path("open.rtg"), path("ni.rtg")});
+    const auto law =
+        run({"analyse", "--moseley", path("cu.rtg"), path("open.rtg"), path("ni.rtg")});
     ASSERT_EQ(law.status, 0) << law.err;
     EXPECT_NE(law.out.find("K edges against " + path("open.rtg") + "\n  " + path("cu.rtg") +
                            ": Cu (Z = 29), E = 8.9"),

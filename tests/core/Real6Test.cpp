@@ -105,3 +105,20 @@ TEST(Real6, ClampedSaturatesBySign) {
 }
 
 } // namespace
+
+// A thickness shown and entered again must be the same Real6: "%.1f" made 0.02 mm "0.0".
+TEST(Real6, TextHasTheDecimalsItNeedsToReadBackAsTheSameReal6) {
+    const struct {
+        double value;
+        char separator;
+        const char* text;
+    } cases[] = {
+        {0.0, '.', "0.0"},       {1.0, '.', "1.0"},       {0.02, '.', "0.02"},
+        {0.25, ',', "0,25"},     {0.125, '.', "0.125"},   {-0.05, '.', "-0.05"},
+        {1234.5, '.', "1234.5"}, {0.0001, '.', "0.0001"}, {1.0 + 0x1p-39, '.', "1.000000000002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(real6Text(toReal6Clamped(c.value), c.separator), c.text);
+    }
+}

@@ -5,14 +5,21 @@
 #include "GuiTest.h"
 #include "analysis/PeakTable.h"
 #include "core/Real6.h"
+#include "plot/Worksheet.h"
 #include "scan/trecdata.h"
+#include "setup/ProfileFile.h"
+#include "setup/RtgSettings.h"
 #include "sim/Physics.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QTableWidget>
@@ -219,7 +226,8 @@ TEST_F(EvaluationWindowTest, ExportsWriteTheFilesOrSayWhyNot) {
         std::string start;
     };
     const Case cases[] = {
-        {"exportTable", "peaks", 1, "peaks.csv", analysis::peakTableCsv(shownEvaluation(), '.')},
+        {"exportTable", "peaks", 1, "peaks.csv",
+         "\xEF\xBB\xBF" + analysis::peakTableCsv(shownEvaluation(), '.')},
         {"exportTable", "peaks.xlsx", 2, "peaks.xlsx", "PK"},
         {"exportPlot", "plot", 1, "plot.png", "\x89PNG"},
         {"exportPlot", "plot.svg", 2, "plot.svg", "<?xml"},
@@ -284,6 +292,118 @@ TEST_F(EvaluationWindowTest, EveryControlIsReachedByTabAndItsMnemonic) {
             mnemonics << button->text().section('&', 1).left(1).toLower();
     EXPECT_EQ(QSet<QString>(mnemonics.begin(), mnemonics.end()).size(), mnemonics.size())
         << mnemonics.join(' ').toStdString();
+}
+
+// The PDF of the plot uses the whole page under a title: the plot's frame reaches down to
+// the page's bottom margin.
+TEST_F(EvaluationWindowTest, PlotPdfFillsThePageUnderATitle) {
+    dialogs.files.push_back(FileChoice{QString::fromStdString(path("plot.pdf")), 3});
+    control<QPushButton>("exportPlot")->click();
+    QProcess pdftoppm;
+    pdftoppm.start("pdftoppm",
+                   {"-r", "100", "-png", "-singlefile", QString::fromStdString(path("plot.pdf")),
+                    QString::fromStdString(path("plot"))});
+    ASSERT_TRUE(pdftoppm.waitForFinished(60000));
+    const QImage page(QString::fromStdString(path("plot.png")));
+    ASSERT_FALSE(page.isNull());
+    const auto dark = [&](int x, int y) { return page.pixelColor(x, y).lightness() < 110; };
+    int title = 0;
+    for (int y = 0; y < page.height() / 8; ++y)
+        for (int x = page.width() / 3; x < 2 * page.width() / 3; ++x)
+            title += dark(x, y);
+    EXPECT_GT(title, 10);
+    int frameBottom = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        int run = 0, longest = 0;
+        for (int x = 0; x < page.width(); ++x) {
+            run = dark(x, y) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest > page.width() / 2)
+            frameBottom = y;
+    }
+    EXPECT_GT(frameBottom, page.height() * 85 / 100) << frameBottom << " of " << page.height();
+}
+
+// Black appears on the plot only in high contrast: the normal axes and texts are dark grey.
+int blackPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y) == QColor(Qt::black);
+    return n;
+}
+
+TEST_F(EvaluationWindowTest, PresentationFillsTheScreenWithTheScaledPlotAndEscapeLeavesIt) {
+    auto* plot = control<QWidget>("plot");
+    EXPECT_EQ(blackPixels(plot->grab().toImage()), 0);
+    control<QDoubleSpinBox>("presentationScale")->setValue(3.0);
+    control<QPushButton>("presentation")->click();
+    EXPECT_TRUE(window->presenting());
+    EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
+    EXPECT_FALSE(control<QWidget>("peaks")->isVisible());
+    EXPECT_FALSE(control<QWidget>("exportTable")->isVisible());
+    EXPECT_EQ(window->plotRequest().styleScale, 3.0);
+    EXPECT_TRUE(window->plotRequest().highContrast);
+    EXPECT_GT(blackPixels(plot->grab().toImage()), 500);
+
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->presenting());
+    EXPECT_TRUE(window->isVisible()) << "Escape ends the presentation, not the window";
+    EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(control<QWidget>("peaks")->isVisible());
+    EXPECT_EQ(window->plotRequest().styleScale, 1.0);
+    EXPECT_FALSE(control<QPushButton>("presentation")->isChecked());
+}
+
+// One page: the heading, the table's figures with their uncertainties, and the plot filling
+// what the texts leave, down to the lines for names at the bottom.
+TEST_F(EvaluationWindowTest, WorksheetFillsOnePageAndKeepsItsHeading) {
+    ProfileFile settings(path("rtg.ini"));
+    window->useSettings(settings);
+    auto* heading = control<QLineEdit>("worksheetHeading");
+    heading->setText("Physics 11b, Ms Novak");
+    emit heading->editingFinished();
+    EXPECT_EQ(readWorksheetHeading(ProfileFile(path("rtg.ini"))), "Physics 11b, Ms Novak");
+
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        dialogs.files.push_back(FileChoice{QString::fromStdString(path("sheet")), 1});
+        control<QPushButton>("printWorksheet")->click();
+        EXPECT_TRUE(fileText(path("sheet.pdf")).starts_with("%PDF"));
+        ASSERT_EQ(dialogs.printDialogFiles.size(), 1u);
+        EXPECT_TRUE(dialogs.shown.empty());
+    }
+
+    WorksheetContent content;
+    content.heading = heading->text();
+    content.date = QDate(2026, 12, 16);
+    content.conditions = "2θ 20.00° to 40.00°";
+    content.plot = window->plotRequest();
+    QImage page(1240, 1754, QImage::Format_RGB32); // A4 at 150 dpi
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        paintWorksheet(painter, QRectF(0, 0, page.width(), page.height()), content);
+    }
+    const auto inkInRows = [&](int from, int to) {
+        int n = 0;
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < page.width(); x += 2)
+                n += page.pixelColor(x, y).lightness() < 128;
+        return n;
+    };
+    EXPECT_GT(inkInRows(0, 60), 100) << "the heading at the top";
+    EXPECT_GT(inkInRows(page.height() - 40, page.height()), 300) << "a name line at the bottom";
+    // The plot's curve (its first colour) reaches down into the page's middle and below.
+    int lowestCurve = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (const QColor c = page.pixelColor(x, y), want = spectrumColor(0);
+                std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) +
+                    std::abs(c.blue() - want.blue()) <
+                60)
+                lowestCurve = y;
+    EXPECT_GT(lowestCurve, page.height() / 2);
 }
 
 class EvaluateButtonTest : public GuiTest {};

@@ -236,5 +236,35 @@ TEST_F(OperatorTest, ArmButtonsAtTheLowerLimitMoveNothing) {
     EXPECT_TRUE(text("scanstate").startsWith("Idle"));
 }
 
+// Tab leaves the comment as it leaves every other control; it never lands in the record.
+TEST_F(OperatorTest, TabInTheCommentMovesTheFocus) {
+    startConnected();
+    main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    auto* comment = control<QPlainTextEdit>("comment");
+    comment->setFocus();
+    QTest::keyClicks(comment, "NaCl");
+    QTest::keyClick(comment, Qt::Key_Tab);
+    EXPECT_FALSE(comment->hasFocus());
+    EXPECT_EQ(comment->toPlainText(), "NaCl");
+}
+
+// The HV display is the apparatus's, also while a loaded scan is shown and the scalar
+// window or the setup dialog's limit changes it.
+TEST_F(OperatorTest, HvFieldShowsTheApparatusHvWhileALoadedScanIsShown) {
+    startConnected();
+    dialogs->files.push_back(FileChoice{KAVRO_TEST_DATA "/no_offset_byte.rtg", 1});
+    control<QAbstractButton>("BitBtn5")->click();
+    ASSERT_EQ(list("lista")->currentIndex(), 1);
+    auto* scalar = static_cast<ScalarWindow*>(window("TForm13"));
+    const QString stepped = QString::number(scalar->hvText().trimmed().toInt() - 80) + " ";
+    spin(scalar, "SpinButton5", false, 2);
+    EXPECT_EQ(scalar->hvText(), stepped);
+    EXPECT_EQ(text("HVctrl"), stepped);
+    static_cast<MainWindow*>(main())->lowerHvTo(80);
+    EXPECT_EQ(text("HVctrl"), "80 ");
+    EXPECT_EQ(scalar->hvText(), "80 ");
+}
+
 } // namespace
 } // namespace kavro::test

@@ -1,5 +1,6 @@
 // The whole program on the built-in simulator: a short scan, saved, loaded back, closed.
 #include "GuiTest.h"
+#include "gui/ScalarWindow.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
@@ -28,6 +29,10 @@ TEST_F(ProgramTest, ScansSavesLoadsAndCloses) {
     ASSERT_TRUE(waitFor([&] { return list("lista")->itemText(0) == "Live at 0.5/0.1  [deg/sec]"; }))
         << list("lista")->itemText(0).toStdString();
 
+    button("HV")->click(); // the detector counts only with its HV on
+    ASSERT_TRUE(waitFor([&] {
+        return control<QLabel>("CHV")->palette().color(QPalette::WindowText) != QColor(Qt::gray);
+    }));
     button("rec")->click();
     QSet<QString> states;
     ASSERT_TRUE(waitFor(
@@ -68,6 +73,33 @@ TEST_F(ProgramTest, CanBeBuiltTwiceInOneProcess) {
         startConnected();
         program.reset();
     }
+}
+
+// Scalar rows are measurements as scans are: the exit asks before dropping them, and a
+// cancelled save keeps the program open.
+TEST_F(ProgramTest, ExitAsksBeforeDroppingUnsavedScalarRows) {
+    startConnected();
+    control<QAbstractButton>("smode")->click();
+    auto* scalar = static_cast<ScalarWindow*>(window("TForm13"));
+    control<QAbstractButton>("Button1", scalar)->click();
+    ASSERT_TRUE(waitFor([&] { return !scalar->table().empty(); }));
+    control<QAbstractButton>("BitBtn7", scalar)->click();
+
+    const auto exitAccepted = [&] {
+        QCloseEvent event;
+        QCoreApplication::sendEvent(main(), &event);
+        return event.isAccepted();
+    };
+    const QString question = "Scalar measurements are not saved. Save changes?";
+    dialogs->answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(exitAccepted());
+    dialogs->answers = {QMessageBox::Yes}; // and the file dialog cancelled
+    EXPECT_FALSE(exitAccepted());
+    dialogs->answers = {QMessageBox::Yes};
+    dialogs->files.push_back(FileChoice{QString::fromStdString(path("rates.txt")), 1});
+    EXPECT_TRUE(exitAccepted());
+    EXPECT_TRUE(std::filesystem::exists(path("rates.txt")));
+    EXPECT_EQ(dialogs->texts(), QStringList({question, question, question}));
 }
 
 } // namespace

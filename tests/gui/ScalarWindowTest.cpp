@@ -119,7 +119,7 @@ TEST_F(ScalarWindowTest, ListsAndThicknessPostOnlyWhatTheOperatorEnters) {
     EXPECT_EQ(find<QComboBox>("rrs")->currentText(), "Cu");
     EXPECT_EQ(find<QComboBox>("fs")->currentText(), "Ni");
     EXPECT_EQ(find<QComboBox>("dp")->currentText(), "E. S. 15");
-    EXPECT_EQ(find<QLineEdit>("ft")->text(), "0.2"); // "%.1f" of 0.25, halves to even
+    EXPECT_EQ(find<QLineEdit>("ft")->text(), "0.25");
     EXPECT_TRUE(trs->windowRequestsEmpty());
 
     auto* ft = find<QLineEdit>("ft");
@@ -173,6 +173,29 @@ TEST_F(ScalarWindowTest, AnUnreadableThicknessIsRefusedAtEveryFocusLossAndNeverR
     EXPECT_EQ(trs->filterThicknessParam, 1.5);
     EXPECT_EQ(acquire(), WaitingWindow::Ok);
     EXPECT_EQ(cell(find<QTableWidget>("res"), 2, 5), "1.5");
+}
+
+// A thin filter read as "0.0" was posted back at the next focus loss, removing the filter
+// from the apparatus and from every later row.
+TEST_F(ScalarWindowTest, ClickingThroughTheThicknessPostsNothingAndRowsKeepItsDecimals) {
+    connect();
+    port->postFilterThickness(0.02);
+    connect();                                    // until the thread has sent it
+    window->showLiveSettings(trs->settingsImage); // as the thread shows a changed image
+    auto* ft = find<QLineEdit>("ft");
+    EXPECT_EQ(ft->text(), "0.02");
+
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ft->setFocus();
+    find<QComboBox>("rrs")->setFocus();
+    QTest::keyClick(ft, Qt::Key_Return);
+    EXPECT_FALSE(trs->requestPending(code::FilterThickness));
+    EXPECT_EQ(acquire(), WaitingWindow::Ok);
+    EXPECT_EQ(cell(find<QTableWidget>("res"), 2, 5), "0.02");
+    EXPECT_EQ(fromReal6(trs->settingsImage.filterThickness), fromReal6(toReal6Clamped(0.02)));
+    EXPECT_EQ(dialogs.beeps, 0);
 }
 
 TEST_F(ScalarWindowTest, ClosedFilterListShowsTheChosenFiltersColour) {
