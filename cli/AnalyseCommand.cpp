@@ -446,8 +446,7 @@ const CommandRegistration registration{
      "FILE.rtg [FILTERED.rtg] [--crystal NAME|--spacing PM] [--unknown-crystal] [--anode NAME] "
      "[--order N|auto] [--dead-time US] [--wide] [--json] [--plot OUT.png|.svg|.pdf] | "
      "--moseley OPEN.rtg FILTERED.rtg FILTERED.rtg...",
-     "fit and identify a scan's peaks; with a filtered scan, its absorption edge; with "
-     "several, Moseley's law from their edges",
+     "fit and identify peaks; a filtered scan's edge; Moseley's law from edges",
      "--crystal NAME      NaCl (the default), LiF, KBr, Si or HOPG\n"
      "--spacing PM        the crystal's plane spacing d in pm instead\n"
      "--unknown-crystal   measure d from the lines' pattern alone\n"
@@ -457,10 +456,10 @@ const CommandRegistration registration{
      "--wide              the table with every column, over 100 characters wide\n"
      "--json              the figures as one JSON object\n"
      "--plot FILE         also draw the spectrum or transmission as a picture\n"
-     "FILTERED.rtg        a filtered scan over the same span: transmission, edge (the\n"
-     "                    scan whose record names no filter is taken as the open one)\n"
-     "--moseley           the K edges of two or more filtered scans against one open\n"
-     "                    scan, and the fit sqrt(E) = a (Z - sigma) through them\n",
+     "FILTERED.rtg        a filtered scan over the same span: transmission, edge\n"
+     "                    (the one recording no filter is the open scan)\n"
+     "--moseley           the K edges of two or more filtered scans against one\n"
+     "                    open scan, and sqrt(E) = a (Z - sigma) fitted to them\n",
      runAnalyse}};
 
 } // namespace

@@ -104,8 +104,8 @@ TEST_F(AnalyseCommand, WithAFilteredScanGivesTransmissionAndEdge) {
     EXPECT_NE(json.out.find(R"("element":"Ni","tabulatedKeV":8.333})"), std::string::npos)
         << json.out;
     // The curve itself: one transmission a position, from 20°.
-    EXPECT_NE(json.out.find(R"("positions":201,"armAngleDeg":[20,20.1,20.2,)"), std::string::npos)
-        << json.out;
+    EXPECT_NE(json.out.find(R"("positions":201,)"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find(R"("armAngleDeg":[20,20.1,20.2,)"), std::string::npos) << json.out;
     EXPECT_NE(json.out.find(R"(,"transmission":[0.)"), std::string::npos) << json.out;
 }
 
