@@ -98,6 +98,8 @@ namespace {
     QT_TRANSLATE_NOOP("CoreText",
                       "Edge at 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, no tabulated K "
                       "edge near"),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "Edge at 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, %7 K edge (%8 keV)"),
     // the evaluation's refusals of a scan it cannot take as a measurement
     QT_TRANSLATE_NOOP("CoreText", "The scan holds %1 angles but %2 rates"),
     QT_TRANSLATE_NOOP("CoreText",
@@ -115,8 +117,8 @@ namespace {
 };
 
 // A number: digits with an optional sign and fraction (either separator), not part of a word
-// ("2θ" keeps its 2).
-const QRegularExpression number(R"((?<![\w.,])-?\d+(?:[.,]\d+)?(?!\w))",
+// ("2θ" keeps its 2); or the element an edge belongs to, which no language translates.
+const QRegularExpression number(R"((?<![\w.,])-?\d+(?:[.,]\d+)?(?!\w)|\b[A-Z][a-z]?(?= K edge))",
                                 QRegularExpression::UseUnicodePropertiesOption);
 } // namespace
 

@@ -343,6 +343,10 @@
         <source>The rate at 2θ = %1° is %2 cps: a counter with a dead time of %3 µs cannot count that many</source>
         <translation>Die Zählrate bei 2θ = %1° ist %2 cps: ein Zähler mit %3 µs Totzeit kann so viel nicht zählen</translation>
     </message>
+    <message>
+        <source>Edge at 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, %7 K edge (%8 keV)</source>
+        <translation>Kante bei 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, K-Kante von %7 (%8 keV)</translation>
+    </message>
 </context>
 <context>
     <name>EvaluationPlot</name>

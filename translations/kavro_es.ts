@@ -343,6 +343,10 @@
         <source>The rate at 2θ = %1° is %2 cps: a counter with a dead time of %3 µs cannot count that many</source>
         <translation>La tasa en 2θ = %1° es %2 cps: un contador con un tiempo muerto de %3 µs no puede contar tanto</translation>
     </message>
+    <message>
+        <source>Edge at 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, %7 K edge (%8 keV)</source>
+        <translation>Borde en 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, borde K de %7 (%8 keV)</translation>
+    </message>
 </context>
 <context>
     <name>EvaluationPlot</name>

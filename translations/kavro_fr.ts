@@ -343,6 +343,10 @@
         <source>The rate at 2θ = %1° is %2 cps: a counter with a dead time of %3 µs cannot count that many</source>
         <translation>Le taux à 2θ = %1° est de %2 cps : un compteur avec un temps mort de %3 µs ne peut pas compter autant</translation>
     </message>
+    <message>
+        <source>Edge at 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, %7 K edge (%8 keV)</source>
+        <translation>Seuil à 2θ = %1 ± %2° : λ = %3 ± %4 pm, E = %5 ± %6 keV, seuil K de %7 (%8 keV)</translation>
+    </message>
 </context>
 <context>
     <name>EvaluationPlot</name>
