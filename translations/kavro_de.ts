@@ -374,6 +374,26 @@
         <source>Energy E</source>
         <translation>Energie E</translation>
     </message>
+    <message>
+        <source>Edge: E = %1 ± %2 keV</source>
+        <translation>Kante: E = %1 ± %2 keV</translation>
+    </message>
+    <message>
+        <source>, %1 K edge (%2 keV)</source>
+        <translation>, K-Kante von %1 (%2 keV)</translation>
+    </message>
+    <message>
+        <source>Transmission</source>
+        <translation>Transmission</translation>
+    </message>
+    <message>
+        <source>Transmission of %1 against %2</source>
+        <translation>Transmission von %1 gegen %2</translation>
+    </message>
+    <message>
+        <source>%1 against %2</source>
+        <translation>%1 gegen %2</translation>
+    </message>
 </context>
 <context>
     <name>LanguageName</name>

@@ -374,6 +374,26 @@
         <source>Energy E</source>
         <translation>Energía E</translation>
     </message>
+    <message>
+        <source>Edge: E = %1 ± %2 keV</source>
+        <translation>Borde: E = %1 ± %2 keV</translation>
+    </message>
+    <message>
+        <source>, %1 K edge (%2 keV)</source>
+        <translation>, borde K de %1 (%2 keV)</translation>
+    </message>
+    <message>
+        <source>Transmission</source>
+        <translation>Transmisión</translation>
+    </message>
+    <message>
+        <source>Transmission of %1 against %2</source>
+        <translation>Transmisión de %1 frente a %2</translation>
+    </message>
+    <message>
+        <source>%1 against %2</source>
+        <translation>%1 frente a %2</translation>
+    </message>
 </context>
 <context>
     <name>LanguageName</name>

@@ -374,6 +374,26 @@
         <source>Energy E</source>
         <translation>Énergie E</translation>
     </message>
+    <message>
+        <source>Edge: E = %1 ± %2 keV</source>
+        <translation>Seuil : E = %1 ± %2 keV</translation>
+    </message>
+    <message>
+        <source>, %1 K edge (%2 keV)</source>
+        <translation>, seuil K de %1 (%2 keV)</translation>
+    </message>
+    <message>
+        <source>Transmission</source>
+        <translation>Transmission</translation>
+    </message>
+    <message>
+        <source>Transmission of %1 against %2</source>
+        <translation>Transmission de %1 par rapport à %2</translation>
+    </message>
+    <message>
+        <source>%1 against %2</source>
+        <translation>%1 en fonction de %2</translation>
+    </message>
 </context>
 <context>
     <name>LanguageName</name>
