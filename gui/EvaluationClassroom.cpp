@@ -3,6 +3,7 @@
 #include "gui/Dialogs.h"
 #include "gui/EvaluationWindow.h"
 #include "gui/Presentation.h"
+#include "plot/ShownText.h"
 #include "scan/ScanConditions.h"
 #include "scan/trecdata.h"
 #include "setup/RtgSettings.h"
@@ -104,7 +105,7 @@ QString EvaluationWindow::conditionsOfTableScan() const {
                 auto guard = entry.record->lock();
                 conditions = scanConditionsOf(*entry.record);
             }
-            return QString::fromStdString(conditionsText(conditions, decimalSeparator_));
+            return shownText(conditionsText(conditions, decimalSeparator_));
         }
     return {};
 }

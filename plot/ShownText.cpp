@@ -100,6 +100,10 @@ namespace {
                       "edge near"),
     QT_TRANSLATE_NOOP("CoreText",
                       "Edge at 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, %7 K edge (%8 keV)"),
+    // a scan's conditions on the worksheet
+    QT_TRANSLATE_NOOP("CoreText", "2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, no filter"),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, %6 filter %7 mm"),
     // the evaluation's refusals of a scan it cannot take as a measurement
     QT_TRANSLATE_NOOP("CoreText", "The scan holds %1 angles but %2 rates"),
     QT_TRANSLATE_NOOP("CoreText",
@@ -117,9 +121,10 @@ namespace {
 };
 
 // A number: digits with an optional sign and fraction (either separator), not part of a word
-// ("2θ" keeps its 2); or the element an edge belongs to, which no language translates.
-const QRegularExpression number(R"((?<![\w.,])-?\d+(?:[.,]\d+)?(?!\w)|\b[A-Z][a-z]?(?= K edge))",
-                                QRegularExpression::UseUnicodePropertiesOption);
+// ("2θ" keeps its 2); or the element of an edge or filter, which no language translates.
+const QRegularExpression
+    number(R"((?<![\w.,])-?\d+(?:[.,]\d+)?(?!\w)|\b[A-Z][a-z]?(?= (?:K edge|filter)))",
+           QRegularExpression::UseUnicodePropertiesOption);
 } // namespace
 
 QString shownText(const std::string& english) {

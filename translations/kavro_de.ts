@@ -347,6 +347,14 @@
         <source>Edge at 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, %7 K edge (%8 keV)</source>
         <translation>Kante bei 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, K-Kante von %7 (%8 keV)</translation>
     </message>
+    <message>
+        <source>2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, no filter</source>
+        <translation>2θ %1° bis %2° in Schritten von %3°, %4 s pro Schritt, HV %5 V, ohne Filter</translation>
+    </message>
+    <message>
+        <source>2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, %6 filter %7 mm</source>
+        <translation>2θ %1° bis %2° in Schritten von %3°, %4 s pro Schritt, HV %5 V, %6-Filter %7 mm</translation>
+    </message>
 </context>
 <context>
     <name>EvaluationPlot</name>

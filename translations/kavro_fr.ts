@@ -347,6 +347,14 @@
         <source>Edge at 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, %7 K edge (%8 keV)</source>
         <translation>Seuil à 2θ = %1 ± %2° : λ = %3 ± %4 pm, E = %5 ± %6 keV, seuil K de %7 (%8 keV)</translation>
     </message>
+    <message>
+        <source>2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, no filter</source>
+        <translation>2θ de %1° à %2° par pas de %3°, %4 s par pas, HT %5 V, sans filtre</translation>
+    </message>
+    <message>
+        <source>2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, %6 filter %7 mm</source>
+        <translation>2θ de %1° à %2° par pas de %3°, %4 s par pas, HT %5 V, filtre %6 de %7 mm</translation>
+    </message>
 </context>
 <context>
     <name>EvaluationPlot</name>
