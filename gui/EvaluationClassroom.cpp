@@ -3,6 +3,7 @@
 #include "gui/Dialogs.h"
 #include "gui/EvaluationWindow.h"
 #include "gui/Presentation.h"
+#include "plot/ShownText.h"
 #include "scan/ScanConditions.h"
 #include "scan/trecdata.h"
 #include "setup/RtgSettings.h"
@@ -20,33 +21,34 @@ namespace kavro {
 
 QWidget* EvaluationWindow::buildClassroom() {
     presentation_ = std::make_unique<Presentation>(*this);
-    auto* group = new QGroupBox("Classroom");
+    auto* group = new QGroupBox(tr("Classroom"));
     heading_ = new QLineEdit;
     heading_->setObjectName("worksheetHeading");
-    heading_->setPlaceholderText("School, class, teacher");
-    heading_->setToolTip("The first line of the printed worksheet");
+    heading_->setPlaceholderText(tr("School, class, teacher"));
+    heading_->setToolTip(tr("The first line of the printed worksheet"));
     presentationScale_ = new QDoubleSpinBox;
     presentationScale_->setObjectName("presentationScale");
-    presentationScale_->setToolTip("How much larger fonts and lines are in the presentation");
+    presentationScale_->setToolTip(tr("How much larger fonts and lines are in the presentation"));
     presentationScale_->setRange(1.0, 4.0);
     presentationScale_->setSingleStep(0.5);
     presentationScale_->setDecimals(1);
     presentationScale_->setSuffix(" ×");
     presentationScale_->setValue(2.0);
-    present_ = new QPushButton("Presentation &mode");
+    present_ = new QPushButton(tr("Presentation &mode"));
     present_->setObjectName("presentation");
-    present_->setToolTip("The plot alone, full screen, large and in high contrast (Esc leaves)");
+    present_->setToolTip(
+        tr("The plot alone, full screen, large and in high contrast (Esc leaves)"));
     present_->setCheckable(true);
-    printWorksheet_ = new QPushButton("Pr&int worksheet...");
+    printWorksheet_ = new QPushButton(tr("Pr&int worksheet..."));
     printWorksheet_->setObjectName("printWorksheet");
     printWorksheet_->setToolTip(
-        "One page for the class: conditions, plot, peak table and lines for names");
+        tr("One page for the class: conditions, plot, peak table and lines for names"));
     for (QPushButton* b : {present_, printWorksheet_})
         b->setAutoDefault(false);
 
     auto* form = new QFormLayout(group);
-    form->addRow("Heading", heading_);
-    form->addRow("Size", presentationScale_);
+    form->addRow(tr("Heading"), heading_);
+    form->addRow(tr("Size"), presentationScale_);
     form->addRow(present_);
     form->addRow(printWorksheet_);
 
@@ -103,7 +105,7 @@ QString EvaluationWindow::conditionsOfTableScan() const {
                 auto guard = entry.record->lock();
                 conditions = scanConditionsOf(*entry.record);
             }
-            return QString::fromStdString(conditionsText(conditions, decimalSeparator_));
+            return shownText(conditionsText(conditions, decimalSeparator_));
         }
     return {};
 }
@@ -127,7 +129,7 @@ void EvaluationWindow::printWorksheet() {
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         // Without a printer the page goes to a PDF file, asked for first.
         FileRequest request;
-        request.filters = "PDF file (*.pdf)|*.pdf";
+        request.filters = tr("PDF file (*.pdf)|*.pdf");
         request.proposedName = "worksheet";
         request.defaultSuffix = "pdf";
         const auto choice = dialogs_.saveFile(this, request);
@@ -143,14 +145,14 @@ void EvaluationWindow::printWorksheet() {
     const WorksheetContent content = worksheet();
     QPainter painter;
     if (!painter.begin(&printer)) {
-        dialogs_.error(this, "The worksheet could not be printed.");
+        dialogs_.error(this, tr("The worksheet could not be printed."));
         return;
     }
     // The painter's origin is the printable area's corner.
     const QRect printable = printer.pageLayout().paintRectPixels(printer.resolution());
     paintWorksheet(painter, QRectF(QPointF(0, 0), printable.size()), content);
     if (!painter.end())
-        dialogs_.error(this, "The worksheet could not be printed.");
+        dialogs_.error(this, tr("The worksheet could not be printed."));
 }
 
 } // namespace kavro

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -102,9 +103,12 @@ QString moseleyDescription(const analysis::Moseley& m, char separator) {
             edges << QString::fromStdString(
                 scan.point->element + " " + formatFixed(scan.point->edgeKeV, 3, separator) + " ± " +
                 formatFixed(scan.point->edgeUncertaintyKeV, 3, separator) + " keV");
-    const QString fit = m.fit ? QString::fromStdString(analysis::moseleyText(*m.fit, separator))
-                              : QString("Moseley's law needs the edges of two elements");
-    return QString("K edges: %1\n%2").arg(edges.join(", "), fit);
+    const QString fit =
+        m.fit ? shownText(analysis::moseleyText(*m.fit, separator))
+              : QCoreApplication::translate("kavro::EvaluationWindow",
+                                            "Moseley's law needs the edges of two elements");
+    return QCoreApplication::translate("kavro::EvaluationWindow", "K edges: %1\n%2")
+        .arg(edges.join(", "), fit);
 }
 
 // The first scan recorded without a filter and the first with one; where the records do not
@@ -132,7 +136,7 @@ EvaluationResult evaluateAll(const EvaluationInput& input) {
     EvaluationResult result;
     const auto refused = [&](const std::string& name, const analysis::NotAMeasurement& r) {
         if (result.refusal.empty())
-            result.refusal = name + ": " + r.what();
+            result.refusal = name + ": " + shownText(r.what()).toStdString();
     };
     for (std::size_t i = 0; i < input.spectra.size(); ++i) {
         analysis::Evaluation evaluation;
@@ -319,8 +323,8 @@ void EvaluationWindow::buildTransmission() {
     moseley_->setObjectName("moseley");
     moseley_->setWordWrap(true);
     moseley_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    moseley_->setToolTip("Moseley's law from the K edges of every scan with a filter against "
-                         "the scan without");
+    moseley_->setToolTip(tr("Moseley's law from the K edges of every scan with a filter "
+                            "against the scan without"));
     auto* form = new QFormLayout(group);
     form->addRow(transmission_);
     form->addRow(buddyLabel(tr("Wit&hout filter"), openScan_), openScan_);
@@ -569,8 +573,10 @@ void EvaluationWindow::fillTable() {
     for (std::size_t r = 0; r < peaks.size(); ++r) {
         const std::vector<std::string> texts = analysis::peakRowTexts(peaks[r], decimalSeparator_);
         for (std::size_t c = 0; c < texts.size(); ++c) {
-            auto* item = new QTableWidgetItem(QString::fromStdString(texts[c]));
-            if (std::holds_alternative<double>(columns[c].value(peaks[r])))
+            const bool figure = std::holds_alternative<double>(columns[c].value(peaks[r]));
+            auto* item = new QTableWidgetItem(figure ? QString::fromStdString(texts[c])
+                                                     : shownText(texts[c]));
+            if (figure)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             peaks_->setItem(int(r), int(c), item);
         }

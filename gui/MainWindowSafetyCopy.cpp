@@ -14,11 +14,8 @@
 
 namespace kavro {
 
-namespace {
-const QString safetyCopyNote = QStringLiteral(" (safety copy failed)");
-}
-
 void MainWindow::showSafetyCopyProblem(const std::string& problem) {
+    const QString safetyCopyNote = tr(" (safety copy failed)");
     QString state = scanstate_->text();
     if (state.endsWith(safetyCopyNote))
         state.chop(safetyCopyNote.size());
@@ -48,7 +45,7 @@ void MainWindow::offerSafetyCopy() {
         QLocale().toString(QFileInfo(QString::fromStdString(safetyPath_.string())).lastModified(),
                            QLocale::ShortFormat);
     const auto answer = dialogs_.question(
-        this, "Confirm", QString("The last scan of %1 was not saved. Open it?").arg(date),
+        this, tr("Confirm"), tr("The last scan of %1 was not saved. Open it?").arg(date),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Question);
     if (answer != QMessageBox::Yes) {
         std::error_code ignored;

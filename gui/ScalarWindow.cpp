@@ -528,7 +528,7 @@ bool ScalarWindow::closeQuery(QWidget* parent) {
     if (!unsavedRows_)
         return true;
     const auto answer = dialogs_.question(
-        parent, "Warning", "Scalar measurements are not saved. Save changes?",
+        parent, tr("Warning"), tr("Scalar measurements are not saved. Save changes?"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Yes)
         return save();

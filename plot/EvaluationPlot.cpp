@@ -107,11 +107,11 @@ QString plotAxisTitle(const EvaluationPlotRequest& r) {
 // The edge's label along the plot's height: its energy and element only, the full text
 // (angle, wavelength) being longer than a low plot is high.
 QString edgeLabel(const analysis::Edge& edge, char separator) {
-    QString text = QString("Edge: E = %1 ± %2 keV")
+    QString text = QCoreApplication::translate("EvaluationPlot", "Edge: E = %1 ± %2 keV")
                        .arg(number(edge.energyKeV, 3, separator),
                             number(edge.energyUncertaintyKeV, 3, separator));
     if (edge.element)
-        text += QString(", %1 K edge (%2 keV)")
+        text += QCoreApplication::translate("EvaluationPlot", ", %1 K edge (%2 keV)")
                     .arg(QString::fromUtf8(edge.element->element.data(),
                                            qsizetype(edge.element->element.size())),
                          number(edge.element->energyKeV, 3, separator));
@@ -446,10 +446,13 @@ QString evaluationTitle(const EvaluationPlotRequest& request) {
     if (request.transmission) {
         const QString open = QString::fromStdString(request.openName);
         const QString filtered = QString::fromStdString(request.filteredName);
-        return open.isEmpty() ? QString("Transmission")
-                              : QString("Transmission of %1 against %2").arg(filtered, open);
+        return open.isEmpty()
+                   ? QCoreApplication::translate("EvaluationPlot", "Transmission")
+                   : QCoreApplication::translate("EvaluationPlot", "Transmission of %1 against %2")
+                         .arg(filtered, open);
     }
-    return QString("%1 against %2").arg(names.join(", "), axisTitle(request.axis));
+    return QCoreApplication::translate("EvaluationPlot", "%1 against %2")
+        .arg(names.join(", "), axisTitle(request.axis));
 }
 
 void paintEvaluationPage(QPainter& painter, const QRectF& area, const QString& title,

@@ -75,16 +75,56 @@ namespace {
     QT_TRANSLATE_NOOP("CoreText", "u(net area) [counts]"),
     QT_TRANSLATE_NOOP("CoreText", "Profile"),
     QT_TRANSLATE_NOOP("CoreText", "Cut"),
-    QT_TRANSLATE_NOOP("CoreText", "d = %1 ± %2 pm (weighted mean of %3 peak)"),
-    QT_TRANSLATE_NOOP("CoreText", "d = %1 ± %2 pm (weighted mean of %3 peaks)"),
+    QT_TRANSLATE_NOOP("CoreText", "Area [counts]"),
+    QT_TRANSLATE_NOOP("CoreText", "unidentified"),
+    QT_TRANSLATE_NOOP("CoreText", "Gaussian"),
+    QT_TRANSLATE_NOOP("CoreText", "Lorentzian"),
+    QT_TRANSLATE_NOOP("CoreText", "pseudo-Voigt"),
+    QT_TRANSLATE_NOOP("CoreText", "cut"),
+    QT_TRANSLATE_NOOP("CoreText", "d = %1 ± %2 pm (fitted to %3 peak)"),
+    QT_TRANSLATE_NOOP("CoreText", "d = %1 ± %2 pm (fitted to %3 peaks)"),
+    QT_TRANSLATE_NOOP("CoreText", "d = %1 ± %2 pm (fitted to %3 peak with the arm's zero, whose "
+                                  "uncertainty adds %4 pm)"),
+    QT_TRANSLATE_NOOP("CoreText", "d = %1 ± %2 pm (fitted to %3 peaks with the arm's zero, whose "
+                                  "uncertainty adds %4 pm)"),
     QT_TRANSLATE_NOOP("CoreText",
-                      "Edge at 2θ = %1°: λ = %2 pm, E = %3 keV, no tabulated K edge near"),
+                      "the arm's zero stands %1 ± %2° off in 2θ: within its uncertainty"),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "the arm's zero stands %1 ± %2° off in 2θ: calibrate it in Setup"),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "dead-time correction n = m / (1 − mτ): rates raised by up to %1 %"),
+    QT_TRANSLATE_NOOP("CoreText", "√E = a (Z − σ): a = %1 ± %2 √eV, σ = %3 ± %4; a² = %5 ± %6 eV "
+                                  "(Rydberg energy %7 eV)"),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "Edge at 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, no tabulated K "
+                      "edge near"),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "Edge at 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, %7 K edge (%8 keV)"),
+    // a scan's conditions on the worksheet
+    QT_TRANSLATE_NOOP("CoreText", "2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, no filter"),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, %6 filter %7 mm"),
+    // the evaluation's refusals of a scan it cannot take as a measurement
+    QT_TRANSLATE_NOOP("CoreText", "The scan holds %1 angles but %2 rates"),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "The dwell time is %1 s: a reading needs a dwell time above %2 s"),
+    QT_TRANSLATE_NOOP("CoreText", "The angular step is %1°: a scan needs a step above %2°"),
+    QT_TRANSLATE_NOOP("CoreText", "The angle 2θ = %1° lies outside %2° to %3°"),
+    QT_TRANSLATE_NOOP("CoreText", "The angles are not in increasing order at 2θ = %1°"),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "The rate at 2θ = %1° is %2 cps: a counting rate is never negative"),
+    QT_TRANSLATE_NOOP("CoreText", "The crystal's spacing is %1 pm: it must be above %2 pm"),
+    QT_TRANSLATE_NOOP("CoreText", "The dead time is %1 µs: it must be %2 µs or more"),
+    QT_TRANSLATE_NOOP("CoreText", "The instrument's line width is %1°: it must be above %2°"),
+    QT_TRANSLATE_NOOP("CoreText", "The rate at 2θ = %1° is %2 cps: a counter with a dead time of "
+                                  "%3 µs cannot count that many"),
 };
 
 // A number: digits with an optional sign and fraction (either separator), not part of a word
-// ("2θ" keeps its 2).
-const QRegularExpression number(R"((?<![\w.,])-?\d+(?:[.,]\d+)?(?!\w))",
-                                QRegularExpression::UseUnicodePropertiesOption);
+// ("2θ" keeps its 2); or the element of an edge or filter, which no language translates.
+const QRegularExpression
+    number(R"((?<![\w.,])-?\d+(?:[.,]\d+)?(?!\w)|\b[A-Z][a-z]?(?= (?:K edge|filter)))",
+           QRegularExpression::UseUnicodePropertiesOption);
 } // namespace
 
 QString shownText(const std::string& english) {

@@ -1,7 +1,9 @@
 #include "plot/Worksheet.h"
 
 #include "analysis/PeakTable.h"
+#include "plot/ShownText.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
@@ -42,12 +44,12 @@ Table peakTable(const WorksheetContent& c) {
     Table table;
     table.rows.emplace_back();
     for (const std::string& header : analysis::compactHeaders())
-        table.rows.back().push_back(QString::fromStdString(header));
+        table.rows.back().push_back(shownText(header));
     if (c.tableSpectrum < c.plot.spectra.size())
         for (const analysis::Peak& peak : c.plot.spectra[c.tableSpectrum].evaluation.peaks) {
             table.rows.emplace_back();
             for (const std::string& cell : analysis::compactRowTexts(peak, c.plot.decimalSeparator))
-                table.rows.back().push_back(QString::fromStdString(cell));
+                table.rows.back().push_back(shownText(cell));
         }
     return table;
 }
@@ -99,10 +101,9 @@ QString resultsText(const WorksheetContent& c) {
         if (const std::string d = analysis::spacingText(c.plot.spectra[c.tableSpectrum].evaluation,
                                                         c.plot.decimalSeparator);
             !d.empty())
-            lines << QString::fromStdString(d);
+            lines << shownText(d);
     if (c.plot.transmission && c.plot.transmission->edge)
-        lines << QString::fromStdString(
-            analysis::edgeText(*c.plot.transmission->edge, c.plot.decimalSeparator));
+        lines << shownText(analysis::edgeText(*c.plot.transmission->edge, c.plot.decimalSeparator));
     return lines.join('\n');
 }
 
@@ -153,7 +154,8 @@ void paintWorksheet(QPainter& painter, const QRectF& page, const WorksheetConten
 
     // Lines for the students' names.
     painter.setFont(body);
-    painter.drawText(QPointF(page.left(), y + line), "Names:");
+    painter.drawText(QPointF(page.left(), y + line),
+                     QCoreApplication::translate("Worksheet", "Names:"));
     y += 1.5 * line;
     painter.setPen(QPen(Qt::black, std::max(1.0, line / 14)));
     for (int i = 0; i < c.nameLines; ++i) {

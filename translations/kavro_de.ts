@@ -236,24 +236,124 @@
         <translation>Schnitt</translation>
     </message>
     <message>
-        <source>d = %1 ± %2 pm (weighted mean of %3 peak)</source>
-        <translation>d = %1 ± %2 pm (gewichtetes Mittel aus %3 Peak)</translation>
-    </message>
-    <message>
-        <source>d = %1 ± %2 pm (weighted mean of %3 peaks)</source>
-        <translation>d = %1 ± %2 pm (gewichtetes Mittel aus %3 Peaks)</translation>
-    </message>
-    <message>
-        <source>Edge at 2θ = %1°: λ = %2 pm, E = %3 keV, no tabulated K edge near</source>
-        <translation>Kante bei 2θ = %1°: λ = %2 pm, E = %3 keV, keine tabellierte K-Kante in der Nähe</translation>
-    </message>
-    <message>
         <source> not set (rtg.ini [Support] phone)</source>
         <translation> nicht eingetragen (rtg.ini [Support] phone)</translation>
     </message>
     <message>
         <source>%1 deg to %2 deg</source>
         <translation>%1° bis %2°</translation>
+    </message>
+    <message>
+        <source>Area [counts]</source>
+        <translation>Fläche [Impulse]</translation>
+    </message>
+    <message>
+        <source>unidentified</source>
+        <translation>nicht zugeordnet</translation>
+    </message>
+    <message>
+        <source>Gaussian</source>
+        <translation>Gauß</translation>
+    </message>
+    <message>
+        <source>Lorentzian</source>
+        <translation>Lorentz</translation>
+    </message>
+    <message>
+        <source>pseudo-Voigt</source>
+        <translation>Pseudo-Voigt</translation>
+    </message>
+    <message>
+        <source>cut</source>
+        <translation>abgeschnitten</translation>
+    </message>
+    <message>
+        <source>d = %1 ± %2 pm (fitted to %3 peak)</source>
+        <translation>d = %1 ± %2 pm (angepasst an %3 Peak)</translation>
+    </message>
+    <message>
+        <source>d = %1 ± %2 pm (fitted to %3 peaks)</source>
+        <translation>d = %1 ± %2 pm (angepasst an %3 Peaks)</translation>
+    </message>
+    <message>
+        <source>d = %1 ± %2 pm (fitted to %3 peak with the arm&apos;s zero, whose uncertainty adds %4 pm)</source>
+        <translation>d = %1 ± %2 pm (angepasst an %3 Peak mit dem Nullpunkt des Arms, dessen Unsicherheit %4 pm beiträgt)</translation>
+    </message>
+    <message>
+        <source>d = %1 ± %2 pm (fitted to %3 peaks with the arm&apos;s zero, whose uncertainty adds %4 pm)</source>
+        <translation>d = %1 ± %2 pm (angepasst an %3 Peaks mit dem Nullpunkt des Arms, dessen Unsicherheit %4 pm beiträgt)</translation>
+    </message>
+    <message>
+        <source>the arm&apos;s zero stands %1 ± %2° off in 2θ: within its uncertainty</source>
+        <translation>der Nullpunkt des Arms liegt %1 ± %2° daneben in 2θ: innerhalb seiner Unsicherheit</translation>
+    </message>
+    <message>
+        <source>the arm&apos;s zero stands %1 ± %2° off in 2θ: calibrate it in Setup</source>
+        <translation>der Nullpunkt des Arms liegt %1 ± %2° daneben in 2θ: im Setup kalibrieren</translation>
+    </message>
+    <message>
+        <source>dead-time correction n = m / (1 − mτ): rates raised by up to %1 %</source>
+        <translation>Totzeitkorrektur n = m / (1 − mτ): Zählraten um bis zu %1 % erhöht</translation>
+    </message>
+    <message>
+        <source>√E = a (Z − σ): a = %1 ± %2 √eV, σ = %3 ± %4; a² = %5 ± %6 eV (Rydberg energy %7 eV)</source>
+        <translation>√E = a (Z − σ): a = %1 ± %2 √eV, σ = %3 ± %4; a² = %5 ± %6 eV (Rydberg-Energie %7 eV)</translation>
+    </message>
+    <message>
+        <source>Edge at 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, no tabulated K edge near</source>
+        <translation>Kante bei 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, keine tabellierte K-Kante in der Nähe</translation>
+    </message>
+    <message>
+        <source>The scan holds %1 angles but %2 rates</source>
+        <translation>Der Scan enthält %1 Winkel, aber %2 Zählraten</translation>
+    </message>
+    <message>
+        <source>The dwell time is %1 s: a reading needs a dwell time above %2 s</source>
+        <translation>Die Verweilzeit ist %1 s: eine Messung braucht eine Verweilzeit über %2 s</translation>
+    </message>
+    <message>
+        <source>The angular step is %1°: a scan needs a step above %2°</source>
+        <translation>Die Schrittweite ist %1°: ein Scan braucht eine Schrittweite über %2°</translation>
+    </message>
+    <message>
+        <source>The angle 2θ = %1° lies outside %2° to %3°</source>
+        <translation>Der Winkel 2θ = %1° liegt außerhalb von %2° bis %3°</translation>
+    </message>
+    <message>
+        <source>The angles are not in increasing order at 2θ = %1°</source>
+        <translation>Die Winkel steigen bei 2θ = %1° nicht an</translation>
+    </message>
+    <message>
+        <source>The rate at 2θ = %1° is %2 cps: a counting rate is never negative</source>
+        <translation>Die Zählrate bei 2θ = %1° ist %2 cps: eine Zählrate ist nie negativ</translation>
+    </message>
+    <message>
+        <source>The crystal&apos;s spacing is %1 pm: it must be above %2 pm</source>
+        <translation>Der Netzebenenabstand des Kristalls ist %1 pm: er muss über %2 pm liegen</translation>
+    </message>
+    <message>
+        <source>The dead time is %1 µs: it must be %2 µs or more</source>
+        <translation>Die Totzeit ist %1 µs: sie muss mindestens %2 µs sein</translation>
+    </message>
+    <message>
+        <source>The instrument&apos;s line width is %1°: it must be above %2°</source>
+        <translation>Die Linienbreite des Geräts ist %1°: sie muss über %2° liegen</translation>
+    </message>
+    <message>
+        <source>The rate at 2θ = %1° is %2 cps: a counter with a dead time of %3 µs cannot count that many</source>
+        <translation>Die Zählrate bei 2θ = %1° ist %2 cps: ein Zähler mit %3 µs Totzeit kann so viel nicht zählen</translation>
+    </message>
+    <message>
+        <source>Edge at 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, %7 K edge (%8 keV)</source>
+        <translation>Kante bei 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, K-Kante von %7 (%8 keV)</translation>
+    </message>
+    <message>
+        <source>2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, no filter</source>
+        <translation>2θ %1° bis %2° in Schritten von %3°, %4 s pro Schritt, HV %5 V, ohne Filter</translation>
+    </message>
+    <message>
+        <source>2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, %6 filter %7 mm</source>
+        <translation>2θ %1° bis %2° in Schritten von %3°, %4 s pro Schritt, HV %5 V, %6-Filter %7 mm</translation>
     </message>
 </context>
 <context>
@@ -281,6 +381,26 @@
     <message>
         <source>Energy E</source>
         <translation>Energie E</translation>
+    </message>
+    <message>
+        <source>Edge: E = %1 ± %2 keV</source>
+        <translation>Kante: E = %1 ± %2 keV</translation>
+    </message>
+    <message>
+        <source>, %1 K edge (%2 keV)</source>
+        <translation>, K-Kante von %1 (%2 keV)</translation>
+    </message>
+    <message>
+        <source>Transmission</source>
+        <translation>Transmission</translation>
+    </message>
+    <message>
+        <source>Transmission of %1 against %2</source>
+        <translation>Transmission von %1 gegen %2</translation>
+    </message>
+    <message>
+        <source>%1 against %2</source>
+        <translation>%1 gegen %2</translation>
     </message>
 </context>
 <context>
@@ -322,6 +442,13 @@
     <message>
         <source>Error while saveing data.</source>
         <translation>Fehler beim Speichern der Daten.</translation>
+    </message>
+</context>
+<context>
+    <name>Worksheet</name>
+    <message>
+        <source>Names:</source>
+        <translation>Namen:</translation>
     </message>
 </context>
 <context>
@@ -496,6 +623,72 @@
     <message>
         <source>PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf</source>
         <translation>PNG-Bild (*.png)|*.png|SVG-Zeichnung (*.svg)|*.svg|PDF-Dokument (*.pdf)|*.pdf</translation>
+    </message>
+    <message>
+        <source>Classroom</source>
+        <translation>Unterricht</translation>
+    </message>
+    <message>
+        <source>School, class, teacher</source>
+        <translation>Schule, Klasse, Lehrkraft</translation>
+    </message>
+    <message>
+        <source>The first line of the printed worksheet</source>
+        <translation>Die erste Zeile des gedruckten Arbeitsblatts</translation>
+    </message>
+    <message>
+        <source>How much larger fonts and lines are in the presentation</source>
+        <translation>Wie viel größer Schrift und Linien in der Präsentation sind</translation>
+    </message>
+    <message>
+        <source>Presentation &amp;mode</source>
+        <translation>Präs&amp;entationsmodus</translation>
+    </message>
+    <message>
+        <source>The plot alone, full screen, large and in high contrast (Esc leaves)</source>
+        <translation>Nur das Diagramm, bildschirmfüllend, groß und kontrastreich (Esc beendet)</translation>
+    </message>
+    <message>
+        <source>Pr&amp;int worksheet...</source>
+        <translation>Arbeitsblatt dr&amp;ucken...</translation>
+    </message>
+    <message>
+        <source>One page for the class: conditions, plot, peak table and lines for names</source>
+        <translation>Eine Seite für die Klasse: Bedingungen, Diagramm, Peaktabelle und Zeilen für Namen</translation>
+    </message>
+    <message>
+        <source>Heading</source>
+        <translation>Kopfzeile</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>PDF file (*.pdf)|*.pdf</source>
+        <translation>PDF-Datei (*.pdf)|*.pdf</translation>
+    </message>
+    <message>
+        <source>The worksheet could not be printed.</source>
+        <translation>Das Arbeitsblatt konnte nicht gedruckt werden.</translation>
+    </message>
+    <message>
+        <source>Moseley&apos;s law needs the edges of two elements</source>
+        <translation>Das Moseleysche Gesetz braucht die Kanten zweier Elemente</translation>
+    </message>
+    <message>
+        <source>K edges: %1
+%2</source>
+        <translation>K-Kanten: %1
+%2</translation>
+    </message>
+    <message>
+        <source>Moseley&apos;s law from the K edges of every scan with a filter against the scan without</source>
+        <translation>Moseleysches Gesetz aus den K-Kanten jedes Scans mit Filter gegen den Scan ohne</translation>
+    </message>
+    <message>
+        <source>T &gt; 1: the scan with the filter holds more than the one without. Are the two swapped, or were they made with different tube settings?</source>
+        <translation>T &gt; 1: Der Scan mit Filter enthält mehr als der ohne. Sind die beiden vertauscht, oder wurden sie mit unterschiedlichen Röhreneinstellungen gemacht?</translation>
     </message>
 </context>
 <context>
@@ -802,6 +995,22 @@
         <source>Peaks, wavelengths and energies of the shown scan</source>
         <translation>Peaks, Wellenlängen und Energien des gezeigten Scans</translation>
     </message>
+    <message>
+        <source>HV is off: the detector counts nothing until HV is on</source>
+        <translation>HV ist aus: der Detektor zählt nichts, bis HV an ist</translation>
+    </message>
+    <message>
+        <source> (safety copy failed)</source>
+        <translation> (Sicherungskopie fehlgeschlagen)</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Bestätigen</translation>
+    </message>
+    <message>
+        <source>The last scan of %1 was not saved. Open it?</source>
+        <translation>Der letzte Scan vom %1 wurde nicht gespeichert. Öffnen?</translation>
+    </message>
 </context>
 <context>
     <name>kavro::MoveArmDialog</name>
@@ -1079,6 +1288,14 @@ strom:</translation>
         <source>The chart could not be printed.</source>
         <translation>Das Diagramm konnte nicht gedruckt werden.</translation>
     </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Scalar measurements are not saved. Save changes?</source>
+        <translation>Skalare Messungen sind nicht gespeichert. Änderungen speichern?</translation>
+    </message>
 </context>
 <context>
     <name>kavro::SetupDialog</name>
@@ -1137,6 +1354,53 @@ strom:</translation>
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::ShareWindow</name>
+    <message>
+        <source>Share with the class</source>
+        <translation>Mit der Klasse teilen</translation>
+    </message>
+    <message>
+        <source>Presentation mode</source>
+        <translation>Präsentationsmodus</translation>
+    </message>
+    <message>
+        <source>Full screen, scaled for the projector (Esc leaves it)</source>
+        <translation>Bildschirmfüllend, vergrößert für den Projektor (Esc beendet)</translation>
+    </message>
+    <message>
+        <source>Scale </source>
+        <translation>Größe </translation>
+    </message>
+    <message>
+        <source>Stop sharing</source>
+        <translation>Teilen beenden</translation>
+    </message>
+    <message>
+        <source>S&amp;hare</source>
+        <translation>T&amp;eilen</translation>
+    </message>
+    <message>
+        <source>Show the scan to the class in their browsers</source>
+        <translation>Den Scan der Klasse in ihren Browsern zeigen</translation>
+    </message>
+    <message>
+        <source>Listening on every network interface, port %1</source>
+        <translation>Erreichbar über jede Netzwerkschnittstelle, Port %1</translation>
+    </message>
+    <message>
+        <source>Listening on %1 only, port %2</source>
+        <translation>Erreichbar nur über %1, Port %2</translation>
+    </message>
+    <message>
+        <source>Not sharing</source>
+        <translation>Nicht geteilt</translation>
+    </message>
+    <message>
+        <source>Students connected: %1</source>
+        <translation>Verbundene Schüler: %1</translation>
     </message>
 </context>
 <context>

@@ -236,24 +236,124 @@
         <translation>Cortado</translation>
     </message>
     <message>
-        <source>d = %1 ± %2 pm (weighted mean of %3 peak)</source>
-        <translation>d = %1 ± %2 pm (media ponderada de %3 pico)</translation>
-    </message>
-    <message>
-        <source>d = %1 ± %2 pm (weighted mean of %3 peaks)</source>
-        <translation>d = %1 ± %2 pm (media ponderada de %3 picos)</translation>
-    </message>
-    <message>
-        <source>Edge at 2θ = %1°: λ = %2 pm, E = %3 keV, no tabulated K edge near</source>
-        <translation>Borde en 2θ = %1°: λ = %2 pm, E = %3 keV, ningún borde K tabulado cercano</translation>
-    </message>
-    <message>
         <source> not set (rtg.ini [Support] phone)</source>
         <translation> sin indicar (rtg.ini [Support] phone)</translation>
     </message>
     <message>
         <source>%1 deg to %2 deg</source>
         <translation>%1° a %2°</translation>
+    </message>
+    <message>
+        <source>Area [counts]</source>
+        <translation>Área [cuentas]</translation>
+    </message>
+    <message>
+        <source>unidentified</source>
+        <translation>sin identificar</translation>
+    </message>
+    <message>
+        <source>Gaussian</source>
+        <translation>gaussiano</translation>
+    </message>
+    <message>
+        <source>Lorentzian</source>
+        <translation>lorentziano</translation>
+    </message>
+    <message>
+        <source>pseudo-Voigt</source>
+        <translation>pseudo-Voigt</translation>
+    </message>
+    <message>
+        <source>cut</source>
+        <translation>cortado</translation>
+    </message>
+    <message>
+        <source>d = %1 ± %2 pm (fitted to %3 peak)</source>
+        <translation>d = %1 ± %2 pm (ajustado a %3 pico)</translation>
+    </message>
+    <message>
+        <source>d = %1 ± %2 pm (fitted to %3 peaks)</source>
+        <translation>d = %1 ± %2 pm (ajustado a %3 picos)</translation>
+    </message>
+    <message>
+        <source>d = %1 ± %2 pm (fitted to %3 peak with the arm&apos;s zero, whose uncertainty adds %4 pm)</source>
+        <translation>d = %1 ± %2 pm (ajustado a %3 pico con el cero del brazo, cuya incertidumbre añade %4 pm)</translation>
+    </message>
+    <message>
+        <source>d = %1 ± %2 pm (fitted to %3 peaks with the arm&apos;s zero, whose uncertainty adds %4 pm)</source>
+        <translation>d = %1 ± %2 pm (ajustado a %3 picos con el cero del brazo, cuya incertidumbre añade %4 pm)</translation>
+    </message>
+    <message>
+        <source>the arm&apos;s zero stands %1 ± %2° off in 2θ: within its uncertainty</source>
+        <translation>el cero del brazo está desplazado %1 ± %2° en 2θ: dentro de su incertidumbre</translation>
+    </message>
+    <message>
+        <source>the arm&apos;s zero stands %1 ± %2° off in 2θ: calibrate it in Setup</source>
+        <translation>el cero del brazo está desplazado %1 ± %2° en 2θ: calíbrelo en Ajustes</translation>
+    </message>
+    <message>
+        <source>dead-time correction n = m / (1 − mτ): rates raised by up to %1 %</source>
+        <translation>corrección del tiempo muerto n = m / (1 − mτ): tasas aumentadas hasta un %1 %</translation>
+    </message>
+    <message>
+        <source>√E = a (Z − σ): a = %1 ± %2 √eV, σ = %3 ± %4; a² = %5 ± %6 eV (Rydberg energy %7 eV)</source>
+        <translation>√E = a (Z − σ): a = %1 ± %2 √eV, σ = %3 ± %4; a² = %5 ± %6 eV (energía de Rydberg %7 eV)</translation>
+    </message>
+    <message>
+        <source>Edge at 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, no tabulated K edge near</source>
+        <translation>Borde en 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, ningún borde K tabulado cerca</translation>
+    </message>
+    <message>
+        <source>The scan holds %1 angles but %2 rates</source>
+        <translation>El barrido contiene %1 ángulos pero %2 tasas</translation>
+    </message>
+    <message>
+        <source>The dwell time is %1 s: a reading needs a dwell time above %2 s</source>
+        <translation>El tiempo por paso es %1 s: una lectura necesita un tiempo por paso mayor que %2 s</translation>
+    </message>
+    <message>
+        <source>The angular step is %1°: a scan needs a step above %2°</source>
+        <translation>El paso angular es %1°: un barrido necesita un paso mayor que %2°</translation>
+    </message>
+    <message>
+        <source>The angle 2θ = %1° lies outside %2° to %3°</source>
+        <translation>El ángulo 2θ = %1° está fuera de %2° a %3°</translation>
+    </message>
+    <message>
+        <source>The angles are not in increasing order at 2θ = %1°</source>
+        <translation>Los ángulos no están en orden creciente en 2θ = %1°</translation>
+    </message>
+    <message>
+        <source>The rate at 2θ = %1° is %2 cps: a counting rate is never negative</source>
+        <translation>La tasa en 2θ = %1° es %2 cps: una tasa de conteo nunca es negativa</translation>
+    </message>
+    <message>
+        <source>The crystal&apos;s spacing is %1 pm: it must be above %2 pm</source>
+        <translation>La distancia interplanar del cristal es %1 pm: debe ser mayor que %2 pm</translation>
+    </message>
+    <message>
+        <source>The dead time is %1 µs: it must be %2 µs or more</source>
+        <translation>El tiempo muerto es %1 µs: debe ser de %2 µs o más</translation>
+    </message>
+    <message>
+        <source>The instrument&apos;s line width is %1°: it must be above %2°</source>
+        <translation>El ancho de línea del aparato es %1°: debe ser mayor que %2°</translation>
+    </message>
+    <message>
+        <source>The rate at 2θ = %1° is %2 cps: a counter with a dead time of %3 µs cannot count that many</source>
+        <translation>La tasa en 2θ = %1° es %2 cps: un contador con un tiempo muerto de %3 µs no puede contar tanto</translation>
+    </message>
+    <message>
+        <source>Edge at 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, %7 K edge (%8 keV)</source>
+        <translation>Borde en 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, borde K de %7 (%8 keV)</translation>
+    </message>
+    <message>
+        <source>2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, no filter</source>
+        <translation>2θ de %1° a %2° en pasos de %3°, %4 s por paso, AT %5 V, sin filtro</translation>
+    </message>
+    <message>
+        <source>2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, %6 filter %7 mm</source>
+        <translation>2θ de %1° a %2° en pasos de %3°, %4 s por paso, AT %5 V, filtro de %6 de %7 mm</translation>
     </message>
 </context>
 <context>
@@ -281,6 +381,26 @@
     <message>
         <source>Energy E</source>
         <translation>Energía E</translation>
+    </message>
+    <message>
+        <source>Edge: E = %1 ± %2 keV</source>
+        <translation>Borde: E = %1 ± %2 keV</translation>
+    </message>
+    <message>
+        <source>, %1 K edge (%2 keV)</source>
+        <translation>, borde K de %1 (%2 keV)</translation>
+    </message>
+    <message>
+        <source>Transmission</source>
+        <translation>Transmisión</translation>
+    </message>
+    <message>
+        <source>Transmission of %1 against %2</source>
+        <translation>Transmisión de %1 frente a %2</translation>
+    </message>
+    <message>
+        <source>%1 against %2</source>
+        <translation>%1 frente a %2</translation>
     </message>
 </context>
 <context>
@@ -322,6 +442,13 @@
     <message>
         <source>Error while saveing data.</source>
         <translation>Error al guardar los datos.</translation>
+    </message>
+</context>
+<context>
+    <name>Worksheet</name>
+    <message>
+        <source>Names:</source>
+        <translation>Nombres:</translation>
     </message>
 </context>
 <context>
@@ -496,6 +623,72 @@
     <message>
         <source>PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf</source>
         <translation>Imagen PNG (*.png)|*.png|Dibujo SVG (*.svg)|*.svg|Documento PDF (*.pdf)|*.pdf</translation>
+    </message>
+    <message>
+        <source>Classroom</source>
+        <translation>En clase</translation>
+    </message>
+    <message>
+        <source>School, class, teacher</source>
+        <translation>Escuela, clase, docente</translation>
+    </message>
+    <message>
+        <source>The first line of the printed worksheet</source>
+        <translation>La primera línea de la hoja de trabajo impresa</translation>
+    </message>
+    <message>
+        <source>How much larger fonts and lines are in the presentation</source>
+        <translation>Cuánto más grandes son letra y líneas en la presentación</translation>
+    </message>
+    <message>
+        <source>Presentation &amp;mode</source>
+        <translation>&amp;Modo presentación</translation>
+    </message>
+    <message>
+        <source>The plot alone, full screen, large and in high contrast (Esc leaves)</source>
+        <translation>Solo el gráfico, a pantalla completa, grande y con alto contraste (Esc para salir)</translation>
+    </message>
+    <message>
+        <source>Pr&amp;int worksheet...</source>
+        <translation>&amp;Imprimir hoja de trabajo...</translation>
+    </message>
+    <message>
+        <source>One page for the class: conditions, plot, peak table and lines for names</source>
+        <translation>Una página para la clase: condiciones, gráfico, tabla de picos y líneas para nombres</translation>
+    </message>
+    <message>
+        <source>Heading</source>
+        <translation>Encabezado</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>PDF file (*.pdf)|*.pdf</source>
+        <translation>Archivo PDF (*.pdf)|*.pdf</translation>
+    </message>
+    <message>
+        <source>The worksheet could not be printed.</source>
+        <translation>No se pudo imprimir la hoja de trabajo.</translation>
+    </message>
+    <message>
+        <source>Moseley&apos;s law needs the edges of two elements</source>
+        <translation>La ley de Moseley necesita los bordes de dos elementos</translation>
+    </message>
+    <message>
+        <source>K edges: %1
+%2</source>
+        <translation>Bordes K: %1
+%2</translation>
+    </message>
+    <message>
+        <source>Moseley&apos;s law from the K edges of every scan with a filter against the scan without</source>
+        <translation>Ley de Moseley a partir de los bordes K de cada barrido con filtro frente al barrido sin filtro</translation>
+    </message>
+    <message>
+        <source>T &gt; 1: the scan with the filter holds more than the one without. Are the two swapped, or were they made with different tube settings?</source>
+        <translation>T &gt; 1: el barrido con filtro cuenta más que el sin filtro. ¿Están intercambiados, o se hicieron con ajustes del tubo distintos?</translation>
     </message>
 </context>
 <context>
@@ -802,6 +995,22 @@
         <source>Peaks, wavelengths and energies of the shown scan</source>
         <translation>Picos, longitudes de onda y energías del barrido mostrado</translation>
     </message>
+    <message>
+        <source>HV is off: the detector counts nothing until HV is on</source>
+        <translation>AT apagada: el detector no cuenta nada hasta encender la AT</translation>
+    </message>
+    <message>
+        <source> (safety copy failed)</source>
+        <translation> (copia de seguridad fallida)</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmar</translation>
+    </message>
+    <message>
+        <source>The last scan of %1 was not saved. Open it?</source>
+        <translation>El último barrido del %1 no se guardó. ¿Abrirlo?</translation>
+    </message>
 </context>
 <context>
     <name>kavro::MoveArmDialog</name>
@@ -1080,6 +1289,14 @@ del tubo:</translation>
         <source>The chart could not be printed.</source>
         <translation>No se pudo imprimir el gráfico.</translation>
     </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Scalar measurements are not saved. Save changes?</source>
+        <translation>Las medidas escalares no están guardadas. ¿Guardar los cambios?</translation>
+    </message>
 </context>
 <context>
     <name>kavro::SetupDialog</name>
@@ -1138,6 +1355,53 @@ del tubo:</translation>
     <message>
         <source>Close</source>
         <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::ShareWindow</name>
+    <message>
+        <source>Share with the class</source>
+        <translation>Compartir con la clase</translation>
+    </message>
+    <message>
+        <source>Presentation mode</source>
+        <translation>Modo presentación</translation>
+    </message>
+    <message>
+        <source>Full screen, scaled for the projector (Esc leaves it)</source>
+        <translation>Pantalla completa, ampliada para el proyector (Esc para salir)</translation>
+    </message>
+    <message>
+        <source>Scale </source>
+        <translation>Escala </translation>
+    </message>
+    <message>
+        <source>Stop sharing</source>
+        <translation>Dejar de compartir</translation>
+    </message>
+    <message>
+        <source>S&amp;hare</source>
+        <translation>Co&amp;mpartir</translation>
+    </message>
+    <message>
+        <source>Show the scan to the class in their browsers</source>
+        <translation>Mostrar el barrido a la clase en sus navegadores</translation>
+    </message>
+    <message>
+        <source>Listening on every network interface, port %1</source>
+        <translation>Escuchando en todas las interfaces de red, puerto %1</translation>
+    </message>
+    <message>
+        <source>Listening on %1 only, port %2</source>
+        <translation>Escuchando solo en %1, puerto %2</translation>
+    </message>
+    <message>
+        <source>Not sharing</source>
+        <translation>Sin compartir</translation>
+    </message>
+    <message>
+        <source>Students connected: %1</source>
+        <translation>Alumnos conectados: %1</translation>
     </message>
 </context>
 <context>

@@ -236,24 +236,124 @@
         <translation>Coupé</translation>
     </message>
     <message>
-        <source>d = %1 ± %2 pm (weighted mean of %3 peak)</source>
-        <translation>d = %1 ± %2 pm (moyenne pondérée de %3 pic)</translation>
-    </message>
-    <message>
-        <source>d = %1 ± %2 pm (weighted mean of %3 peaks)</source>
-        <translation>d = %1 ± %2 pm (moyenne pondérée de %3 pics)</translation>
-    </message>
-    <message>
-        <source>Edge at 2θ = %1°: λ = %2 pm, E = %3 keV, no tabulated K edge near</source>
-        <translation>Seuil à 2θ = %1° : λ = %2 pm, E = %3 keV, aucun seuil K tabulé proche</translation>
-    </message>
-    <message>
         <source> not set (rtg.ini [Support] phone)</source>
         <translation> non renseigné (rtg.ini [Support] phone)</translation>
     </message>
     <message>
         <source>%1 deg to %2 deg</source>
         <translation>%1° à %2°</translation>
+    </message>
+    <message>
+        <source>Area [counts]</source>
+        <translation>Aire [coups]</translation>
+    </message>
+    <message>
+        <source>unidentified</source>
+        <translation>non identifiée</translation>
+    </message>
+    <message>
+        <source>Gaussian</source>
+        <translation>gaussien</translation>
+    </message>
+    <message>
+        <source>Lorentzian</source>
+        <translation>lorentzien</translation>
+    </message>
+    <message>
+        <source>pseudo-Voigt</source>
+        <translation>pseudo-Voigt</translation>
+    </message>
+    <message>
+        <source>cut</source>
+        <translation>coupé</translation>
+    </message>
+    <message>
+        <source>d = %1 ± %2 pm (fitted to %3 peak)</source>
+        <translation>d = %1 ± %2 pm (ajusté sur %3 pic)</translation>
+    </message>
+    <message>
+        <source>d = %1 ± %2 pm (fitted to %3 peaks)</source>
+        <translation>d = %1 ± %2 pm (ajusté sur %3 pics)</translation>
+    </message>
+    <message>
+        <source>d = %1 ± %2 pm (fitted to %3 peak with the arm&apos;s zero, whose uncertainty adds %4 pm)</source>
+        <translation>d = %1 ± %2 pm (ajusté sur %3 pic avec le zéro du bras, dont l&apos;incertitude ajoute %4 pm)</translation>
+    </message>
+    <message>
+        <source>d = %1 ± %2 pm (fitted to %3 peaks with the arm&apos;s zero, whose uncertainty adds %4 pm)</source>
+        <translation>d = %1 ± %2 pm (ajusté sur %3 pics avec le zéro du bras, dont l&apos;incertitude ajoute %4 pm)</translation>
+    </message>
+    <message>
+        <source>the arm&apos;s zero stands %1 ± %2° off in 2θ: within its uncertainty</source>
+        <translation>le zéro du bras est décalé de %1 ± %2° en 2θ : dans son incertitude</translation>
+    </message>
+    <message>
+        <source>the arm&apos;s zero stands %1 ± %2° off in 2θ: calibrate it in Setup</source>
+        <translation>le zéro du bras est décalé de %1 ± %2° en 2θ : étalonnez-le dans Réglages</translation>
+    </message>
+    <message>
+        <source>dead-time correction n = m / (1 − mτ): rates raised by up to %1 %</source>
+        <translation>correction du temps mort n = m / (1 − mτ) : taux augmentés de %1 % au plus</translation>
+    </message>
+    <message>
+        <source>√E = a (Z − σ): a = %1 ± %2 √eV, σ = %3 ± %4; a² = %5 ± %6 eV (Rydberg energy %7 eV)</source>
+        <translation>√E = a (Z − σ) : a = %1 ± %2 √eV, σ = %3 ± %4 ; a² = %5 ± %6 eV (énergie de Rydberg %7 eV)</translation>
+    </message>
+    <message>
+        <source>Edge at 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, no tabulated K edge near</source>
+        <translation>Seuil à 2θ = %1 ± %2° : λ = %3 ± %4 pm, E = %5 ± %6 keV, aucun seuil K tabulé à proximité</translation>
+    </message>
+    <message>
+        <source>The scan holds %1 angles but %2 rates</source>
+        <translation>Le balayage contient %1 angles mais %2 taux</translation>
+    </message>
+    <message>
+        <source>The dwell time is %1 s: a reading needs a dwell time above %2 s</source>
+        <translation>Le temps par pas est de %1 s : une lecture exige un temps par pas supérieur à %2 s</translation>
+    </message>
+    <message>
+        <source>The angular step is %1°: a scan needs a step above %2°</source>
+        <translation>Le pas angulaire est de %1° : un balayage exige un pas supérieur à %2°</translation>
+    </message>
+    <message>
+        <source>The angle 2θ = %1° lies outside %2° to %3°</source>
+        <translation>L&apos;angle 2θ = %1° est hors de %2° à %3°</translation>
+    </message>
+    <message>
+        <source>The angles are not in increasing order at 2θ = %1°</source>
+        <translation>Les angles ne sont pas croissants à 2θ = %1°</translation>
+    </message>
+    <message>
+        <source>The rate at 2θ = %1° is %2 cps: a counting rate is never negative</source>
+        <translation>Le taux à 2θ = %1° est de %2 cps : un taux de comptage n’est jamais négatif</translation>
+    </message>
+    <message>
+        <source>The crystal&apos;s spacing is %1 pm: it must be above %2 pm</source>
+        <translation>La distance interréticulaire du cristal est de %1 pm : elle doit dépasser %2 pm</translation>
+    </message>
+    <message>
+        <source>The dead time is %1 µs: it must be %2 µs or more</source>
+        <translation>Le temps mort est de %1 µs : il doit valoir au moins %2 µs</translation>
+    </message>
+    <message>
+        <source>The instrument&apos;s line width is %1°: it must be above %2°</source>
+        <translation>La largeur de raie de l&apos;appareil est de %1° : elle doit dépasser %2°</translation>
+    </message>
+    <message>
+        <source>The rate at 2θ = %1° is %2 cps: a counter with a dead time of %3 µs cannot count that many</source>
+        <translation>Le taux à 2θ = %1° est de %2 cps : un compteur avec un temps mort de %3 µs ne peut pas compter autant</translation>
+    </message>
+    <message>
+        <source>Edge at 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, %7 K edge (%8 keV)</source>
+        <translation>Seuil à 2θ = %1 ± %2° : λ = %3 ± %4 pm, E = %5 ± %6 keV, seuil K de %7 (%8 keV)</translation>
+    </message>
+    <message>
+        <source>2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, no filter</source>
+        <translation>2θ de %1° à %2° par pas de %3°, %4 s par pas, HT %5 V, sans filtre</translation>
+    </message>
+    <message>
+        <source>2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, %6 filter %7 mm</source>
+        <translation>2θ de %1° à %2° par pas de %3°, %4 s par pas, HT %5 V, filtre %6 de %7 mm</translation>
     </message>
 </context>
 <context>
@@ -281,6 +381,26 @@
     <message>
         <source>Energy E</source>
         <translation>Énergie E</translation>
+    </message>
+    <message>
+        <source>Edge: E = %1 ± %2 keV</source>
+        <translation>Seuil : E = %1 ± %2 keV</translation>
+    </message>
+    <message>
+        <source>, %1 K edge (%2 keV)</source>
+        <translation>, seuil K de %1 (%2 keV)</translation>
+    </message>
+    <message>
+        <source>Transmission</source>
+        <translation>Transmission</translation>
+    </message>
+    <message>
+        <source>Transmission of %1 against %2</source>
+        <translation>Transmission de %1 par rapport à %2</translation>
+    </message>
+    <message>
+        <source>%1 against %2</source>
+        <translation>%1 en fonction de %2</translation>
     </message>
 </context>
 <context>
@@ -322,6 +442,13 @@
     <message>
         <source>Error while saveing data.</source>
         <translation>Erreur lors de l’enregistrement des données.</translation>
+    </message>
+</context>
+<context>
+    <name>Worksheet</name>
+    <message>
+        <source>Names:</source>
+        <translation>Noms :</translation>
     </message>
 </context>
 <context>
@@ -496,6 +623,72 @@
     <message>
         <source>PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf</source>
         <translation>Image PNG (*.png)|*.png|Dessin SVG (*.svg)|*.svg|Document PDF (*.pdf)|*.pdf</translation>
+    </message>
+    <message>
+        <source>Classroom</source>
+        <translation>En classe</translation>
+    </message>
+    <message>
+        <source>School, class, teacher</source>
+        <translation>École, classe, enseignant</translation>
+    </message>
+    <message>
+        <source>The first line of the printed worksheet</source>
+        <translation>La première ligne de la fiche imprimée</translation>
+    </message>
+    <message>
+        <source>How much larger fonts and lines are in the presentation</source>
+        <translation>De combien police et traits sont agrandis en présentation</translation>
+    </message>
+    <message>
+        <source>Presentation &amp;mode</source>
+        <translation>&amp;Mode présentation</translation>
+    </message>
+    <message>
+        <source>The plot alone, full screen, large and in high contrast (Esc leaves)</source>
+        <translation>Le graphique seul, en plein écran, en grand et très contrasté (Échap pour sortir)</translation>
+    </message>
+    <message>
+        <source>Pr&amp;int worksheet...</source>
+        <translation>&amp;Imprimer la fiche...</translation>
+    </message>
+    <message>
+        <source>One page for the class: conditions, plot, peak table and lines for names</source>
+        <translation>Une page pour la classe : conditions, graphique, tableau des pics et lignes pour les noms</translation>
+    </message>
+    <message>
+        <source>Heading</source>
+        <translation>En-tête</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>PDF file (*.pdf)|*.pdf</source>
+        <translation>Fichier PDF (*.pdf)|*.pdf</translation>
+    </message>
+    <message>
+        <source>The worksheet could not be printed.</source>
+        <translation>La fiche n&apos;a pas pu être imprimée.</translation>
+    </message>
+    <message>
+        <source>Moseley&apos;s law needs the edges of two elements</source>
+        <translation>La loi de Moseley exige les seuils de deux éléments</translation>
+    </message>
+    <message>
+        <source>K edges: %1
+%2</source>
+        <translation>Seuils K : %1
+%2</translation>
+    </message>
+    <message>
+        <source>Moseley&apos;s law from the K edges of every scan with a filter against the scan without</source>
+        <translation>Loi de Moseley à partir des seuils K de chaque balayage avec filtre par rapport au balayage sans</translation>
+    </message>
+    <message>
+        <source>T &gt; 1: the scan with the filter holds more than the one without. Are the two swapped, or were they made with different tube settings?</source>
+        <translation>T &gt; 1 : le balayage avec filtre compte plus que celui sans. Sont-ils inversés, ou faits avec des réglages du tube différents ?</translation>
     </message>
 </context>
 <context>
@@ -802,6 +995,22 @@
         <source>Peaks, wavelengths and energies of the shown scan</source>
         <translation>Pics, longueurs d’onde et énergies du balayage affiché</translation>
     </message>
+    <message>
+        <source>HV is off: the detector counts nothing until HV is on</source>
+        <translation>HT coupée : le détecteur ne compte rien tant que la HT est coupée</translation>
+    </message>
+    <message>
+        <source> (safety copy failed)</source>
+        <translation> (copie de sécurité échouée)</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmer</translation>
+    </message>
+    <message>
+        <source>The last scan of %1 was not saved. Open it?</source>
+        <translation>Le dernier balayage du %1 n&apos;a pas été enregistré. L&apos;ouvrir ?</translation>
+    </message>
 </context>
 <context>
     <name>kavro::MoveArmDialog</name>
@@ -1080,6 +1289,14 @@ tube :</translation>
         <source>The chart could not be printed.</source>
         <translation>Le graphique n’a pas pu être imprimé.</translation>
     </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Scalar measurements are not saved. Save changes?</source>
+        <translation>Les mesures scalaires ne sont pas enregistrées. Enregistrer les modifications ?</translation>
+    </message>
 </context>
 <context>
     <name>kavro::SetupDialog</name>
@@ -1138,6 +1355,53 @@ tube :</translation>
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::ShareWindow</name>
+    <message>
+        <source>Share with the class</source>
+        <translation>Partager avec la classe</translation>
+    </message>
+    <message>
+        <source>Presentation mode</source>
+        <translation>Mode présentation</translation>
+    </message>
+    <message>
+        <source>Full screen, scaled for the projector (Esc leaves it)</source>
+        <translation>Plein écran, agrandi pour le projecteur (Échap pour sortir)</translation>
+    </message>
+    <message>
+        <source>Scale </source>
+        <translation>Échelle </translation>
+    </message>
+    <message>
+        <source>Stop sharing</source>
+        <translation>Arrêter le partage</translation>
+    </message>
+    <message>
+        <source>S&amp;hare</source>
+        <translation>Pa&amp;rtager</translation>
+    </message>
+    <message>
+        <source>Show the scan to the class in their browsers</source>
+        <translation>Montrer le balayage à la classe dans leurs navigateurs</translation>
+    </message>
+    <message>
+        <source>Listening on every network interface, port %1</source>
+        <translation>À l’écoute sur toutes les interfaces réseau, port %1</translation>
+    </message>
+    <message>
+        <source>Listening on %1 only, port %2</source>
+        <translation>À l’écoute sur %1 seulement, port %2</translation>
+    </message>
+    <message>
+        <source>Not sharing</source>
+        <translation>Pas de partage</translation>
+    </message>
+    <message>
+        <source>Students connected: %1</source>
+        <translation>Élèves connectés : %1</translation>
     </message>
 </context>
 <context>

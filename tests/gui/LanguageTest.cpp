@@ -69,6 +69,13 @@ TEST(ShownText, NumbersOfTheLayersBelowKeepTheirPlaceInTheTranslation) {
         {"<1 min.", "<1 min"},
         {"Idle", "Bereit"},
         {"none", "ohne"},
+        {"2θ 15,00° to 120,00° in 0,10° steps, 0,2 s a step, HV 380 V, Ni filter 0,0100 mm",
+         "2θ 15,00° bis 120,00° in Schritten von 0,10°, 0,2 s pro Schritt, HV 380 V, Ni-Filter "
+         "0,0100 mm"},
+        {"Edge at 2θ = 35.50 ± 0.02°: λ = 174.3 ± 0.1 pm, E = 7.113 ± 0.004 keV, Fe K edge "
+         "(7.112 keV)",
+         "Kante bei 2θ = 35.50 ± 0.02°: λ = 174.3 ± 0.1 pm, E = 7.113 ± 0.004 keV, K-Kante von Fe "
+         "(7.112 keV)"},
         {"Cu", "Cu"},                               // not in the catalogue: as it is
         {"Scanning 2.00 deg", "Scanning 2.00 deg"}, // nor is this form
     };
