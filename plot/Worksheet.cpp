@@ -143,7 +143,9 @@ void paintWorksheet(QPainter& painter, const QRectF& page, const WorksheetConten
         tableHeight(table, body) + resultsHeight + namesHeight + 3 * lineGap * line;
     const double plotHeight = std::max(page.height() * leastPlotShare, page.bottom() - y - below);
     EvaluationPlotRequest plot = c.plot;
-    plot.styleScale = page.width() / 1000.0 * plot.styleScale; // the picture's 1000-pixel width
+    // The picture's text (12 pixels of its 1000-pixel width) at the body's size, read at
+    // arm's length like the table below it.
+    plot.styleScale = page.width() / 750.0 * plot.styleScale;
     paintEvaluation(painter, QRectF(page.left(), y, page.width(), plotHeight), plot);
     y += plotHeight + lineGap * line;
 
