@@ -5,6 +5,7 @@
 #include "analysis/MeasurementCheck.h"
 #include "analysis/PeakFit.h"
 #include "analysis/PeakSearch.h"
+#include "core/CharacteristicLines.h"
 #include "core/Elements.h"
 #include "core/NumberText.h"
 #include "scan/ScanExport.h"
@@ -30,14 +31,6 @@ constexpr double narrowestShare = 0.5, widestShare = 3.0;
 // The arm's zero is reported as off where it stands this many uncertainties from zero.
 constexpr double zeroSignificance = 3.0;
 
-// Kα2 beside Kα1: intensities from the X-ray Data Booklet (Table 1-2, relative intensities
-// Kα1 100, Kα2 51 for Cu and 52 for Mo); elsewhere the 1 : 2 of the 2p1/2 and 2p3/2 levels.
-struct KAlphaRatio {
-    std::string_view anode;
-    double kAlpha2PerKAlpha1;
-};
-constexpr std::array<KAlphaRatio, 2> kAlphaRatios{{{"Cu", 0.51}, {"Mo", 0.52}}};
-
 std::string anodeOf(const Spectrum& spectrum, const Options& options) {
     if (!options.anode.empty())
         return options.anode;
@@ -54,8 +47,9 @@ std::optional<detail::TiedLine> kAlphaDoublet(const std::string& anode) {
     }
     if (!alpha1 || !alpha2)
         return std::nullopt;
+    // Where the intensities are not tabulated, the 1 : 2 of the 2p1/2 and 2p3/2 levels.
     double ratio = 0.5;
-    for (const KAlphaRatio& r : kAlphaRatios)
+    for (const KLineIntensities& r : kLineIntensityTable)
         if (r.anode == linesOf(anode).front().anode)
             ratio = r.kAlpha2PerKAlpha1;
     return detail::TiedLine{*alpha2 / *alpha1, ratio};

@@ -55,4 +55,17 @@ inline constexpr std::array<CharacteristicLine, 29> characteristicLines{{
     {"W", "Lγ1", 109.855},
 }};
 
+// Relative intensities of an anode's K lines, Kα1 = 1: X-Ray Data Booklet (LBNL, 3rd ed.
+// 2009), Table 1-3, after J. H. Scofield and S. I. Salem et al., At. Data Nucl. Data
+// Tables 14 (1974). Only the anodes whose ratios are tabulated there are listed.
+struct KLineIntensities {
+    std::string_view anode;
+    double kAlpha2PerKAlpha1;
+    double kBeta1PerKAlpha1;
+};
+inline constexpr std::array<KLineIntensities, 2> kLineIntensityTable{{
+    {"Cu", 0.51, 0.17},
+    {"Mo", 0.52, 0.15},
+}};
+
 } // namespace kavro

@@ -99,10 +99,10 @@ constexpr double lineAngstrom(std::string_view anode, std::string_view name) {
 // separates the doublet more with each order, so a higher order's K-alpha peak is wider
 // than the arm's resolution.
 TubeLines tubeLines(const Anode& anode) {
-    const double kAlpha = 1.0 + anode.kAlpha2PerKAlpha1;
+    const double kAlpha = 1.0 + anode.intensities.kAlpha2PerKAlpha1;
     return {{{lineAngstrom(anode.name, "Kα1"), 1.0 / kAlpha},
-             {lineAngstrom(anode.name, "Kα2"), anode.kAlpha2PerKAlpha1 / kAlpha},
-             {lineAngstrom(anode.name, "Kβ1"), anode.kBeta1PerKAlpha1 / kAlpha}}};
+             {lineAngstrom(anode.name, "Kα2"), anode.intensities.kAlpha2PerKAlpha1 / kAlpha},
+             {lineAngstrom(anode.name, "Kβ1"), anode.intensities.kBeta1PerKAlpha1 / kAlpha}}};
 }
 
 const Anode& anodeOf(const PhysicsOptions& physics) {
