@@ -124,6 +124,27 @@ TEST_F(InvalidImage, IsCorrectedWrittenAndReadAgainAfterReconnecting) {
     EXPECT_TRUE(trs->settingsImage.isValid());
 }
 
+// The correction leaves its offset request for the next connection; a scan asked for
+// before it was served must not hold it back, nor the stop behind it, for a whole run.
+TEST_F(InvalidImage, StopOfAScanStartedRightAfterTheCorrectionIsServedAtOnce) {
+    ASSERT_TRUE(runUntil([&] { return procs.count("showCorrecting") == 1; }));
+    const auto reconnectedAt = mark();
+    post(code::StartScan);
+    ASSERT_TRUE(runUntil([&] { return trs->runActive.load(); }));
+    const auto sent = commandsIn(sentSince(reconnectedAt));
+    EXPECT_NE(std::find(sent.begin(), sent.end(), Bytes{'O', 0x00, 0x00}), sent.end());
+
+    const auto stopAt = mark();
+    const Millis postedAt = clock.now();
+    post(code::Stop);
+    ASSERT_TRUE(runUntil([&] {
+        const auto s = commandsIn(sentSince(stopAt));
+        return std::find(s.begin(), s.end(), Bytes{'P'}) != s.end();
+    }));
+    EXPECT_LE(clock.now() - postedAt, 1000);
+    EXPECT_EQ(trs->scanState, ScanState::Idle);
+}
+
 TEST_F(Connection, WatchdogClosesASilentLinkAfterTwentyIdleWaits) {
     connect();
     // Right after a byte, before an idle wait has counted: the watchdog holds 20.
