@@ -260,6 +260,11 @@ private:
     void tubeCurrentReply(std::int32_t microamperes);
     // image, live record, safety copy
     void imageReply(const std::uint8_t* bytes);
+    // The last invalid image read on this link, and how many were read: one is read again
+    // before it is corrected.
+    std::optional<SettingsImage> invalidImageRead_;
+    int invalidImageReads_ = 0;
+    static constexpr int maxInvalidImageReads = 3;
     void showStoredSettings();
     // Kept unsaved readings across a reconnection: the image takes their record's settings.
     void takeLiveRecordSettings();

@@ -145,6 +145,39 @@ TEST_F(InvalidImage, StopOfAScanStartedRightAfterTheCorrectionIsServedAtOnce) {
     EXPECT_EQ(trs->scanState, ScanState::Idle);
 }
 
+// Images the line damaged on their way: one read invalid is read again, and the
+// apparatus's settings are overwritten only for an image that reads invalid twice alike.
+TEST_F(Connection, ImageReadInvalidOnceIsReadAgainAndNotCorrected) {
+    connect();
+    const auto m = mark();
+    Bytes damaged{'x'};
+    damaged.resize(1 + 64, 0x00);
+    line->inject(damaged);
+    ASSERT_TRUE(runUntil([&] { return !sentSince(m).empty(); }));
+    ASSERT_TRUE(runUntil([&] { return settled() && !trs->runActive; }));
+    const auto sent = commandsIn(sentSince(m));
+    EXPECT_EQ(sent.front(), Bytes{'x'});
+    EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const Bytes& c) { return c[0] == 'X'; }));
+    EXPECT_EQ(procs.count("showCorrecting"), 0);
+    EXPECT_TRUE(trs->linkOpen);
+    EXPECT_TRUE(trs->settingsImage.isValid());
+    EXPECT_EQ(trs->armMax, 2400);
+}
+
+TEST_F(Connection, ImageThatNeverReadsTheSameTwiceClosesTheLinkWithoutWritingIt) {
+    connect();
+    const auto m = mark();
+    for (std::uint8_t fill : {0x00, 0x01, 0x02}) {
+        Bytes damaged{'x'};
+        damaged.resize(1 + 64, fill);
+        line->inject(damaged);
+    }
+    ASSERT_TRUE(runUntil([&] { return !trs->linkOpen; }));
+    const auto sent = commandsIn(sentSince(m));
+    EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const Bytes& c) { return c[0] == 'X'; }));
+    EXPECT_EQ(procs.count("showCorrecting"), 0);
+}
+
 TEST_F(Connection, WatchdogClosesASilentLinkAfterTwentyIdleWaits) {
     connect();
     // Right after a byte, before an idle wait has counted: the watchdog holds 20.
