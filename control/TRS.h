@@ -180,6 +180,13 @@ public:
     // When the command now awaiting its acknowledgement was sent.
     Millis ackAwaitedSince = 0;
     std::uint8_t runCommand = code::None;
+    // The positions the running run may report: from its first report to its target, with
+    // a step to spare. A command changed on its way can make the apparatus run what the
+    // thread never asked (a calibration for a count run, a target far off); reports from
+    // elsewhere tell it.
+    std::int32_t runTarget = 0, runMargin = 1;
+    std::optional<std::int32_t> runFirstReport;
+    std::int32_t reportsOffTheRun = 0;
 
     // Watchdog reloads, in idle waits of 200 ms (during the hello: wrong bytes).
     static constexpr std::int32_t watchdogAtConnection = 62;

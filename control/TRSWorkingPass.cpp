@@ -151,6 +151,11 @@ void TRS::runStarted(std::uint8_t command) {
     runActive = true;
     runCommand = command;
     lastRunReportAt = clock_.now();
+    runTarget = command == code::AlignRun ? alignedStart : targetPosition;
+    runMargin =
+        command == code::CountRun ? std::max<std::int32_t>(settingsImage.angularStep, 1) : 1;
+    runFirstReport.reset();
+    reportsOffTheRun = 0;
 }
 
 void TRS::checkRunSilence() {
