@@ -267,11 +267,12 @@ private:
     void tubeCurrentReply(std::int32_t microamperes);
     // image, live record, safety copy
     void imageReply(const std::uint8_t* bytes);
-    // The last invalid image read on this link, and how many were read: one is read again
-    // before it is corrected.
-    std::optional<SettingsImage> invalidImageRead_;
-    int invalidImageReads_ = 0;
-    static constexpr int maxInvalidImageReads = 3;
+    // The last image read on this link that could not be taken as it was (invalid, or with
+    // settings no scan can use), and how many were read: one is read again before it is
+    // corrected or mended.
+    std::optional<SettingsImage> doubtfulImageRead_;
+    int doubtfulImageReads_ = 0;
+    static constexpr int maxDoubtfulImageReads = 3;
     void showStoredSettings();
     // Kept unsaved readings across a reconnection: the image takes their record's settings.
     void takeLiveRecordSettings();

@@ -128,8 +128,8 @@ void TRS::helloPass() {
     // for the whole of a scan started before it was served: it is sent with the hello's.
     if (requests.contains(code::SetOffset))
         commandQueue.push(code::SetOffset);
-    invalidImageRead_.reset();
-    invalidImageReads_ = 0;
+    doubtfulImageRead_.reset();
+    doubtfulImageReads_ = 0;
     runActive = false;
     awaitingAck = false;
     {

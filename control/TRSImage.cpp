@@ -21,20 +21,22 @@ SettingsImage TRS::imageCopy() const {
 void TRS::imageReply(const std::uint8_t* bytes) {
     const auto read =
         SettingsImage::fromReply(std::span<const std::uint8_t, imageSize>(bytes, imageSize));
-    if (!read.isValid() && read != invalidImageRead_) {
+    if ((!read.isValid() || !read.hasUsableSettings()) && read != doubtfulImageRead_) {
         // A byte lost, doubled or changed on the line makes a valid image read invalid, and
-        // the correction would overwrite the apparatus's settings with the factory ones: an
-        // invalid image is corrected only once it has read the same twice. A line that
-        // never gives the same image twice is no line to write the image over.
-        if (++invalidImageReads_ >= maxInvalidImageReads)
+        // the correction would overwrite the apparatus's settings with the factory ones; or
+        // it leaves a step or a full scale no scan can run with or no file can hold. Such
+        // an image is taken only once it has read the same twice. A line that never gives
+        // the same image twice is no line to write the image over.
+        if (++doubtfulImageReads_ >= maxDoubtfulImageReads)
             throw LinkLost{};
-        invalidImageRead_ = read;
+        doubtfulImageRead_ = read;
         commandQueue.push(code::ReadImage);
         return;
     }
     {
         std::lock_guard guard(imageMutex_);
         settingsImage = read;
+        settingsImage.mendSettings(); // and so it is written back mended
     }
     settingsImage.hvSetting = 95;
     settingsImage.angleOffset = 0;

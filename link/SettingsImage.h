@@ -55,6 +55,13 @@ struct SettingsImage {
     // Marker "WW", lower limit below the upper one, upper limit at most 3600 (180 degrees).
     bool isValid() const;
 
+    // An angular step of 1, 2, 4 or 10 and a full-scale choice up to 10: the fields a scan
+    // and its file take as they stand. A valid image may hold others (a read the line
+    // damaged, or memory the program never wrote).
+    bool hasUsableSettings() const;
+    // The correction's values for those of the two that are not.
+    void mendSettings();
+
     // The arm fields set when an image read from the apparatus is found invalid: offset 0,
     // positions 900, limits 300 and 2400.
     void applyArmDefaults();

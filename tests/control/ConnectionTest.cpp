@@ -1,10 +1,13 @@
 #include "ThreadFixture.h"
 #include "control/Codes.h"
 #include "link/SettingsImage.h"
+#include "scan/ScanFile.h"
 #include "setup/ProfileFile.h"
+#include "sim/StoredImage.h"
 
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace kavro::test {
 namespace {
@@ -176,6 +179,53 @@ TEST_F(Connection, ImageThatNeverReadsTheSameTwiceClosesTheLinkWithoutWritingIt)
     const auto sent = commandsIn(sentSince(m));
     EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const Bytes& c) { return c[0] == 'X'; }));
     EXPECT_EQ(procs.count("showCorrecting"), 0);
+}
+
+// An apparatus whose valid image holds an angular step and a full scale that no scan runs
+// with and no scan file holds.
+class ImageWithUnusableSettings : public ThreadTest {
+protected:
+    static std::filesystem::path eeprom() {
+        return std::filesystem::temp_directory_path() /
+               ("kavro-unusable-image-" + std::to_string(::getpid()) + ".bin");
+    }
+    static ApparatusOptions options() {
+        auto bytes = StoredImage::defaults();
+        bytes[12] = 7;  // angular step, low byte
+        bytes[42] = 11; // full-scale choice
+        std::ofstream(eeprom(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        ApparatusOptions o;
+        o.eepromFile = eeprom().string();
+        return o;
+    }
+    ImageWithUnusableSettings() : ThreadTest(options()) {}
+    ~ImageWithUnusableSettings() override { std::filesystem::remove(eeprom()); }
+};
+
+TEST_F(ImageWithUnusableSettings, IsReadTwiceThenMendedAndWrittenBackMended) {
+    ASSERT_TRUE(runUntil([&] { return trs->armMax == 2400 && settled(); }));
+    const auto sent = commandsIn(apparatus->received());
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), Bytes{'x'}), 2);
+    EXPECT_EQ(procs.count("showCorrecting"), 0);
+    EXPECT_EQ(trs->settingsImage.angularStep, 1);
+    EXPECT_EQ(trs->settingsImage.rangeChoice, 0);
+    {
+        auto guard = trs->liveRecord->lock();
+        EXPECT_EQ(trs->liveRecord->angularStep, 1);
+        EXPECT_NE(parseScanFile(encodeScanFile(*trs->liveRecord)).record, nullptr);
+    }
+    const auto m = mark();
+    trs->endOfThread();
+    const auto after = commandsIn(sentSince(m));
+    const auto x =
+        std::find_if(after.begin(), after.end(), [](const Bytes& c) { return c[0] == 'X'; });
+    ASSERT_NE(x, after.end());
+    const auto written =
+        SettingsImage::fromMemory(std::span<const std::uint8_t, 64>(x->data() + 1, 64));
+    EXPECT_EQ(written.angularStep, 1);
+    EXPECT_EQ(written.rangeChoice, 0);
+    EXPECT_EQ(written.armMaxStored, 2400); // the rest as the apparatus holds it
 }
 
 TEST_F(Connection, WatchdogClosesASilentLinkAfterTwentyIdleWaits) {
