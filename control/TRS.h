@@ -273,6 +273,10 @@ private:
     std::optional<SettingsImage> doubtfulImageRead_;
     int doubtfulImageReads_ = 0;
     static constexpr int maxDoubtfulImageReads = 3;
+    // From the sending of 40 to its image: the image may rebuild the live record, so no
+    // request (a scan's start) is served before it, and an image nobody asked for is noise.
+    bool imageAwaited_ = false;
+    Millis imageAskedAt_ = 0;
     void showStoredSettings();
     // Kept unsaved readings across a reconnection: the image takes their record's settings.
     void takeLiveRecordSettings();

@@ -130,6 +130,7 @@ void TRS::helloPass() {
         commandQueue.push(code::SetOffset);
     doubtfulImageRead_.reset();
     doubtfulImageReads_ = 0;
+    imageAwaited_ = false;
     runActive = false;
     awaitingAck = false;
     {

@@ -19,6 +19,11 @@ SettingsImage TRS::imageCopy() const {
 }
 
 void TRS::imageReply(const std::uint8_t* bytes) {
+    if (!imageAwaited_) {
+        ++lineNoise;
+        return;
+    }
+    imageAwaited_ = false;
     const auto read =
         SettingsImage::fromReply(std::span<const std::uint8_t, imageSize>(bytes, imageSize));
     if ((!read.isValid() || !read.hasUsableSettings()) && read != doubtfulImageRead_) {

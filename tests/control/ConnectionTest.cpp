@@ -151,33 +151,51 @@ TEST_F(InvalidImage, StopOfAScanStartedRightAfterTheCorrectionIsServedAtOnce) {
 // Images the line damaged on their way: one read invalid is read again, and the
 // apparatus's settings are overwritten only for an image that reads invalid twice alike.
 TEST_F(Connection, ImageReadInvalidOnceIsReadAgainAndNotCorrected) {
+    apparatus->faults().damagedImageReplies = 1;
     connect();
-    const auto m = mark();
-    Bytes damaged{'x'};
-    damaged.resize(1 + 64, 0x00);
-    line->inject(damaged);
-    ASSERT_TRUE(runUntil([&] { return !sentSince(m).empty(); }));
-    ASSERT_TRUE(runUntil([&] { return settled() && !trs->runActive; }));
-    const auto sent = commandsIn(sentSince(m));
-    EXPECT_EQ(sent.front(), Bytes{'x'});
+    const auto sent = commandsIn(apparatus->received());
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), Bytes{'x'}), 2);
     EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const Bytes& c) { return c[0] == 'X'; }));
     EXPECT_EQ(procs.count("showCorrecting"), 0);
-    EXPECT_TRUE(trs->linkOpen);
     EXPECT_TRUE(trs->settingsImage.isValid());
     EXPECT_EQ(trs->armMax, 2400);
 }
 
 TEST_F(Connection, ImageThatNeverReadsTheSameTwiceClosesTheLinkWithoutWritingIt) {
-    connect();
-    const auto m = mark();
-    for (std::uint8_t fill : {0x00, 0x01, 0x02}) {
-        Bytes damaged{'x'};
-        damaged.resize(1 + 64, fill);
-        line->inject(damaged);
-    }
+    apparatus->faults().damagedImageReplies = 3;
+    ASSERT_TRUE(runUntil([&] { return trs->online.load(); }));
     ASSERT_TRUE(runUntil([&] { return !trs->linkOpen; }));
-    const auto sent = commandsIn(sentSince(m));
+    const auto sent = commandsIn(apparatus->received());
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), Bytes{'x'}), 3);
     EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const Bytes& c) { return c[0] == 'X'; }));
+    EXPECT_EQ(procs.count("showCorrecting"), 0);
+    connect(); // the line is clean again
+    EXPECT_EQ(trs->armMax, 2400);
+}
+
+// The image read again arrives after every other command of the hello has been answered;
+// a scan asked for meanwhile must wait for it, and run what the image holds.
+TEST_F(Connection, ScanAskedForWhileTheImageIsReadAgainRunsTheImagesRegion) {
+    apparatus->faults().damagedImageReplies = 1;
+    post(code::StartScan);
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::Repositioning; }));
+    EXPECT_EQ(trs->settingsImage.roiCount, 1);
+    EXPECT_EQ(trs->targetPosition, trs->settingsImage.rois[0].start);
+}
+
+// An image the thread did not ask for is noise (a byte the line turned into `x`): it
+// neither replaces the settings nor rebuilds the record.
+TEST_F(Connection, ImageNobodyAskedForIsDropped) {
+    connect();
+    const auto rebuilds = procs.count("rebuildLiveRecord");
+    Bytes stray{'x'};
+    stray.resize(1 + 64, 0x00);
+    line->inject(stray);
+    const auto noise = trs->lineNoise.load();
+    ASSERT_TRUE(runUntil([&] { return trs->lineNoise > noise; }));
+    EXPECT_EQ(trs->armMax, 2400);
+    EXPECT_TRUE(trs->settingsImage.isValid());
+    EXPECT_EQ(procs.count("rebuildLiveRecord"), rebuilds);
     EXPECT_EQ(procs.count("showCorrecting"), 0);
 }
 
@@ -204,7 +222,7 @@ protected:
 };
 
 TEST_F(ImageWithUnusableSettings, IsReadTwiceThenMendedAndWrittenBackMended) {
-    ASSERT_TRUE(runUntil([&] { return trs->armMax == 2400 && settled(); }));
+    connect();
     const auto sent = commandsIn(apparatus->received());
     EXPECT_EQ(std::count(sent.begin(), sent.end(), Bytes{'x'}), 2);
     EXPECT_EQ(procs.count("showCorrecting"), 0);
