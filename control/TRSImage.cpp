@@ -26,11 +26,12 @@ void TRS::imageReply(const std::uint8_t* bytes) {
     imageAwaited_ = false;
     const auto read =
         SettingsImage::fromReply(std::span<const std::uint8_t, imageSize>(bytes, imageSize));
-    if ((!read.isValid() || !read.hasUsableSettings()) && read != doubtfulImageRead_) {
+    if ((!read.isValid() || !read.isPlausible()) && read != doubtfulImageRead_) {
         // A byte lost, doubled or changed on the line makes a valid image read invalid, and
         // the correction would overwrite the apparatus's settings with the factory ones; or
-        // it leaves a step or a full scale no scan can run with or no file can hold. Such
-        // an image is taken only once it has read the same twice. A line that never gives
+        // it leaves a setting the program never writes (a step no scan runs with, a
+        // counting time of ten minutes). Such an image is taken only once it has read the
+        // same twice. A line that never gives
         // the same image twice is no line to write the image over.
         if (++doubtfulImageReads_ >= maxDoubtfulImageReads)
             throw LinkLost{};

@@ -110,6 +110,56 @@ TEST(SettingsImage, Validity) {
     }
 }
 
+// Plausible: what the program's own controls can have written. Each case changes one
+// field of the correction's image, at the edge of its range or just past it.
+TEST(SettingsImage, PlausibleSettingsAndTheMendingOfStepAndFullScale) {
+    struct Case {
+        const char* what;
+        void (*change)(SettingsImage&);
+        bool plausible;
+    };
+    const Case cases[] = {
+        {"as corrected", [](SettingsImage&) {}, true},
+        {"step 10", [](SettingsImage& i) { i.angularStep = 10; }, true},
+        {"step 3", [](SettingsImage& i) { i.angularStep = 3; }, false},
+        {"step 21250", [](SettingsImage& i) { i.angularStep = 21250; }, false},
+        {"full scale 10", [](SettingsImage& i) { i.rangeChoice = 10; }, true},
+        {"full scale 11", [](SettingsImage& i) { i.rangeChoice = 11; }, false},
+        {"dwell 300 s", [](SettingsImage& i) { i.dwell = 3000; }, true},
+        {"dwell 0", [](SettingsImage& i) { i.dwell = 0; }, false},
+        {"dwell 300.1 s", [](SettingsImage& i) { i.dwell = 3001; }, false},
+        {"count 0.1 s", [](SettingsImage& i) { i.countTime = 10; }, true},
+        {"count 0.09 s", [](SettingsImage& i) { i.countTime = 9; }, false},
+        {"count 643.56 s", [](SettingsImage& i) { i.countTime = 64356; }, false},
+        {"six regions", [](SettingsImage& i) { i.roiCount = 6; }, false},
+        {"filter Zn", [](SettingsImage& i) { i.filter = 8; }, true},
+        {"filter 9", [](SettingsImage& i) { i.filter = 9; }, false},
+        {"E. S. 30", [](SettingsImage& i) { i.detectorPos = 17; }, true},
+        {"E. S. 31", [](SettingsImage& i) { i.detectorPos = 18; }, false},
+        {"offset flag 2", [](SettingsImage& i) { i.offsetEnabled = 2; }, false},
+        {"HV limit flag 2", [](SettingsImage& i) { i.hvLimitOn = 2; }, false},
+        {"calibration flag 2", [](SettingsImage& i) { i.autoCoarse = 2; }, false},
+    };
+    for (const Case& c : cases) {
+        SettingsImage image;
+        image.applyArmDefaults();
+        image.applyCorrectionDefaults();
+        c.change(image);
+        EXPECT_EQ(image.isPlausible(), c.plausible) << c.what;
+    }
+
+    SettingsImage odd;
+    odd.applyArmDefaults();
+    odd.applyCorrectionDefaults();
+    odd.angularStep = 7;
+    odd.rangeChoice = 12;
+    odd.countTime = 64356;
+    odd.mendSettings();
+    EXPECT_EQ(odd.angularStep, 1);
+    EXPECT_EQ(odd.rangeChoice, 0);
+    EXPECT_EQ(odd.countTime, 64356); // the apparatus's own, however slow
+}
+
 TEST(SettingsImage, CorrectionWritesTheDefaultsAndKeepsTheUnusedBytes) {
     SettingsImage image = SettingsImage::fromMemory(pattern());
     ASSERT_FALSE(image.isValid());
