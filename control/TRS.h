@@ -267,12 +267,11 @@ private:
     void tubeCurrentReply(std::int32_t microamperes);
     // image, live record, safety copy
     void imageReply(const std::uint8_t* bytes);
-    // The last image read on this link that could not be taken as it was (invalid, or with
-    // settings no scan can use), and how many were read: one is read again before it is
-    // corrected or mended.
-    std::optional<SettingsImage> doubtfulImageRead_;
-    int doubtfulImageReads_ = 0;
-    static constexpr int maxDoubtfulImageReads = 3;
+    // The image read last and not yet taken, and how many reads have not agreed: an image
+    // is taken when it reads the same twice in a row.
+    std::optional<SettingsImage> imageRead_;
+    int imageReads_ = 0;
+    static constexpr int maxImageReads = 3;
     // From the sending of 40 to its image: the image may rebuild the live record, so no
     // request (a scan's start) is served before it, and an image nobody asked for is noise.
     bool imageAwaited_ = false;

@@ -128,8 +128,8 @@ void TRS::helloPass() {
     // for the whole of a scan started before it was served: it is sent with the hello's.
     if (requests.contains(code::SetOffset))
         commandQueue.push(code::SetOffset);
-    doubtfulImageRead_.reset();
-    doubtfulImageReads_ = 0;
+    imageRead_.reset();
+    imageReads_ = 0;
     imageAwaited_ = false;
     runActive = false;
     awaitingAck = false;

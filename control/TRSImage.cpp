@@ -26,19 +26,21 @@ void TRS::imageReply(const std::uint8_t* bytes) {
     imageAwaited_ = false;
     const auto read =
         SettingsImage::fromReply(std::span<const std::uint8_t, imageSize>(bytes, imageSize));
-    if ((!read.isValid() || !read.isPlausible()) && read != doubtfulImageRead_) {
-        // A byte lost, doubled or changed on the line makes a valid image read invalid, and
-        // the correction would overwrite the apparatus's settings with the factory ones; or
-        // it leaves a setting the program never writes (a step no scan runs with, a
-        // counting time of ten minutes). Such an image is taken only once it has read the
-        // same twice. A line that never gives
-        // the same image twice is no line to write the image over.
-        if (++doubtfulImageReads_ >= maxDoubtfulImageReads)
+    if (read != imageRead_) {
+        // No checksum guards the image on the line: a byte lost, doubled or changed makes a
+        // valid image invalid, and the correction would overwrite the apparatus's settings
+        // with the factory ones; or it changes a setting (a dwell of 15.2 s for 1.0 s) that
+        // the end of the thread would write into the apparatus. An image is taken once two
+        // reads in a row agree; a line that gives no two alike in three reads is no line
+        // to take it from.
+        if (++imageReads_ >= maxImageReads)
             throw LinkLost{};
-        doubtfulImageRead_ = read;
-        commandQueue.push(code::ReadImage);
+        imageRead_ = read;
+        commandQueue.pushFront(code::ReadImage);
         return;
     }
+    imageRead_.reset();
+    imageReads_ = 0;
     {
         std::lock_guard guard(imageMutex_);
         settingsImage = read;

@@ -107,14 +107,6 @@ bool SettingsImage::isValid() const {
            armMaxStored <= highestArmMax;
 }
 
-bool SettingsImage::isPlausible() const {
-    const auto flag = [](std::uint8_t f) { return f <= 1; };
-    return usableStep(angularStep) && rangeChoice <= fullScaleCps.size() && dwell >= 1 &&
-           dwell <= 3000 && countTime >= 10 && countTime <= 30000 && roiCount <= maxRois &&
-           filter < filterNames.size() && detectorPos < detectorPosCount && flag(hvLimitOn) &&
-           flag(autoCoarse) && flag(offsetEnabled);
-}
-
 void SettingsImage::mendSettings() {
     SettingsImage defaults;
     defaults.applyCorrectionDefaults();

@@ -55,13 +55,8 @@ struct SettingsImage {
     // Marker "WW", lower limit below the upper one, upper limit at most 3600 (180 degrees).
     bool isValid() const;
 
-    // Every setting within what the program's own controls set: angular step 1, 2, 4 or
-    // 10, full-scale choice up to 10, dwell 0.1 to 300 s, counting time 0.1 to 300 s, at most five
-    // regions, filter and detector position from their lists, flags 0 or 1. A valid image
-    // may hold others: a read the line damaged, or memory the program never wrote.
-    bool isPlausible() const;
     // The correction's values for a step or full scale no scan runs with and no scan file
-    // holds; the rest is the apparatus's and stays.
+    // holds (memory the program never wrote); the rest is the apparatus's and stays.
     void mendSettings();
 
     // The arm fields set when an image read from the apparatus is found invalid: offset 0,

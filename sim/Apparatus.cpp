@@ -430,7 +430,8 @@ struct Apparatus::State {
         applyInvalidImageFault();
         auto wire = image.wireOrder();
         if (faults().damagedImageReplies > 0)
-            wire[54] ^= std::uint8_t(faults().damagedImageReplies--);
+            wire[faults().damagedImageByte % wire.size()] ^=
+                std::uint8_t(faults().damagedImageReplies--);
         line.sendBytes('x', wire.data(), wire.size(), "image");
     }
 

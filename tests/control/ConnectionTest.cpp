@@ -72,8 +72,9 @@ TEST_F(Connection, InstrumentSectionOfTheSettingsFileFeedsTheImageAndHvDisplay) 
 
 TEST_F(Connection, HelloThenImageAndTheCodesQueuedAfterIt) {
     connect();
-    // R, hello, then 40, 3, 13, 26, 10, 12, each after the previous acknowledgement.
-    const Bytes expected{'R', 'T', 0x00, 0x32, 'x', 0x05, 0x0E, 'V', 95, 'h', 'g'};
+    // R, hello, then 40, 3, 13, 26, 10, 12, each after the previous acknowledgement; the
+    // image read again right after the first reply, to be taken when two reads agree.
+    const Bytes expected{'R', 'T', 0x00, 0x32, 'x', 0x05, 'x', 0x0E, 'V', 95, 'h', 'g'};
     const auto& got = apparatus->received();
     ASSERT_GE(got.size(), expected.size());
     EXPECT_EQ(Bytes(got.begin(), got.begin() + std::ptrdiff_t(expected.size())), expected);
@@ -148,17 +149,33 @@ TEST_F(InvalidImage, StopOfAScanStartedRightAfterTheCorrectionIsServedAtOnce) {
     EXPECT_EQ(trs->scanState, ScanState::Idle);
 }
 
-// Images the line damaged on their way: one read invalid is read again, and the
-// apparatus's settings are overwritten only for an image that reads invalid twice alike.
-TEST_F(Connection, ImageReadInvalidOnceIsReadAgainAndNotCorrected) {
-    apparatus->faults().damagedImageReplies = 1;
-    connect();
-    const auto sent = commandsIn(apparatus->received());
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), Bytes{'x'}), 2);
-    EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const Bytes& c) { return c[0] == 'X'; }));
-    EXPECT_EQ(procs.count("showCorrecting"), 0);
+// Images the line damaged on their way: an image is taken, or corrected, only when two
+// reads in a row agree.
+// One byte of the first image changed on the line, read three times: damaged, then twice
+// as the apparatus holds it, which is taken; nothing is corrected or written.
+class ImageDamagedOnce : public ThreadTest {
+protected:
+    void connectDamaging(std::size_t byte) {
+        apparatus->faults().damagedImageReplies = 1;
+        apparatus->faults().damagedImageByte = byte;
+        connect();
+        const auto sent = commandsIn(apparatus->received());
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), Bytes{'x'}), 3);
+        EXPECT_TRUE(
+            std::none_of(sent.begin(), sent.end(), [](const Bytes& c) { return c[0] == 'X'; }));
+        EXPECT_EQ(procs.count("showCorrecting"), 0);
+        EXPECT_EQ(trs->armMax, 2400);
+    }
+};
+
+TEST_F(ImageDamagedOnce, InItsMarkerIsNotCorrected) {
+    connectDamaging(54);
     EXPECT_TRUE(trs->settingsImage.isValid());
-    EXPECT_EQ(trs->armMax, 2400);
+}
+
+TEST_F(ImageDamagedOnce, InItsDwellKeepsTheApparatussDwell) {
+    connectDamaging(10); // dwell, low byte: 1.0 s read as 1.1 s
+    EXPECT_EQ(trs->settingsImage.dwell, 10);
 }
 
 TEST_F(Connection, ImageThatNeverReadsTheSameTwiceClosesTheLinkWithoutWritingIt) {

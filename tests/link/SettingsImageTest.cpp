@@ -110,44 +110,16 @@ TEST(SettingsImage, Validity) {
     }
 }
 
-// Plausible: what the program's own controls can have written. Each case changes one
-// field of the correction's image, at the edge of its range or just past it.
-TEST(SettingsImage, PlausibleSettingsAndTheMendingOfStepAndFullScale) {
-    struct Case {
-        const char* what;
-        void (*change)(SettingsImage&);
-        bool plausible;
-    };
-    const Case cases[] = {
-        {"as corrected", [](SettingsImage&) {}, true},
-        {"step 10", [](SettingsImage& i) { i.angularStep = 10; }, true},
-        {"step 3", [](SettingsImage& i) { i.angularStep = 3; }, false},
-        {"step 21250", [](SettingsImage& i) { i.angularStep = 21250; }, false},
-        {"full scale 10", [](SettingsImage& i) { i.rangeChoice = 10; }, true},
-        {"full scale 11", [](SettingsImage& i) { i.rangeChoice = 11; }, false},
-        {"dwell 300 s", [](SettingsImage& i) { i.dwell = 3000; }, true},
-        {"dwell 0", [](SettingsImage& i) { i.dwell = 0; }, false},
-        {"dwell 300.1 s", [](SettingsImage& i) { i.dwell = 3001; }, false},
-        {"count 0.1 s", [](SettingsImage& i) { i.countTime = 10; }, true},
-        {"count 0.09 s", [](SettingsImage& i) { i.countTime = 9; }, false},
-        {"count 643.56 s", [](SettingsImage& i) { i.countTime = 64356; }, false},
-        {"six regions", [](SettingsImage& i) { i.roiCount = 6; }, false},
-        {"filter Zn", [](SettingsImage& i) { i.filter = 8; }, true},
-        {"filter 9", [](SettingsImage& i) { i.filter = 9; }, false},
-        {"E. S. 30", [](SettingsImage& i) { i.detectorPos = 17; }, true},
-        {"E. S. 31", [](SettingsImage& i) { i.detectorPos = 18; }, false},
-        {"offset flag 2", [](SettingsImage& i) { i.offsetEnabled = 2; }, false},
-        {"HV limit flag 2", [](SettingsImage& i) { i.hvLimitOn = 2; }, false},
-        {"calibration flag 2", [](SettingsImage& i) { i.autoCoarse = 2; }, false},
-    };
-    for (const Case& c : cases) {
+// Memory the program never wrote may hold a step or full scale no scan runs with.
+TEST(SettingsImage, MendingSetsOnlyAnUnusableStepOrFullScale) {
+    for (const std::uint16_t step : {1, 2, 4, 10}) {
         SettingsImage image;
-        image.applyArmDefaults();
-        image.applyCorrectionDefaults();
-        c.change(image);
-        EXPECT_EQ(image.isPlausible(), c.plausible) << c.what;
+        image.angularStep = step;
+        image.rangeChoice = 10;
+        image.mendSettings();
+        EXPECT_EQ(image.angularStep, step);
+        EXPECT_EQ(image.rangeChoice, 10);
     }
-
     SettingsImage odd;
     odd.applyArmDefaults();
     odd.applyCorrectionDefaults();
