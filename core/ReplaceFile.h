@@ -44,7 +44,7 @@ private:
     std::string shownPath_;
     std::string target_; // `path`, or the file its link leads to
     std::string temporary_;
-    int fd_ = -1;
+    std::intptr_t handle_ = -1; // the temporary file: a descriptor, or a HANDLE on Windows
     FileOutcome outcome_;
 };
 
