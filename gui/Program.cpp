@@ -139,7 +139,7 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
     QApplication::setFont(font);
     pinNumericLocale();
     const char separator = localeDecimalSeparator();
-    ensureFolderFor(options.thread.safetyPath); // without the folder the safety copy is skipped
+    prepareSafetyCopyFolder(options.thread.safetyPath);
     settings_ = std::make_unique<ProfileFile>(options.thread.settingsPath);
     // Before the first window, so every text is made in the chosen language.
     const auto stored = QString::fromStdString(readLanguage(*settings_));

@@ -103,7 +103,7 @@ public:
         if (const auto problem = ProfileFile(options_.settingsPath).readProblem(); !problem.empty())
             raise(ErrorKind::Error, options_.settingsPath.string() + ": " + problem);
         options_.safetyPath = safetyCopyPath();
-        ensureFolderFor(options_.safetyPath); // without the folder the safety copy is skipped
+        prepareSafetyCopyFolder(options_.safetyPath);
         options_.timeout =
             Millis(inRange("timeout", timeoutSeconds, 0.001, 1e9, " seconds") * 1000);
     }
