@@ -89,12 +89,17 @@ FileOutcome NewWorkbook::saveAs(const std::string& path) {
     const auto bytes = memory_.bytes();
     if (!bytes)
         return {"Cannot make the workbook " + path + ": it could not be read back from memory"};
-    if (!wholeWorkbook(*bytes))
+    if (!wholeWorkbook(*bytes)) {
+        // Its temporary files were made in the target's folder: a full disk there is said as
+        // any other writer says it.
+        if (ReservedFile room(path, bytes->size()); !room.outcome())
+            return room.outcome();
         return {"Cannot make the workbook " + path +
                 ": the temporary files it is made from could not be written whole (is " +
                 (temporaryFolder_.empty() ? std::string("the folder for temporary files")
                                           : temporaryFolder_) +
                 " full?)"};
+    }
     return replaceFile(path, *bytes);
 }
 
