@@ -3,6 +3,7 @@
 #include "control/TRS.h"
 #include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
+#include "gui/PagePrint.h"
 #include "gui/PlotPanel.h"
 #include "gui/PrintDialog.h"
 #include "gui/RegionsEditor.h"
@@ -139,16 +140,19 @@ void MainWindow::SpeedButton2Click() {
         return;
     QPrinter& printer = dialog.printer();
     printer.setDocName("KAVRO DRIVER USB v2.44");
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        dialogs_.error(this, tr("The printer could not be started."));
-        return;
-    }
     const QString comment = comment_->toPlainText();
     const QStringList lines =
         dialog.printComment() && !comment.isEmpty() ? comment.split('\n') : QStringList();
-    plot_->paintPage(painter, lista_->itemText(currentEntry_), lines);
-    painter.end();
+    const QString title = lista_->itemText(currentEntry_);
+    const auto failed = printPage(
+        printer, [&](QPainter& painter, const QRect&) { plot_->paintPage(painter, title, lines); });
+    if (!failed)
+        return;
+    if (failed->empty())
+        dialogs_.error(this, tr("The printer could not be started."));
+    else
+        dialogs_.error(this, tr("The printout could not be saved.") + "\n" +
+                                 QString::fromStdString(*failed));
 }
 
 } // namespace kavro
