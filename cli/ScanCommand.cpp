@@ -215,8 +215,8 @@ int measure(const DeviceOptions& device, const ScanSettings& settings, LiveFeed*
         return exitLinkLost;
     }
     if (apparatusEnded) {
-        reportError(name, "the apparatus stopped the scan; the readings taken so far are in " +
-                              settings.out);
+        reportError(name,
+                    "the apparatus stopped the scan" + whereReadingsAre(trs, settings, saved));
         return saved ? exitApparatusEnded : exitFailure;
     }
     if (interrupted())

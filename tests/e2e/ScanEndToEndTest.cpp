@@ -28,6 +28,7 @@ TEST_F(EndToEnd, ScanOverThePortFindsTheFirstOrderCopperKAlphaPeakOfNaCl) {
                dir);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Scanning 31.00 deg to 32.50 deg"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("press reset"), std::string::npos) << "no window's hint: " << run.out;
 
     const auto read = readScanFile(path("s.rtg"));
     ASSERT_TRUE(read.record) << read.error;
@@ -128,6 +129,19 @@ TEST_F(EndToEnd, ScanCutShortByTheApparatusSavesTheReadings) {
         EXPECT_TRUE(read.record->isMeasured(900));
         EXPECT_FALSE(read.record->isMeasured(1000));
     }
+}
+
+TEST_F(EndToEnd, AnApparatusStopBeforeTheFirstReadingSaysThereIsNone) {
+    SimProcess sim({"--fault", "stop-after=0"});
+    const std::string tty = sim.ttyPath();
+    ASSERT_FALSE(tty.empty()) << "kavro-sim printed no tty";
+    const auto run = runCli({"scan", "--port", tty, "--settings", path("rtg.ini"), "--roi", "45:50",
+                             "--dwell", "0.2", "--out", path("s.rtg")},
+                            dir);
+    EXPECT_EQ(run.status, 5) << run.err;
+    EXPECT_NE(run.err.find("the apparatus stopped the scan before the first reading\n"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST_F(EndToEnd, CtrlCStopsTheScanAndSavesWhatWasMeasured) {
