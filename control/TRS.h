@@ -246,6 +246,7 @@ private:
     void resumeScan();
     void stopScan();
     void endOfRun();
+    bool endShortOfTheTarget() const;
     void apparatusStopped();
     void storeReading(double rate);
     void runStarted(std::uint8_t command);

@@ -393,6 +393,27 @@ TEST_F(Scan, RunThatIsNotTheOneAskedForIsALostLink) {
     EXPECT_TRUE(trs->liveModified());
 }
 
+// A byte the line made into an end of run while the approach is half way: the approach
+// goes on to the region's start, and the count run starts there.
+TEST_F(Scan, EndOfRunShortOfTheTargetIsNoise) {
+    prepare(1, {{400, 600}});
+    start();
+    ASSERT_TRUE(runUntil([&] {
+        return trs->scanState == ScanState::Repositioning && trs->runActive &&
+               trs->armPosition > 500 && trs->armPosition < 800;
+    }));
+    const auto m = mark();
+    line->inject({0x03});
+    const auto noise = trs->lineNoise.load();
+    ASSERT_TRUE(runUntil([&] { return trs->lineNoise > noise; }));
+    EXPECT_EQ(trs->scanState, ScanState::Repositioning);
+    EXPECT_TRUE(sentSince(m).empty()) << "the count run sent while the approach still ran";
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::Idle && !trs->runActive; }));
+    EXPECT_TRUE(measured(400));
+    EXPECT_TRUE(measured(600));
+    EXPECT_FALSE(measured(399));
+}
+
 // One position the line damaged is no such sign: the scan goes on to its end.
 TEST_F(Scan, OneReportOffTheRunLeavesTheScanRunning) {
     scanPast(420);

@@ -25,11 +25,12 @@ std::string failureText(const FaultPlan& plan, const CaseResult& result) {
 
 // Seeds beyond the first thousand that once found a fault in the thread: a corrected image
 // whose offset request held back the stop, images damaged on the line and taken, a count
-// run the apparatus took for a calibration, a start served before the image arrived.
+// run the apparatus took for a calibration, a start served before the image arrived, a
+// noise byte taken for the end of the approach.
 TEST(FaultSeeds, ThatOnceFoundAFaultHoldNow) {
     const auto folder = test::makeTempDir("kavro-fault-seeds");
     for (const std::uint64_t seed : {2289u, 2431u, 61745u, 799039276u, 799048273u, 799050797u,
-                                     799055527u, 799061565u, 799064477u, 800055801u}) {
+                                     799055527u, 799061565u, 799064477u, 800055801u, 803059241u}) {
         const FaultPlan plan = planFor(seed);
         const CaseResult result = runCase(plan, folder);
         if (!result.failures.empty())
