@@ -115,6 +115,18 @@ struct Peak {
     std::optional<double> spacingUncertaintyPm;
 };
 
+// A second reading of the same peaks that their angles fit as well and that nothing
+// measured (Kα being the strongest line of its order, a filter absorbing Kβ, the Kα doublet's
+// splitting) rules out: a single line family on an unknown crystal can be Kα of one spacing
+// and Kβ1 of another.
+struct OtherReading {
+    std::vector<std::optional<Identification>> lines; // one a peak, in the peaks' order
+    double spacingPm = 0.0;
+    double spacingUncertaintyPm = 0.0;
+    double armZeroDeg = 0.0;
+    double armZeroUncertaintyDeg = 0.0;
+};
+
 struct Evaluation {
     std::vector<Peak> peaks; // in increasing angle
     // The spacing fitted across every identified peak together with the arm's zero, its
@@ -130,6 +142,10 @@ struct Evaluation {
     // "the arm's zero stands 0.15 ± 0.01° off in 2θ: calibrate it in Setup" where the
     // zero stands clear of its uncertainty; else empty.
     std::string zeroNotice;
+    // Where one line alone gave d: "the arm's zero is taken as 0 ± 0.10° in 2θ: one line
+    // cannot fit it; u(d) includes it"; spacingZeroPartPm is then the assumed zero's share.
+    std::string assumedZeroNotice;
+    std::optional<OtherReading> otherReading;
     // Where a dead time was given: the largest correction n / m - 1 of any reading.
     std::optional<double> largestDeadTimeCorrection;
 };

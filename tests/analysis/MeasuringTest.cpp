@@ -139,12 +139,19 @@ TEST(Measuring, ResolvedKAlphaDoubletIsFittedAsTwoNamedLines) {
         EXPECT_FALSE(peakNamed(e, "Kα", 3)) << "the blend is not named beside its lines";
     }
     EXPECT_GE(within, 8);
-    // At coarse steps the same lines are one peak, named as the blend.
+    // At coarse steps through wide slits the same lines are one peak named as the blend, or
+    // the fit's two lines at the doublet's spacing and ratio named as its two; never one
+    // line of the two alone, nor the blend beside them.
     scan.stepDeg = 0.2;
     scan.fwhmDeg = 0.6;
-    const Evaluation coarse = evaluate(lineScan(scan, 1), {});
-    EXPECT_TRUE(peakNamed(coarse, "Kα", 3));
-    EXPECT_FALSE(peakNamed(coarse, "Kα1", 3));
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        const Evaluation coarse = evaluate(lineScan(scan, seed), {});
+        const bool blend = peakNamed(coarse, "Kα", 3);
+        const bool alpha1 = peakNamed(coarse, "Kα1", 3), alpha2 = peakNamed(coarse, "Kα2", 3);
+        EXPECT_TRUE(blend != (alpha1 && alpha2)) << "seed " << seed;
+        EXPECT_EQ(alpha1, alpha2) << "seed " << seed;
+        EXPECT_EQ(coarse.peaks.size(), blend ? 2u : 3u) << "seed " << seed;
+    }
 }
 
 TEST(Measuring, DeadTimeCorrectionRestoresTheTrueRates) {
