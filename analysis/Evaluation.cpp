@@ -7,6 +7,7 @@
 #include "analysis/PeakSearch.h"
 #include "core/CharacteristicLines.h"
 #include "core/Elements.h"
+#include "core/NameMatch.h"
 #include "core/NumberText.h"
 #include "scan/ScanExport.h"
 
@@ -180,6 +181,13 @@ std::string zeroNotice(const detail::Calibration& c) {
 
 } // namespace
 
+std::optional<DeadTimeModel> deadTimeModelNamed(std::string_view name) {
+    for (DeadTimeModel model : {DeadTimeModel::nonParalysable, DeadTimeModel::paralysable})
+        if (equalIgnoringCase(name, deadTimeModelName(model)))
+            return model;
+    return std::nullopt;
+}
+
 Spectrum spectrumOf(const trecdata& record) {
     Spectrum s;
     for (const ExportRow& row : exportedRows(record)) {
@@ -199,9 +207,11 @@ Evaluation evaluate(const Spectrum& spectrum, const Options& options) {
     detail::checkMeasurement(spectrum);
     Evaluation e;
     const detail::CorrectedReadings readings =
-        detail::correctedForDeadTime(spectrum, options.deadTimeS);
-    if (options.deadTimeS > 0)
+        detail::correctedForDeadTime(spectrum, options.deadTimeS, options.deadTimeModel);
+    if (options.deadTimeS > 0) {
         e.largestDeadTimeCorrection = readings.largestCorrection;
+        e.deadTimeModel = options.deadTimeModel;
+    }
     const detail::PeakSearch search = detail::searchPeaks(readings.spectrum, readings.exposureS);
     const std::string anode = anodeOf(spectrum, options);
     const std::optional<detail::TiedLine> doublet = kAlphaDoublet(anode);
@@ -241,6 +251,8 @@ Evaluation evaluate(const Spectrum& spectrum, const Options& options) {
             e.armZeroDeg = calibration.zeroDeg;
             e.armZeroUncertaintyDeg = calibration.zeroUncertaintyDeg;
             e.spacingZeroCorrelation = calibration.correlation;
+            e.spacingZeroCovariance = calibration.correlation * calibration.spacingUncertaintyPm *
+                                      calibration.zeroUncertaintyDeg;
             e.zeroNotice = zeroNotice(calibration);
         } else {
             e.assumedZeroNotice = "the arm's zero is taken as 0 ± " +

@@ -29,8 +29,8 @@ constexpr double lonePeakSigmas = 2.0;
 constexpr double blendWidthShare = 1.5;
 // Assignments whose summed misfits differ by less than this are equally good by the angles.
 constexpr double sameMisfit = 1e-6;
-// A second reading ties with the best where its misfit is within this of the best's, and
-// differs from it where its spacing does by this share at least.
+// A second reading ties with the best where its misfit is within this of the best's, and is
+// another where it names the lines otherwise and its spacing differs by this share at least.
 constexpr double tiedMisfit = 1.0;
 constexpr double otherSpacingShare = 0.01;
 // Orders beyond this are looked for once the spacing is known, for an unknown crystal.
@@ -207,7 +207,7 @@ public:
     // A reading as good as the best by everything measured, naming the lines otherwise.
     static bool tied(const Assignment& a, const Assignment& best) {
         return a.matched == best.matched && a.missingKAlpha == best.missingKAlpha &&
-               a.misfit - best.misfit < tiedMisfit &&
+               a.misfit - best.misfit < tiedMisfit && a.lineOf != best.lineOf &&
                std::abs(a.hypothesis.spacingPm / best.hypothesis.spacingPm - 1.0) >=
                    otherSpacingShare;
     }
@@ -489,7 +489,8 @@ PatternResult identifyByPattern(std::span<const MeasuredCentre> centres, std::st
         if (Matcher::tied(a, *best) && (!other || matcher.better(a, *other)))
             other = &a;
     if (other)
-        if (auto c = calibrationOf(centres, lineOrders, *other, true))
+        if (auto c = calibrationOf(centres, lineOrders, *other, true);
+            c && std::abs(c->spacingPm / result.calibration->spacingPm - 1.0) >= otherSpacingShare)
             result.other = PatternReading{namesOf(*other, lineOrders), *c};
     return result;
 }

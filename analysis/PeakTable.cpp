@@ -235,10 +235,28 @@ std::vector<std::string> evaluationNotes(const Evaluation& evaluation, char deci
             " ± " + formatFixed(evaluation.armZeroUncertaintyDeg.value_or(0), 3, decimalSeparator) +
             "° off in 2θ: within its uncertainty");
     }
+    const auto f = [&](double v, int decimals) {
+        return formatFixed(v, decimals, decimalSeparator);
+    };
+    if (!evaluation.assumedZeroNotice.empty()) {
+        std::string notice = evaluation.assumedZeroNotice;
+        if (decimalSeparator != '.')
+            std::ranges::replace(notice, '.', decimalSeparator);
+        notes.push_back(notice);
+    }
+    if (const auto& other = evaluation.otherReading)
+        notes.push_back("the same angles fit d = " + f(other->spacingPm, 2) + " ± " +
+                        f(other->spacingUncertaintyPm, 2) + " pm with the arm's zero at " +
+                        f(other->armZeroDeg, 2) + " ± " + f(other->armZeroUncertaintyDeg, 2) +
+                        "° as well, each line read as another: nothing measured tells the two "
+                        "readings apart");
     if (evaluation.largestDeadTimeCorrection)
         notes.push_back(
-            "dead-time correction n = m / (1 − mτ): rates raised by up to " +
-            formatFixed(*evaluation.largestDeadTimeCorrection * 100, 1, decimalSeparator) + " %");
+            std::string(
+                evaluation.deadTimeModel == DeadTimeModel::paralysable
+                    ? "dead-time correction for a paralysable counter, m = n e^(−nτ)"
+                    : "dead-time correction for a non-paralysable counter, n = m / (1 − mτ)") +
+            ": rates raised by up to " + f(*evaluation.largestDeadTimeCorrection * 100, 1) + " %");
     return notes;
 }
 

@@ -179,6 +179,51 @@ TEST(Measuring, DeadTimeCorrectionRestoresTheTrueRates) {
     EXPECT_FALSE(raw.largestDeadTimeCorrection);
 }
 
+TEST(Measuring, AParalysableCountersRatesAreRestoredByItsOwnModel) {
+    // m = n e^(-n tau): at Kα's top the counter loses half of what comes in, at Kβ1's 15 %.
+    LineScan scan;
+    scan.deadTimeS = 100e-6;
+    scan.paralysable = true;
+    scan.kAlpha1Cps = 5000;
+    scan.dwellS = 4.0;
+    scan.fromDeg = 25;
+    scan.toDeg = 40;
+    const double truth = 0.17 / 1.51; // Kβ1 / (Kα1 + Kα2), the X-ray Data Booklet's
+    struct Case {
+        DeadTimeModel model;
+        bool restored;
+    };
+    for (const Case& c :
+         {Case{DeadTimeModel::paralysable, true}, Case{DeadTimeModel::nonParalysable, false}}) {
+        Options options;
+        options.deadTimeS = 100e-6;
+        options.deadTimeModel = c.model;
+        std::vector<double> ratios;
+        for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+            const Evaluation e = evaluate(lineScan(scan, seed), options);
+            const Peak* alpha = peakNamed(e, "Kα", 1);
+            const Peak* beta = peakNamed(e, "Kβ1", 1);
+            ASSERT_TRUE(alpha && beta) << deadTimeModelName(c.model);
+            const double ratio = beta->netAreaCounts / alpha->netAreaCounts;
+            const double u =
+                ratio * std::hypot(beta->netAreaUncertaintyCounts / beta->netAreaCounts,
+                                   alpha->netAreaUncertaintyCounts / alpha->netAreaCounts);
+            EXPECT_EQ(std::abs(ratio - truth) < 3 * u, c.restored)
+                << deadTimeModelName(c.model) << ": Kβ1/Kα " << ratio << " ± " << u;
+            EXPECT_EQ(e.deadTimeModel, c.model);
+        }
+    }
+    // Such a counter never registers more than 1 / (e tau).
+    Spectrum beyond = lineScan(scan, 1);
+    beyond.rateCps[10] = 3700;
+    Options paralysable;
+    paralysable.deadTimeS = 100e-6;
+    paralysable.deadTimeModel = DeadTimeModel::paralysable;
+    EXPECT_THROW(evaluate(beyond, paralysable), NotAMeasurement);
+    paralysable.deadTimeModel = DeadTimeModel::nonParalysable;
+    EXPECT_NO_THROW(evaluate(beyond, paralysable));
+}
+
 TEST(Measuring, EnergyResolutionFollowsFromEachPeaksWidth) {
     // dlambda = d cos(theta) d(2theta) / n, dE = E dlambda / lambda.
     LineScan scan;
