@@ -10,16 +10,10 @@ namespace {
 
 using test::LineScan;
 using test::lineScan;
+using test::peakNamed;
 using test::tabulatedAngleDeg;
 
 constexpr double nacl = 282.01, lif = 201.4, silicon = 313.56;
-
-const Peak* peakNamed(const Evaluation& e, std::string_view line, int order) {
-    for (const Peak& p : e.peaks)
-        if (p.line && p.line->line == line && p.line->order == order)
-            return &p;
-    return nullptr;
-}
 
 std::vector<std::string> labelsOf(const Evaluation& e) {
     std::vector<std::string> labels;

@@ -75,6 +75,15 @@ inline double trueRateCps(const LineScan& scan, double armDeg) {
     return rate;
 }
 
+// The peak named as this line in this order; nullptr where none is.
+inline const analysis::Peak* peakNamed(const analysis::Evaluation& e, std::string_view line,
+                                       int order) {
+    for (const analysis::Peak& p : e.peaks)
+        if (p.line && p.line->line == line && p.line->order == order)
+            return &p;
+    return nullptr;
+}
+
 inline analysis::Spectrum lineScan(const LineScan& scan, std::uint64_t seed) {
     const auto counted = [&](double arm) {
         const double n = trueRateCps(scan, arm);

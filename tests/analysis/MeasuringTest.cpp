@@ -11,16 +11,10 @@ namespace {
 
 using test::LineScan;
 using test::lineScan;
+using test::peakNamed;
 using test::tabulatedAngleDeg;
 
 constexpr double nacl = 282.01, lif = 201.4, kbr = 329.8;
-
-const Peak* peakNamed(const Evaluation& e, std::string_view line, int order) {
-    for (const Peak& p : e.peaks)
-        if (p.line && p.line->line == line && p.line->order == order)
-            return &p;
-    return nullptr;
-}
 
 // Every line the scan shows, named in its order, and nothing else named.
 void expectNamed(const Evaluation& e, const std::vector<std::pair<std::string, int>>& lines,
