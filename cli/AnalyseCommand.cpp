@@ -163,7 +163,7 @@ constexpr std::string_view aboveOneText =
     "different tube settings?";
 
 std::string ordersText(int order) {
-    return order == 0 ? "orders 1 to 3" : "order " + std::to_string(order);
+    return order == 0 ? "every order" : "order " + std::to_string(order);
 }
 
 std::string humanReport(const AnalyseSettings& s, const std::vector<EvaluatedFile>& files,
@@ -495,7 +495,7 @@ const CommandRegistration registration{
      "                    non-paralysable (the default): n = m / (1 - m tau), or\n"
      "                    paralysable: m = n exp(-n tau)\n"
      "--anode NAME        the tube's anode: Cu (default), Mo, Fe, Co, Ag or W\n"
-     "--order N|auto      the order 1 to 3, or auto (the default): each tried\n"
+     "--order N|auto      the order 1 to 3, or auto (the default): all tried\n"
      "--wide              the table with every column, over 100 characters wide\n"
      "--json              the figures as one JSON object\n"
      "--plot FILE         also draw the spectrum or transmission as a picture\n"

@@ -537,10 +537,6 @@
         <translation>Beugungsordnung: für die Achse und als einzige beim Bestimmen</translation>
     </message>
     <message>
-        <source>1 to 3</source>
-        <translation>1 bis 3</translation>
-    </message>
-    <message>
         <source>Scan whose peaks the table lists and exports</source>
         <translation>Scan, dessen Peaks die Tabelle listet und exportiert</translation>
     </message>
@@ -701,6 +697,10 @@
     <message>
         <source>T &gt; 1: the scan with the filter holds more than the one without. Are the two swapped, or were they made with different tube settings?</source>
         <translation>T &gt; 1: Der Scan mit Filter enthält mehr als der ohne. Sind die beiden vertauscht, oder wurden sie mit unterschiedlichen Röhreneinstellungen gemacht?</translation>
+    </message>
+    <message>
+        <source>all</source>
+        <translation>alle</translation>
     </message>
 </context>
 <context>

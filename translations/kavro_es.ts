@@ -537,10 +537,6 @@
         <translation>Orden de difracción: para el eje, y el único probado al identificar</translation>
     </message>
     <message>
-        <source>1 to 3</source>
-        <translation>1 a 3</translation>
-    </message>
-    <message>
         <source>Scan whose peaks the table lists and exports</source>
         <translation>Barrido cuyos picos lista y exporta la tabla</translation>
     </message>
@@ -701,6 +697,10 @@
     <message>
         <source>T &gt; 1: the scan with the filter holds more than the one without. Are the two swapped, or were they made with different tube settings?</source>
         <translation>T &gt; 1: el barrido con filtro cuenta más que el sin filtro. ¿Están intercambiados, o se hicieron con ajustes del tubo distintos?</translation>
+    </message>
+    <message>
+        <source>all</source>
+        <translation>todos</translation>
     </message>
 </context>
 <context>

@@ -537,10 +537,6 @@
         <translation>Ordre de diffraction : pour l’axe, et le seul essayé pour l’identification</translation>
     </message>
     <message>
-        <source>1 to 3</source>
-        <translation>1 à 3</translation>
-    </message>
-    <message>
         <source>Scan whose peaks the table lists and exports</source>
         <translation>Balayage dont le tableau liste et exporte les pics</translation>
     </message>
@@ -701,6 +697,10 @@
     <message>
         <source>T &gt; 1: the scan with the filter holds more than the one without. Are the two swapped, or were they made with different tube settings?</source>
         <translation>T &gt; 1 : le balayage avec filtre compte plus que celui sans. Sont-ils inversés, ou faits avec des réglages du tube différents ?</translation>
+    </message>
+    <message>
+        <source>all</source>
+        <translation>tous</translation>
     </message>
 </context>
 <context>

@@ -32,7 +32,7 @@ TEST_F(AnalyseCommand, PrintsTheLibrarysFiguresAsATableAndAsJson) {
     const auto text = run({"analyse", path("nacl.rtg")});
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find(path("nacl.rtg") +
-                            ": 4 peaks (NaCl (200), d = 282.01 pm; anode Cu; orders 1 to 3)\n"),
+                            ": 4 peaks (NaCl (200), d = 282.01 pm; anode Cu; every order)\n"),
               std::string::npos)
         << text.out;
     // One code path: the very table the window and the exports are made from.
