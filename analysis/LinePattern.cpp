@@ -112,10 +112,12 @@ std::vector<LineOrder> lineOrdersFor(const std::vector<CharacteristicLine>& line
     for (int n = options.order == 0 ? 1 : options.order; n <= last; ++n)
         for (const CharacteristicLine& line : lines) {
             const LineOrder lo{line, n};
-            const auto lowest = predictedDeg(lo, {spacingPm * (1 + spacingShare), -largestZeroDeg});
-            const auto highest = predictedDeg(lo, {spacingPm * (1 - spacingShare), largestZeroDeg});
-            if (lowest && *lowest <= anglesDeg.back() + 1.0 &&
-                (!highest || *highest >= anglesDeg.front() - 1.0))
+            const auto lowestDeg =
+                predictedDeg(lo, {spacingPm * (1 + spacingShare), -largestZeroDeg});
+            const auto highestDeg =
+                predictedDeg(lo, {spacingPm * (1 - spacingShare), largestZeroDeg});
+            if (lowestDeg && *lowestDeg <= anglesDeg.back() + 1.0 &&
+                (!highestDeg || *highestDeg >= anglesDeg.front() - 1.0))
                 out.push_back(lo);
         }
     return out;
@@ -189,8 +191,8 @@ public:
         return a;
     }
 
-    // The strongest line first, by the angles, then by the intensities the lines must have,
-    // then by the given spacing.
+    // More lines named; then Kα beside every Kβ where it would show; then the angles' misfit;
+    // then Kα, the strongest line, rather than Kβ; then the spacing nearer the given one.
     bool better(const Assignment& a, const Assignment& b) const {
         if (a.matched != b.matched)
             return a.matched > b.matched;
