@@ -222,6 +222,28 @@ std::string spacingText(const Evaluation& evaluation, char decimalSeparator) {
     return text + ")";
 }
 
+namespace {
+
+// "Kβ1 for Kα": each line the other reading names in place of the one named.
+std::string otherLinesText(const Evaluation& evaluation, const OtherReading& other) {
+    std::vector<std::string> pairs;
+    for (std::size_t k = 0; k < evaluation.peaks.size() && k < other.lines.size(); ++k) {
+        const auto& named = evaluation.peaks[k].line;
+        const auto& instead = other.lines[k];
+        const std::string pair = (instead ? instead->line : std::string("nothing")) + " for " +
+                                 (named ? named->line : std::string("nothing"));
+        if ((named || instead) && (!named || !instead || named->line != instead->line) &&
+            std::ranges::find(pairs, pair) == pairs.end())
+            pairs.push_back(pair);
+    }
+    std::string text;
+    for (const std::string& pair : pairs)
+        text += (text.empty() ? "" : ", ") + pair;
+    return text.empty() ? "the orders otherwise" : text;
+}
+
+} // namespace
+
 std::vector<std::string> evaluationNotes(const Evaluation& evaluation, char decimalSeparator) {
     std::vector<std::string> notes;
     if (!evaluation.zeroNotice.empty()) {
@@ -248,8 +270,8 @@ std::vector<std::string> evaluationNotes(const Evaluation& evaluation, char deci
         notes.push_back("the same angles fit d = " + f(other->spacingPm, 2) + " ± " +
                         f(other->spacingUncertaintyPm, 2) + " pm with the arm's zero at " +
                         f(other->armZeroDeg, 2) + " ± " + f(other->armZeroUncertaintyDeg, 2) +
-                        "° as well, each line read as another: nothing measured tells the two "
-                        "readings apart");
+                        "° as well, reading " + otherLinesText(evaluation, *other) +
+                        ": nothing measured tells the two readings apart");
     if (evaluation.largestDeadTimeCorrection)
         notes.push_back(
             std::string(

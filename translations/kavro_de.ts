@@ -356,16 +356,16 @@
         <translation>der Nullpunkt des Arms wird als %1 ± %2° in 2θ angenommen: eine Linie allein kann ihn nicht anpassen; u(d) enthält ihn</translation>
     </message>
     <message>
-        <source>the same angles fit d = %1 ± %2 pm with the arm&apos;s zero at %3 ± %4° as well, each line read as another: nothing measured tells the two readings apart</source>
-        <translation>dieselben Winkel passen ebenso zu d = %1 ± %2 pm mit dem Nullpunkt des Arms bei %3 ± %4°, jede Linie als eine andere gelesen: nichts Gemessenes unterscheidet die beiden Lesarten</translation>
-    </message>
-    <message>
         <source>dead-time correction for a non-paralysable counter, n = m / (%1 − mτ): rates raised by up to %2 %</source>
         <translation>Totzeitkorrektur für einen nicht paralysierbaren Zähler, n = m / (%1 − mτ): Zählraten um bis zu %2 % erhöht</translation>
     </message>
     <message>
         <source>dead-time correction for a paralysable counter, m = n e^(−nτ): rates raised by up to %1 %</source>
         <translation>Totzeitkorrektur für einen paralysierbaren Zähler, m = n e^(−nτ): Zählraten um bis zu %1 % erhöht</translation>
+    </message>
+    <message>
+        <source>the same angles fit d = %1 ± %2 pm with the arm&apos;s zero at %3 ± %4° as well, reading %5 for %6: nothing measured tells the two readings apart</source>
+        <translation>dieselben Winkel passen ebenso zu d = %1 ± %2 pm mit dem Nullpunkt des Arms bei %3 ± %4°, mit %5 statt %6 gelesen: nichts Gemessenes unterscheidet die beiden Lesarten</translation>
     </message>
 </context>
 <context>

@@ -356,16 +356,16 @@
         <translation>el cero del brazo se toma como %1 ± %2° en 2θ: una sola línea no puede ajustarlo; u(d) lo incluye</translation>
     </message>
     <message>
-        <source>the same angles fit d = %1 ± %2 pm with the arm&apos;s zero at %3 ± %4° as well, each line read as another: nothing measured tells the two readings apart</source>
-        <translation>los mismos ángulos se ajustan igual de bien a d = %1 ± %2 pm con el cero del brazo en %3 ± %4°, cada línea leída como otra: nada de lo medido distingue las dos lecturas</translation>
-    </message>
-    <message>
         <source>dead-time correction for a non-paralysable counter, n = m / (%1 − mτ): rates raised by up to %2 %</source>
         <translation>corrección del tiempo muerto de un contador no paralizable, n = m / (%1 − mτ): tasas aumentadas hasta un %2 %</translation>
     </message>
     <message>
         <source>dead-time correction for a paralysable counter, m = n e^(−nτ): rates raised by up to %1 %</source>
         <translation>corrección del tiempo muerto de un contador paralizable, m = n e^(−nτ): tasas aumentadas hasta un %1 %</translation>
+    </message>
+    <message>
+        <source>the same angles fit d = %1 ± %2 pm with the arm&apos;s zero at %3 ± %4° as well, reading %5 for %6: nothing measured tells the two readings apart</source>
+        <translation>los mismos ángulos se ajustan igual de bien a d = %1 ± %2 pm con el cero del brazo en %3 ± %4°, leyendo %5 en lugar de %6: nada de lo medido distingue las dos lecturas</translation>
     </message>
 </context>
 <context>

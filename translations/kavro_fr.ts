@@ -356,16 +356,16 @@
         <translation>le zéro du bras est supposé à %1 ± %2° en 2θ : une seule raie ne peut pas l&apos;ajuster ; u(d) l&apos;inclut</translation>
     </message>
     <message>
-        <source>the same angles fit d = %1 ± %2 pm with the arm&apos;s zero at %3 ± %4° as well, each line read as another: nothing measured tells the two readings apart</source>
-        <translation>les mêmes angles conviennent aussi bien à d = %1 ± %2 pm avec le zéro du bras à %3 ± %4°, chaque raie lue comme une autre : rien de mesuré ne départage les deux lectures</translation>
-    </message>
-    <message>
         <source>dead-time correction for a non-paralysable counter, n = m / (%1 − mτ): rates raised by up to %2 %</source>
         <translation>correction du temps mort d&apos;un compteur non paralysable, n = m / (%1 − mτ) : taux augmentés jusqu&apos;à %2 %</translation>
     </message>
     <message>
         <source>dead-time correction for a paralysable counter, m = n e^(−nτ): rates raised by up to %1 %</source>
         <translation>correction du temps mort d&apos;un compteur paralysable, m = n e^(−nτ) : taux augmentés jusqu&apos;à %1 %</translation>
+    </message>
+    <message>
+        <source>the same angles fit d = %1 ± %2 pm with the arm&apos;s zero at %3 ± %4° as well, reading %5 for %6: nothing measured tells the two readings apart</source>
+        <translation>les mêmes angles conviennent aussi bien à d = %1 ± %2 pm avec le zéro du bras à %3 ± %4°, en lisant %5 au lieu de %6 : rien de mesuré ne départage les deux lectures</translation>
     </message>
 </context>
 <context>

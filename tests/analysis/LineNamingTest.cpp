@@ -2,7 +2,9 @@
 // is off, one line family behind a filter, a doublet the slits barely split, orders beyond
 // the third. On data made from the public tables, with the pulls of d and the zero.
 #include "LineSpectra.h"
+#include "analysis/PeakTable.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kavro::analysis {
@@ -168,6 +170,11 @@ TEST(LineNaming, OneLineFamilyIsReadAsKAlphaWherePhysicsTellsAndAsBothWhereNothi
             if (!e.otherReading)
                 continue;
             const OtherReading& other = *e.otherReading;
+            const std::vector<std::string> notes = evaluationNotes(e, '.');
+            EXPECT_TRUE(std::ranges::any_of(notes, [](const std::string& note) {
+                return note.find("as well, reading Kβ1 for Kα: nothing measured tells") !=
+                       std::string::npos;
+            })) << what;
             EXPECT_NEAR(other.spacingPm, kBetaReadingPm, 4 * other.spacingUncertaintyPm) << what;
             EXPECT_NEAR(other.armZeroDeg, 0.1, 4 * other.armZeroUncertaintyDeg) << what;
             ASSERT_EQ(other.lines.size(), e.peaks.size()) << what;
