@@ -1,32 +1,33 @@
 // The main window's calls into the plot and the regions panel.
 #include "control/OperatorPort.h"
 #include "control/TRS.h"
+#include "gui/ControlStrip.h"
 #include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
 #include "gui/PlotPanel.h"
 #include "gui/PrintDialog.h"
 #include "gui/RegionsEditor.h"
 #include "gui/RegionsPanel.h"
+#include "gui/ScanList.h"
+#include "gui/StatusBlock.h"
 #include "gui/widgets/SpeedButton.h"
 #include "setup/RtgSettings.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <cmath>
 
 namespace kavro {
 
 void MainWindow::createPlot() {
-    plot_ = new PlotPanel(
-        {panel1_, panel4_, pointto_, zoomx_, zoomy_, unzoomx_, unzoomy_, linebtn_, coords_, range_},
-        this);
+    plot_ = new PlotPanel({panel1_, strip_->panel(), pointto_, zoomx_, zoomy_, unzoomx_, unzoomy_,
+                           linebtn_, status_->readout(), strip_->rangeList()},
+                          this);
     // A projector needs a heavier curve than a desk.
     plot_->setCurveWidth(int(std::lround(readPlotPercent(settings_) / 100.0)));
     regions_ = new RegionsPanel(panel5_, this);
     connect(plot_, &PlotPanel::rangeChosen, this, [this](int index) {
-        if (currentEntry_ == 0 && shownRecord_ && shownRecord_ == liveRecord_)
+        if (scans_->current() == 0 && shownRecord_ && shownRecord_ == liveRecord_)
             port().postRangeChoice(std::uint8_t(index));
     });
     connect(regions_, &RegionsPanel::selected, this, &MainWindow::d1Click);
@@ -66,7 +67,7 @@ void MainWindow::plotApplyRecord(trecdata& record) {
         currentRoi = record.currentRoi;
     }
     regions_->pressByIndex(currentRoi + 1);
-    range_->setCurrentIndex(rangeChoice);
+    strip_->rangeList()->setCurrentIndex(rangeChoice);
     plot_->selectRegion();
     plot_->rangeChange(false);
 }
@@ -144,10 +145,10 @@ void MainWindow::SpeedButton2Click() {
         dialogs_.error(this, tr("The printer could not be started."));
         return;
     }
-    const QString comment = comment_->toPlainText();
+    const QString comment = scans_->comment();
     const QStringList lines =
         dialog.printComment() && !comment.isEmpty() ? comment.split('\n') : QStringList();
-    plot_->paintPage(painter, lista_->itemText(currentEntry_), lines);
+    plot_->paintPage(painter, scans_->entryText(scans_->current()), lines);
     painter.end();
 }
 

@@ -1,11 +1,9 @@
 // The main window's calls into the scalar window.
 #include "control/ControlTables.h"
 #include "control/TRS.h"
+#include "gui/ControlStrip.h"
 #include "gui/MainWindow.h"
 #include "gui/ScalarWindow.h"
-
-#include <QComboBox>
-#include <QLabel>
 
 namespace kavro {
 
@@ -43,7 +41,7 @@ void MainWindow::scalarAbort() {
 
 // The HV is the apparatus's, whichever scan is shown: the scalar window's steps show here.
 void MainWindow::connectScalarWindow() {
-    connect(others_.scalar, &ScalarWindow::hvTextChanged, hvctrl_, &QLabel::setText);
+    connect(others_.scalar, &ScalarWindow::hvTextChanged, strip_, &ControlStrip::showHvText);
 }
 
 void MainWindow::scalarShow() {

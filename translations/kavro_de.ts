@@ -452,6 +452,97 @@
     </message>
 </context>
 <context>
+    <name>kavro::ControlStrip</name>
+    <message>
+        <source>Dwell time [s] </source>
+        <translation>Verweilzeit [s] </translation>
+    </message>
+    <message>
+        <source>Angular res. [deg]</source>
+        <translation>Winkelaufl. [°]</translation>
+    </message>
+    <message>
+        <source>0.5 deg</source>
+        <translation>0,5°</translation>
+    </message>
+    <message>
+        <source>0.2 deg</source>
+        <translation>0,2°</translation>
+    </message>
+    <message>
+        <source>0.1 deg</source>
+        <translation>0,1°</translation>
+    </message>
+    <message>
+        <source>0.05 deg</source>
+        <translation>0,05°</translation>
+    </message>
+    <message>
+        <source>Experiment Length</source>
+        <translation>Messdauer</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Bereich</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>auto</translation>
+    </message>
+    <message>
+        <source>50 cps</source>
+        <translation>50 cps</translation>
+    </message>
+    <message>
+        <source>100 cps</source>
+        <translation>100 cps</translation>
+    </message>
+    <message>
+        <source>200 cps</source>
+        <translation>200 cps</translation>
+    </message>
+    <message>
+        <source>500 cps</source>
+        <translation>500 cps</translation>
+    </message>
+    <message>
+        <source>1000 cps</source>
+        <translation>1000 cps</translation>
+    </message>
+    <message>
+        <source>2000 cps</source>
+        <translation>2000 cps</translation>
+    </message>
+    <message>
+        <source>5000 cps</source>
+        <translation>5000 cps</translation>
+    </message>
+    <message>
+        <source>10000 cps</source>
+        <translation>10000 cps</translation>
+    </message>
+    <message>
+        <source>20000 cps</source>
+        <translation>20000 cps</translation>
+    </message>
+    <message>
+        <source>50000 cps</source>
+        <translation>50000 cps</translation>
+    </message>
+    <message>
+        <source>Detector HV [V]</source>
+        <translation>Detektor-HV [V]</translation>
+    </message>
+    <message>
+        <source>HV</source>
+        <translation>HV</translation>
+    </message>
+    <message>
+        <source>Turn HV on/off</source>
+        <translation>HV ein/aus</translation>
+    </message>
+</context>
+<context>
     <name>kavro::DiagnosticsWindow</name>
     <message>
         <source>About and diagnostics</source>
@@ -740,122 +831,6 @@
         <translation>Scan %1 wurde geändert. Änderungen speichern?</translation>
     </message>
     <message>
-        <source>Intensity:</source>
-        <translation>Zählrate:</translation>
-    </message>
-    <message>
-        <source>Arm position:</source>
-        <translation>Armwinkel:</translation>
-    </message>
-    <message>
-        <source>X-ray Tube Current:</source>
-        <translation>Röhrenstrom:</translation>
-    </message>
-    <message>
-        <source>Detector HV:</source>
-        <translation>Detektor-HV:</translation>
-    </message>
-    <message>
-        <source>Status:</source>
-        <translation>Zustand:</translation>
-    </message>
-    <message>
-        <source>Data:</source>
-        <translation>Daten:</translation>
-    </message>
-    <message>
-        <source>Opens help system</source>
-        <translation>Öffnet die Hilfe</translation>
-    </message>
-    <message>
-        <source>Dwell time [s] </source>
-        <translation>Verweilzeit [s] </translation>
-    </message>
-    <message>
-        <source>Angular res. [deg]</source>
-        <translation>Winkelaufl. [°]</translation>
-    </message>
-    <message>
-        <source>0.5 deg</source>
-        <translation>0,5°</translation>
-    </message>
-    <message>
-        <source>0.2 deg</source>
-        <translation>0,2°</translation>
-    </message>
-    <message>
-        <source>0.1 deg</source>
-        <translation>0,1°</translation>
-    </message>
-    <message>
-        <source>0.05 deg</source>
-        <translation>0,05°</translation>
-    </message>
-    <message>
-        <source>Experiment Length</source>
-        <translation>Messdauer</translation>
-    </message>
-    <message>
-        <source>Range</source>
-        <translation>Bereich</translation>
-    </message>
-    <message>
-        <source>auto</source>
-        <translation>auto</translation>
-    </message>
-    <message>
-        <source>50 cps</source>
-        <translation>50 cps</translation>
-    </message>
-    <message>
-        <source>100 cps</source>
-        <translation>100 cps</translation>
-    </message>
-    <message>
-        <source>200 cps</source>
-        <translation>200 cps</translation>
-    </message>
-    <message>
-        <source>500 cps</source>
-        <translation>500 cps</translation>
-    </message>
-    <message>
-        <source>1000 cps</source>
-        <translation>1000 cps</translation>
-    </message>
-    <message>
-        <source>2000 cps</source>
-        <translation>2000 cps</translation>
-    </message>
-    <message>
-        <source>5000 cps</source>
-        <translation>5000 cps</translation>
-    </message>
-    <message>
-        <source>10000 cps</source>
-        <translation>10000 cps</translation>
-    </message>
-    <message>
-        <source>20000 cps</source>
-        <translation>20000 cps</translation>
-    </message>
-    <message>
-        <source>50000 cps</source>
-        <translation>50000 cps</translation>
-    </message>
-    <message>
-        <source>Detector HV [V]</source>
-        <translation>Detektor-HV [V]</translation>
-    </message>
-    <message>
-        <source>HV</source>
-        <translation>HV</translation>
-    </message>
-    <message>
-        <source>Turn HV on/off</source>
-        <translation>HV ein/aus</translation>
-    </message>
-    <message>
         <source>Show data under cursor</source>
         <translation>Daten unter dem Mauszeiger zeigen</translation>
     </message>
@@ -874,22 +849,6 @@
     <message>
         <source>Unzoom Z scale</source>
         <translation>Y-Achse zurücksetzen</translation>
-    </message>
-    <message>
-        <source>View record</source>
-        <translation>Messung</translation>
-    </message>
-    <message>
-        <source>Live at 0.5 deg angular res.</source>
-        <translation>Live mit 0,5° Winkelauflösung</translation>
-    </message>
-    <message>
-        <source>Select record to display</source>
-        <translation>Anzuzeigende Messung wählen</translation>
-    </message>
-    <message>
-        <source>Comment</source>
-        <translation>Notiz</translation>
     </message>
     <message>
         <source>Start scaning</source>
@@ -994,14 +953,6 @@
     <message>
         <source>Peaks, wavelengths and energies of the shown scan</source>
         <translation>Peaks, Wellenlängen und Energien des gezeigten Scans</translation>
-    </message>
-    <message>
-        <source>HV is off: the detector counts nothing until HV is on</source>
-        <translation>HV ist aus: der Detektor zählt nichts, bis HV an ist</translation>
-    </message>
-    <message>
-        <source> (safety copy failed)</source>
-        <translation> (Sicherungskopie fehlgeschlagen)</translation>
     </message>
     <message>
         <source>Confirm</source>
@@ -1298,6 +1249,25 @@ strom:</translation>
     </message>
 </context>
 <context>
+    <name>kavro::ScanList</name>
+    <message>
+        <source>View record</source>
+        <translation>Messung</translation>
+    </message>
+    <message>
+        <source>Live at 0.5 deg angular res.</source>
+        <translation>Live mit 0,5° Winkelauflösung</translation>
+    </message>
+    <message>
+        <source>Select record to display</source>
+        <translation>Anzuzeigende Messung wählen</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Notiz</translation>
+    </message>
+</context>
+<context>
     <name>kavro::SetupDialog</name>
     <message>
         <source>Setup</source>
@@ -1401,6 +1371,45 @@ strom:</translation>
     <message>
         <source>Students connected: %1</source>
         <translation>Verbundene Schüler: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::StatusBlock</name>
+    <message>
+        <source>Intensity:</source>
+        <translation>Zählrate:</translation>
+    </message>
+    <message>
+        <source>Arm position:</source>
+        <translation>Armwinkel:</translation>
+    </message>
+    <message>
+        <source>X-ray Tube Current:</source>
+        <translation>Röhrenstrom:</translation>
+    </message>
+    <message>
+        <source>Detector HV:</source>
+        <translation>Detektor-HV:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Zustand:</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Daten:</translation>
+    </message>
+    <message>
+        <source>Opens help system</source>
+        <translation>Öffnet die Hilfe</translation>
+    </message>
+    <message>
+        <source>HV is off: the detector counts nothing until HV is on</source>
+        <translation>HV ist aus: der Detektor zählt nichts, bis HV an ist</translation>
+    </message>
+    <message>
+        <source> (safety copy failed)</source>
+        <translation> (Sicherungskopie fehlgeschlagen)</translation>
     </message>
 </context>
 <context>

@@ -452,6 +452,97 @@
     </message>
 </context>
 <context>
+    <name>kavro::ControlStrip</name>
+    <message>
+        <source>Dwell time [s] </source>
+        <translation>Tiempo/paso [s] </translation>
+    </message>
+    <message>
+        <source>Angular res. [deg]</source>
+        <translation>Resol. ang. [°]</translation>
+    </message>
+    <message>
+        <source>0.5 deg</source>
+        <translation>0,5°</translation>
+    </message>
+    <message>
+        <source>0.2 deg</source>
+        <translation>0,2°</translation>
+    </message>
+    <message>
+        <source>0.1 deg</source>
+        <translation>0,1°</translation>
+    </message>
+    <message>
+        <source>0.05 deg</source>
+        <translation>0,05°</translation>
+    </message>
+    <message>
+        <source>Experiment Length</source>
+        <translation>Duración</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Escala</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>auto</translation>
+    </message>
+    <message>
+        <source>50 cps</source>
+        <translation>50 cps</translation>
+    </message>
+    <message>
+        <source>100 cps</source>
+        <translation>100 cps</translation>
+    </message>
+    <message>
+        <source>200 cps</source>
+        <translation>200 cps</translation>
+    </message>
+    <message>
+        <source>500 cps</source>
+        <translation>500 cps</translation>
+    </message>
+    <message>
+        <source>1000 cps</source>
+        <translation>1000 cps</translation>
+    </message>
+    <message>
+        <source>2000 cps</source>
+        <translation>2000 cps</translation>
+    </message>
+    <message>
+        <source>5000 cps</source>
+        <translation>5000 cps</translation>
+    </message>
+    <message>
+        <source>10000 cps</source>
+        <translation>10000 cps</translation>
+    </message>
+    <message>
+        <source>20000 cps</source>
+        <translation>20000 cps</translation>
+    </message>
+    <message>
+        <source>50000 cps</source>
+        <translation>50000 cps</translation>
+    </message>
+    <message>
+        <source>Detector HV [V]</source>
+        <translation>AT detector [V]</translation>
+    </message>
+    <message>
+        <source>HV</source>
+        <translation>AT</translation>
+    </message>
+    <message>
+        <source>Turn HV on/off</source>
+        <translation>AT encender/apagar</translation>
+    </message>
+</context>
+<context>
     <name>kavro::DiagnosticsWindow</name>
     <message>
         <source>About and diagnostics</source>
@@ -740,122 +831,6 @@
         <translation>El barrido %1 ha cambiado. ¿Guardar los cambios?</translation>
     </message>
     <message>
-        <source>Intensity:</source>
-        <translation>Tasa:</translation>
-    </message>
-    <message>
-        <source>Arm position:</source>
-        <translation>Áng. brazo:</translation>
-    </message>
-    <message>
-        <source>X-ray Tube Current:</source>
-        <translation>Corriente tubo:</translation>
-    </message>
-    <message>
-        <source>Detector HV:</source>
-        <translation>AT detector:</translation>
-    </message>
-    <message>
-        <source>Status:</source>
-        <translation>Estado:</translation>
-    </message>
-    <message>
-        <source>Data:</source>
-        <translation>Datos:</translation>
-    </message>
-    <message>
-        <source>Opens help system</source>
-        <translation>Abre la ayuda</translation>
-    </message>
-    <message>
-        <source>Dwell time [s] </source>
-        <translation>Tiempo/paso [s] </translation>
-    </message>
-    <message>
-        <source>Angular res. [deg]</source>
-        <translation>Resol. ang. [°]</translation>
-    </message>
-    <message>
-        <source>0.5 deg</source>
-        <translation>0,5°</translation>
-    </message>
-    <message>
-        <source>0.2 deg</source>
-        <translation>0,2°</translation>
-    </message>
-    <message>
-        <source>0.1 deg</source>
-        <translation>0,1°</translation>
-    </message>
-    <message>
-        <source>0.05 deg</source>
-        <translation>0,05°</translation>
-    </message>
-    <message>
-        <source>Experiment Length</source>
-        <translation>Duración</translation>
-    </message>
-    <message>
-        <source>Range</source>
-        <translation>Escala</translation>
-    </message>
-    <message>
-        <source>auto</source>
-        <translation>auto</translation>
-    </message>
-    <message>
-        <source>50 cps</source>
-        <translation>50 cps</translation>
-    </message>
-    <message>
-        <source>100 cps</source>
-        <translation>100 cps</translation>
-    </message>
-    <message>
-        <source>200 cps</source>
-        <translation>200 cps</translation>
-    </message>
-    <message>
-        <source>500 cps</source>
-        <translation>500 cps</translation>
-    </message>
-    <message>
-        <source>1000 cps</source>
-        <translation>1000 cps</translation>
-    </message>
-    <message>
-        <source>2000 cps</source>
-        <translation>2000 cps</translation>
-    </message>
-    <message>
-        <source>5000 cps</source>
-        <translation>5000 cps</translation>
-    </message>
-    <message>
-        <source>10000 cps</source>
-        <translation>10000 cps</translation>
-    </message>
-    <message>
-        <source>20000 cps</source>
-        <translation>20000 cps</translation>
-    </message>
-    <message>
-        <source>50000 cps</source>
-        <translation>50000 cps</translation>
-    </message>
-    <message>
-        <source>Detector HV [V]</source>
-        <translation>AT detector [V]</translation>
-    </message>
-    <message>
-        <source>HV</source>
-        <translation>AT</translation>
-    </message>
-    <message>
-        <source>Turn HV on/off</source>
-        <translation>AT encender/apagar</translation>
-    </message>
-    <message>
         <source>Show data under cursor</source>
         <translation>Mostrar los datos bajo el cursor</translation>
     </message>
@@ -874,22 +849,6 @@
     <message>
         <source>Unzoom Z scale</source>
         <translation>Restablecer el eje Y</translation>
-    </message>
-    <message>
-        <source>View record</source>
-        <translation>Medida</translation>
-    </message>
-    <message>
-        <source>Live at 0.5 deg angular res.</source>
-        <translation>En vivo a 0,5° de resolución</translation>
-    </message>
-    <message>
-        <source>Select record to display</source>
-        <translation>Elegir la medida a mostrar</translation>
-    </message>
-    <message>
-        <source>Comment</source>
-        <translation>Nota</translation>
     </message>
     <message>
         <source>Start scaning</source>
@@ -994,14 +953,6 @@
     <message>
         <source>Peaks, wavelengths and energies of the shown scan</source>
         <translation>Picos, longitudes de onda y energías del barrido mostrado</translation>
-    </message>
-    <message>
-        <source>HV is off: the detector counts nothing until HV is on</source>
-        <translation>AT apagada: el detector no cuenta nada hasta encender la AT</translation>
-    </message>
-    <message>
-        <source> (safety copy failed)</source>
-        <translation> (copia de seguridad fallida)</translation>
     </message>
     <message>
         <source>Confirm</source>
@@ -1299,6 +1250,25 @@ del tubo:</translation>
     </message>
 </context>
 <context>
+    <name>kavro::ScanList</name>
+    <message>
+        <source>View record</source>
+        <translation>Medida</translation>
+    </message>
+    <message>
+        <source>Live at 0.5 deg angular res.</source>
+        <translation>En vivo a 0,5° de resolución</translation>
+    </message>
+    <message>
+        <source>Select record to display</source>
+        <translation>Elegir la medida a mostrar</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Nota</translation>
+    </message>
+</context>
+<context>
     <name>kavro::SetupDialog</name>
     <message>
         <source>Setup</source>
@@ -1402,6 +1372,45 @@ del tubo:</translation>
     <message>
         <source>Students connected: %1</source>
         <translation>Alumnos conectados: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::StatusBlock</name>
+    <message>
+        <source>Intensity:</source>
+        <translation>Tasa:</translation>
+    </message>
+    <message>
+        <source>Arm position:</source>
+        <translation>Áng. brazo:</translation>
+    </message>
+    <message>
+        <source>X-ray Tube Current:</source>
+        <translation>Corriente tubo:</translation>
+    </message>
+    <message>
+        <source>Detector HV:</source>
+        <translation>AT detector:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Estado:</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Datos:</translation>
+    </message>
+    <message>
+        <source>Opens help system</source>
+        <translation>Abre la ayuda</translation>
+    </message>
+    <message>
+        <source>HV is off: the detector counts nothing until HV is on</source>
+        <translation>AT apagada: el detector no cuenta nada hasta encender la AT</translation>
+    </message>
+    <message>
+        <source> (safety copy failed)</source>
+        <translation> (copia de seguridad fallida)</translation>
     </message>
 </context>
 <context>

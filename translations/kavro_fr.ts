@@ -452,6 +452,97 @@
     </message>
 </context>
 <context>
+    <name>kavro::ControlStrip</name>
+    <message>
+        <source>Dwell time [s] </source>
+        <translation>Temps/pas [s] </translation>
+    </message>
+    <message>
+        <source>Angular res. [deg]</source>
+        <translation>Résol. ang. [°]</translation>
+    </message>
+    <message>
+        <source>0.5 deg</source>
+        <translation>0,5°</translation>
+    </message>
+    <message>
+        <source>0.2 deg</source>
+        <translation>0,2°</translation>
+    </message>
+    <message>
+        <source>0.1 deg</source>
+        <translation>0,1°</translation>
+    </message>
+    <message>
+        <source>0.05 deg</source>
+        <translation>0,05°</translation>
+    </message>
+    <message>
+        <source>Experiment Length</source>
+        <translation>Durée mesure</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Échelle</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>auto</translation>
+    </message>
+    <message>
+        <source>50 cps</source>
+        <translation>50 cps</translation>
+    </message>
+    <message>
+        <source>100 cps</source>
+        <translation>100 cps</translation>
+    </message>
+    <message>
+        <source>200 cps</source>
+        <translation>200 cps</translation>
+    </message>
+    <message>
+        <source>500 cps</source>
+        <translation>500 cps</translation>
+    </message>
+    <message>
+        <source>1000 cps</source>
+        <translation>1000 cps</translation>
+    </message>
+    <message>
+        <source>2000 cps</source>
+        <translation>2000 cps</translation>
+    </message>
+    <message>
+        <source>5000 cps</source>
+        <translation>5000 cps</translation>
+    </message>
+    <message>
+        <source>10000 cps</source>
+        <translation>10000 cps</translation>
+    </message>
+    <message>
+        <source>20000 cps</source>
+        <translation>20000 cps</translation>
+    </message>
+    <message>
+        <source>50000 cps</source>
+        <translation>50000 cps</translation>
+    </message>
+    <message>
+        <source>Detector HV [V]</source>
+        <translation>HT détecteur [V]</translation>
+    </message>
+    <message>
+        <source>HV</source>
+        <translation>HT</translation>
+    </message>
+    <message>
+        <source>Turn HV on/off</source>
+        <translation>HT marche/arrêt</translation>
+    </message>
+</context>
+<context>
     <name>kavro::DiagnosticsWindow</name>
     <message>
         <source>About and diagnostics</source>
@@ -740,122 +831,6 @@
         <translation>Balayage %1 modifié. Enregistrer les modifications ?</translation>
     </message>
     <message>
-        <source>Intensity:</source>
-        <translation>Taux :</translation>
-    </message>
-    <message>
-        <source>Arm position:</source>
-        <translation>Angle bras :</translation>
-    </message>
-    <message>
-        <source>X-ray Tube Current:</source>
-        <translation>Courant tube :</translation>
-    </message>
-    <message>
-        <source>Detector HV:</source>
-        <translation>HT détect. :</translation>
-    </message>
-    <message>
-        <source>Status:</source>
-        <translation>État :</translation>
-    </message>
-    <message>
-        <source>Data:</source>
-        <translation>Point :</translation>
-    </message>
-    <message>
-        <source>Opens help system</source>
-        <translation>Ouvre l’aide</translation>
-    </message>
-    <message>
-        <source>Dwell time [s] </source>
-        <translation>Temps/pas [s] </translation>
-    </message>
-    <message>
-        <source>Angular res. [deg]</source>
-        <translation>Résol. ang. [°]</translation>
-    </message>
-    <message>
-        <source>0.5 deg</source>
-        <translation>0,5°</translation>
-    </message>
-    <message>
-        <source>0.2 deg</source>
-        <translation>0,2°</translation>
-    </message>
-    <message>
-        <source>0.1 deg</source>
-        <translation>0,1°</translation>
-    </message>
-    <message>
-        <source>0.05 deg</source>
-        <translation>0,05°</translation>
-    </message>
-    <message>
-        <source>Experiment Length</source>
-        <translation>Durée mesure</translation>
-    </message>
-    <message>
-        <source>Range</source>
-        <translation>Échelle</translation>
-    </message>
-    <message>
-        <source>auto</source>
-        <translation>auto</translation>
-    </message>
-    <message>
-        <source>50 cps</source>
-        <translation>50 cps</translation>
-    </message>
-    <message>
-        <source>100 cps</source>
-        <translation>100 cps</translation>
-    </message>
-    <message>
-        <source>200 cps</source>
-        <translation>200 cps</translation>
-    </message>
-    <message>
-        <source>500 cps</source>
-        <translation>500 cps</translation>
-    </message>
-    <message>
-        <source>1000 cps</source>
-        <translation>1000 cps</translation>
-    </message>
-    <message>
-        <source>2000 cps</source>
-        <translation>2000 cps</translation>
-    </message>
-    <message>
-        <source>5000 cps</source>
-        <translation>5000 cps</translation>
-    </message>
-    <message>
-        <source>10000 cps</source>
-        <translation>10000 cps</translation>
-    </message>
-    <message>
-        <source>20000 cps</source>
-        <translation>20000 cps</translation>
-    </message>
-    <message>
-        <source>50000 cps</source>
-        <translation>50000 cps</translation>
-    </message>
-    <message>
-        <source>Detector HV [V]</source>
-        <translation>HT détecteur [V]</translation>
-    </message>
-    <message>
-        <source>HV</source>
-        <translation>HT</translation>
-    </message>
-    <message>
-        <source>Turn HV on/off</source>
-        <translation>HT marche/arrêt</translation>
-    </message>
-    <message>
         <source>Show data under cursor</source>
         <translation>Afficher les données sous le curseur</translation>
     </message>
@@ -874,22 +849,6 @@
     <message>
         <source>Unzoom Z scale</source>
         <translation>Rétablir l’axe Y</translation>
-    </message>
-    <message>
-        <source>View record</source>
-        <translation>Mesure</translation>
-    </message>
-    <message>
-        <source>Live at 0.5 deg angular res.</source>
-        <translation>Direct à 0,5° de résolution</translation>
-    </message>
-    <message>
-        <source>Select record to display</source>
-        <translation>Choisir la mesure à afficher</translation>
-    </message>
-    <message>
-        <source>Comment</source>
-        <translation>Note</translation>
     </message>
     <message>
         <source>Start scaning</source>
@@ -994,14 +953,6 @@
     <message>
         <source>Peaks, wavelengths and energies of the shown scan</source>
         <translation>Pics, longueurs d’onde et énergies du balayage affiché</translation>
-    </message>
-    <message>
-        <source>HV is off: the detector counts nothing until HV is on</source>
-        <translation>HT coupée : le détecteur ne compte rien tant que la HT est coupée</translation>
-    </message>
-    <message>
-        <source> (safety copy failed)</source>
-        <translation> (copie de sécurité échouée)</translation>
     </message>
     <message>
         <source>Confirm</source>
@@ -1299,6 +1250,25 @@ tube :</translation>
     </message>
 </context>
 <context>
+    <name>kavro::ScanList</name>
+    <message>
+        <source>View record</source>
+        <translation>Mesure</translation>
+    </message>
+    <message>
+        <source>Live at 0.5 deg angular res.</source>
+        <translation>Direct à 0,5° de résolution</translation>
+    </message>
+    <message>
+        <source>Select record to display</source>
+        <translation>Choisir la mesure à afficher</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Note</translation>
+    </message>
+</context>
+<context>
     <name>kavro::SetupDialog</name>
     <message>
         <source>Setup</source>
@@ -1402,6 +1372,45 @@ tube :</translation>
     <message>
         <source>Students connected: %1</source>
         <translation>Élèves connectés : %1</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::StatusBlock</name>
+    <message>
+        <source>Intensity:</source>
+        <translation>Taux :</translation>
+    </message>
+    <message>
+        <source>Arm position:</source>
+        <translation>Angle bras :</translation>
+    </message>
+    <message>
+        <source>X-ray Tube Current:</source>
+        <translation>Courant tube :</translation>
+    </message>
+    <message>
+        <source>Detector HV:</source>
+        <translation>HT détect. :</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>État :</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Point :</translation>
+    </message>
+    <message>
+        <source>Opens help system</source>
+        <translation>Ouvre l’aide</translation>
+    </message>
+    <message>
+        <source>HV is off: the detector counts nothing until HV is on</source>
+        <translation>HT coupée : le détecteur ne compte rien tant que la HT est coupée</translation>
+    </message>
+    <message>
+        <source> (safety copy failed)</source>
+        <translation> (copie de sécurité échouée)</translation>
     </message>
 </context>
 <context>
