@@ -3,12 +3,12 @@
 #include "gui/Dialogs.h"
 #include "gui/EvaluationWindow.h"
 #include "gui/Presentation.h"
+#include "gui/widgets/NumberField.h"
 #include "plot/ShownText.h"
 #include "scan/ScanConditions.h"
 #include "scan/trecdata.h"
 #include "setup/RtgSettings.h"
 
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -26,7 +26,7 @@ QWidget* EvaluationWindow::buildClassroom() {
     heading_->setObjectName("worksheetHeading");
     heading_->setPlaceholderText(tr("School, class, teacher"));
     heading_->setToolTip(tr("The first line of the printed worksheet"));
-    presentationScale_ = new QDoubleSpinBox;
+    presentationScale_ = new NumberField(decimalSeparator_);
     presentationScale_->setObjectName("presentationScale");
     presentationScale_->setToolTip(tr("How much larger fonts and lines are in the presentation"));
     presentationScale_->setRange(1.0, 4.0);

@@ -4,13 +4,13 @@
 #include "core/NumberText.h"
 #include "gui/Dialogs.h"
 #include "gui/Presentation.h"
+#include "gui/widgets/NumberField.h"
 #include "plot/ShownText.h"
 #include "scan/trecdata.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -205,7 +205,8 @@ void EvaluationWindow::buildControls() {
         crystal_->addItem(QString("%1 %2").arg(fromView(c.name), fromView(c.planes)), c.spacingPm);
     crystal_->addItem(tr("Typed spacing"), 0.0);
 
-    spacing_ = named<QDoubleSpinBox>("spacing", tr("Plane spacing d of the crystal in pm"));
+    spacing_ = named<NumberField>("spacing", tr("Plane spacing d of the crystal in pm"),
+                                  decimalSeparator_);
     spacing_->setDecimals(2);
     spacing_->setRange(10.0, 5000.0);
     spacing_->setSuffix(" pm");

@@ -4,6 +4,7 @@
 #include "control/OperatorPort.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
+#include "gui/BeamControls.h"
 #include "gui/ControlStrip.h"
 #include "gui/ControlThread.h"
 #include "gui/ExportProgress.h"
@@ -32,7 +33,7 @@ namespace kavro {
 namespace {
 constexpr int bottomBarHeight = 37;
 constexpr int panel1Left = 8;
-constexpr int panel1Top = 52;
+constexpr int panel1Top = BeamControls::rowTop + 24; // under the status block's three lines
 const QColor plotGreen(0, 63, 0);
 
 } // namespace
@@ -51,6 +52,7 @@ MainWindow::MainWindow(const ThreadSetup& thread, ProfileFile& settings, Dialogs
     panel2_ = new QWidget(this);
     panel2_->setObjectName("Panel2");
     status_ = new StatusBlock(panel3_, this);
+    beam_ = new BeamControls(panel3_, decimalSeparator_, this);
     panel1_ = new QFrame(panel3_);
     panel1_->setObjectName("Panel1");
     panel1_->setAutoFillBackground(true);
@@ -105,8 +107,9 @@ OperatorPort& MainWindow::port() {
 void MainWindow::attach(const OtherWindows& others) {
     others_ = others;
     connectScalarWindow();
+    // Files keep the system's convention whatever the windows' language.
     files_ = std::make_unique<ScanFileDialogs>(this, dialogs_, *others.exportProgress,
-                                               decimalSeparator_);
+                                               localeDecimalSeparator());
 }
 
 void MainWindow::buildPlotButtons() {
@@ -161,7 +164,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::panel3Resize() {
     const int w = panel3_->width();
     const int h = panel3_->height();
-    panel1_->resize(w - 2 * panel1_->x(), h - 121);
+    panel1_->resize(w - 2 * panel1_->x(), h - panel1Top - 69);
     panel1Resize();
     const std::pair<SpeedButton*, SpeedButton*> columns[] = {
         {zoomx_, unzoomx_}, {zoomy_, unzoomy_}, {pointto_, linebtn_}};

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace kavro {
 
+class BeamControls;
 class ControlStrip;
 class ControlThread;
 class Dialogs;
@@ -169,6 +170,9 @@ private:
     bool confirmErasingLive();
     // the operator controls (MainWindowControls.cpp)
     int hvCeilingVolts();
+    void connectBeam();
+    // A radiator in the beam hides the tube's lines from the crystal: said before a scan.
+    bool confirmRadiatorInBeam();
     void recClick();
     void armStep(int direction);
     void armContinuousPress(SpeedButton* button, int direction);
@@ -208,6 +212,7 @@ private:
     QString scanStateText_; // the state table's text, shown unless HV is off in a scan
 
     StatusBlock* status_ = nullptr;
+    BeamControls* beam_ = nullptr;
     ControlStrip* strip_ = nullptr;
     ScanList* scans_ = nullptr;
     PlotPanel* plot_ = nullptr;

@@ -2,7 +2,9 @@
 // buttons that open other windows.
 #include "control/OperatorPort.h"
 #include "control/ScanState.h"
+#include "gui/BeamControls.h"
 #include "gui/ControlStrip.h"
+#include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
 #include "gui/MoveArmDialog.h"
 #include "gui/ScanList.h"
@@ -53,6 +55,7 @@ void MainWindow::connectHandlers() {
         port().postHv(std::uint8_t(volts / 4));
     });
     connect(strip_, &ControlStrip::hvSwitched, this, [this](bool on) { port().postHvSwitch(on); });
+    connectBeam();
     connect(speaker_, &SpeedButton::clicked, this,
             [this] { port().postSpeaker(speaker_->isChecked()); });
     connect(rec_, &SpeedButton::clicked, this, &MainWindow::recClick);
@@ -94,12 +97,34 @@ void MainWindow::lowerHvTo(int volts) {
     port().postHv(std::uint8_t(volts / 4));
 }
 
+void MainWindow::connectBeam() {
+    connect(beam_, &BeamControls::filterChosen, this,
+            [this](std::uint8_t index) { port().postFilter(index); });
+    connect(beam_, &BeamControls::thicknessChosen, this,
+            [this](double mm) { port().postFilterThickness(mm); });
+    connect(beam_, &BeamControls::radiatorChosen, this,
+            [this](std::uint8_t index) { port().postRadiator(index); });
+}
+
+bool MainWindow::confirmRadiatorInBeam() {
+    const QString radiator = beam_->radiatorInBeam();
+    if (radiator.isEmpty())
+        return true;
+    return dialogs_.question(this, tr("Warning"),
+                             tr("The radiator %1 is in the beam: the crystal sees its "
+                                "fluorescence, not the tube")
+                                     .arg(radiator) +
+                                 "\n\n" + tr("Start the scan all the same?"),
+                             QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) == QMessageBox::Yes;
+}
+
 void MainWindow::recClick() {
     if (rec_->tag() != 0) {
         rec_->setChecked(true);
         return;
     }
-    if (!confirmErasingLive()) {
+    if ((rec_->isChecked() && !confirmRadiatorInBeam()) || !confirmErasingLive()) {
         strip_->setDwellEnabled(true);
         rec_->setChecked(false);
         return;

@@ -3,10 +3,12 @@
 #include "control/ControlTables.h"
 #include "control/ScanState.h"
 #include "control/TRS.h"
+#include "gui/BeamControls.h"
 #include "gui/ControlStrip.h"
 #include "gui/InitialisingWindow.h"
 #include "gui/MainWindow.h"
 #include "gui/MoveArmDialog.h"
+#include "gui/ScalarWindow.h"
 #include "gui/ScanList.h"
 #include "gui/SetupDialog.h"
 #include "gui/StatusBlock.h"
@@ -56,6 +58,7 @@ void MainWindow::refreshStatus(TRS& trs) {
 
 void MainWindow::applyEnablement(const Enablement& enablement, bool operatorGroup) {
     strip_->setRecordSettingsEnabled(enablement.recordSettings);
+    beam_->setEnabled(enablement.scalarSettings);
     smode_->setEnabled(enablement.scalarSettings);
     scalarEnablement(enablement);
     if (!operatorGroup)
@@ -125,6 +128,7 @@ void MainWindow::rebuildLiveRecord(TRS& trs) {
     trs.rebuildLiveRecord();
     liveRecord_ = trs.liveRecord.get();
     scans_->setLive(liveRecord_);
+    beam_->show(trs.settingsImage);
     showRecord(liveRecord_);
     if (scans_->current() != 0)
         return;
@@ -152,6 +156,7 @@ void MainWindow::showStoredSettings(TRS& trs) {
     strip_->showDwellTenths(image.dwell);
     strip_->showHvVolts(image.hvSetting * 4);
     strip_->setHvDown(false);
+    beam_->show(image);
     scalarStoredSettings(trs);
     others_.setup->showStoredLimit(image.hvLimit * 4, image.hvLimitOn != 0);
     storedSettingsShown_ = true;
@@ -159,6 +164,11 @@ void MainWindow::showStoredSettings(TRS& trs) {
 }
 
 void MainWindow::showSettingChange(TRS& trs) {
+    beam_->show(trs.settingsImage);
+    // A choice made here shows in the scalar window too; while that window is open (modal),
+    // every choice is its own and already shown there.
+    if (!others_.scalar->isVisible())
+        scalarLiveSettings(trs);
     if (shownRecord_ && shownRecord_ == liveRecord_)
         plotRepaintHeader();
     scans_->setLiveText(text(trs.liveEntryText()));

@@ -9,6 +9,7 @@
 #include "gui/Dialogs.h"
 #include "gui/ScalarChart.h"
 #include "gui/WaitingWindow.h"
+#include "gui/widgets/NumberField.h"
 #include "gui/widgets/SpeedButton.h"
 #include "gui/widgets/SpinButton.h"
 #include "link/SettingsImage.h"
@@ -159,7 +160,7 @@ QPushButton* button(const QString& name, const QString& caption, const QString& 
 } // namespace
 
 ScalarWindow::ScalarWindow(QWidget* parent, OperatorPort& port, Dialogs& dialogs)
-    : QDialog(parent), port_(port), dialogs_(dialogs), decimalSeparator_(localeDecimalSeparator()) {
+    : QDialog(parent), port_(port), dialogs_(dialogs), decimalSeparator_(shownDecimalSeparator()) {
     setObjectName("TForm13");
     setWindowTitle(tr("KAVRO DRIVER SCALAR MODE"));
     resize(800, 495);
@@ -386,15 +387,16 @@ void ScalarWindow::stepHv(int tag, bool up) {
 }
 
 bool ScalarWindow::eventFilter(QObject* watched, QEvent* event) {
-    // A context menu of the edit takes the focus only for a moment.
+    // A context menu of the edit, or the message about it, takes the focus only for a moment.
     if (watched == ft_ && event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
         filterThicknessEntered();
     return QDialog::eventFilter(watched, event);
 }
 
 std::optional<double> ScalarWindow::filterThickness() const {
-    return parseNumber(ft_->text().toStdString(), decimalSeparator_);
+    return NumberRule(decimalSeparator_).read(ft_->text());
 }
 
 void ScalarWindow::filterThicknessEntered() {
@@ -405,6 +407,7 @@ void ScalarWindow::filterThicknessEntered() {
     if (!mm) {
         ft_->setFocus();
         dialogs_.beep();
+        showRefusal(ft_, NumberRule(decimalSeparator_).problem(ft_->text()));
         return;
     }
     port_.postFilterThickness(*mm);
@@ -417,10 +420,10 @@ void ScalarWindow::acquire() {
     // Without the apparatus nothing would ever close the waiting window.
     if (!port_.view().connected)
         return;
-    // The row records ft as typed, so it must read as the number the thread has. Leaving
-    // ft for this button has already beeped.
+    // The row records ft as typed, so it must read as the number the thread has.
     if (!filterThickness()) {
         ft_->setFocus();
+        dialogs_.error(this, NumberRule(decimalSeparator_).problem(ft_->text()));
         return;
     }
     port_.postScalarCount();

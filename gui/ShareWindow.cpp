@@ -2,11 +2,11 @@
 
 #include "gui/EvaluationWindow.h"
 #include "gui/QrCode.h"
+#include "gui/widgets/NumberField.h"
 #include "scan/ScanFile.h"
 #include "share/ShareServer.h"
 
 #include <QCloseEvent>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -57,7 +57,7 @@ ShareWindow::ShareWindow(QWidget* parent, ShareSources sources)
     presentation_->setObjectName("presentation");
     presentation_->setCheckable(true);
     presentation_->setToolTip(tr("Full screen, scaled for the projector (Esc leaves it)"));
-    scale_ = new QDoubleSpinBox(this);
+    scale_ = new NumberField(sources_.decimalSeparator, this);
     scale_->setObjectName("scale");
     scale_->setRange(1.0, 4.0);
     scale_->setSingleStep(0.25);

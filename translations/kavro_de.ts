@@ -233,7 +233,7 @@
     </message>
     <message>
         <source>Cut</source>
-        <translation>Schnitt</translation>
+        <translation>am Rand</translation>
     </message>
     <message>
         <source> not set (rtg.ini [Support] phone)</source>
@@ -416,6 +416,14 @@
         <source>RANGE</source>
         <translation>BEREICH</translation>
     </message>
+    <message>
+        <source>FILTER</source>
+        <translation>FILTER</translation>
+    </message>
+    <message>
+        <source>RADIATOR</source>
+        <translation>STRAHLER</translation>
+    </message>
 </context>
 <context>
     <name>ScanFileDialogs</name>
@@ -449,6 +457,29 @@
     <message>
         <source>Names:</source>
         <translation>Namen:</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::BeamControls</name>
+    <message>
+        <source>Filter:</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>The filter in the beam, recorded with every scan</source>
+        <translation>Der Filter im Strahl, mit jedem Scan gespeichert</translation>
+    </message>
+    <message>
+        <source>The filter&apos;s thickness</source>
+        <translation>Die Filterdicke</translation>
+    </message>
+    <message>
+        <source>Radiator:</source>
+        <translation>Strahler:</translation>
+    </message>
+    <message>
+        <source>The rotary radiator: in an angle scan the crystal sees its fluorescence</source>
+        <translation>Der Drehstrahler: im Winkelscan sieht der Kristall seine Fluoreszenz</translation>
     </message>
 </context>
 <context>
@@ -962,6 +993,14 @@
         <source>The last scan of %1 was not saved. Open it?</source>
         <translation>Der letzte Scan vom %1 wurde nicht gespeichert. Öffnen?</translation>
     </message>
+    <message>
+        <source>The radiator %1 is in the beam: the crystal sees its fluorescence, not the tube</source>
+        <translation>Der Strahler %1 steht im Strahl: der Kristall sieht seine Fluoreszenz, nicht die Röhre</translation>
+    </message>
+    <message>
+        <source>Start the scan all the same?</source>
+        <translation>Den Scan trotzdem starten?</translation>
+    </message>
 </context>
 <context>
     <name>kavro::MoveArmDialog</name>
@@ -984,6 +1023,21 @@
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::NumberRule</name>
+    <message>
+        <source>&quot;%1&quot; could be read two ways. Type the number without a thousands&apos; separator and with &quot;%2&quot; as the decimal separator, for example %3.</source>
+        <translation>„%1“ lässt sich auf zwei Arten lesen. Geben Sie die Zahl ohne Tausendertrennzeichen und mit „%2“ als Dezimaltrennzeichen ein, zum Beispiel %3.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number. Type digits with &quot;%2&quot; as the decimal separator, for example %3.</source>
+        <translation>„%1“ ist keine Zahl. Geben Sie Ziffern mit „%2“ als Dezimaltrennzeichen ein, zum Beispiel %3.</translation>
+    </message>
+    <message>
+        <source>Type a number from %1 to %2.</source>
+        <translation>Geben Sie eine Zahl von %1 bis %2 ein.</translation>
     </message>
 </context>
 <context>
@@ -1311,15 +1365,15 @@ strom:</translation>
     </message>
     <message>
         <source>Automatic coarse arm caibration</source>
-        <translation>Automatische grobe Armkalibrierung</translation>
+        <translation>Automatische grobe Winkelkalibrierung</translation>
     </message>
     <message>
         <source>Execute coarse arm calibration before each ful scan</source>
-        <translation>Vor jedem vollen Scan den Arm grob kalibrieren</translation>
+        <translation>Vor jedem vollen Scan die grobe Winkelkalibrierung ausführen</translation>
     </message>
     <message>
         <source>Warn on new experiment erases old one</source>
-        <translation>Vor dem Löschen eines Versuchs warnen</translation>
+        <translation>Vor dem Löschen einer Messung warnen</translation>
     </message>
     <message>
         <source>Close</source>

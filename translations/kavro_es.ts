@@ -416,6 +416,14 @@
         <source>RANGE</source>
         <translation>RANGO</translation>
     </message>
+    <message>
+        <source>FILTER</source>
+        <translation>FILTRO</translation>
+    </message>
+    <message>
+        <source>RADIATOR</source>
+        <translation>RADIADOR</translation>
+    </message>
 </context>
 <context>
     <name>ScanFileDialogs</name>
@@ -449,6 +457,29 @@
     <message>
         <source>Names:</source>
         <translation>Nombres:</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::BeamControls</name>
+    <message>
+        <source>Filter:</source>
+        <translation>Filtro:</translation>
+    </message>
+    <message>
+        <source>The filter in the beam, recorded with every scan</source>
+        <translation>El filtro en el haz, guardado con cada barrido</translation>
+    </message>
+    <message>
+        <source>The filter&apos;s thickness</source>
+        <translation>El espesor del filtro</translation>
+    </message>
+    <message>
+        <source>Radiator:</source>
+        <translation>Radiador:</translation>
+    </message>
+    <message>
+        <source>The rotary radiator: in an angle scan the crystal sees its fluorescence</source>
+        <translation>El radiador giratorio: en un barrido angular el cristal ve su fluorescencia</translation>
     </message>
 </context>
 <context>
@@ -962,6 +993,14 @@
         <source>The last scan of %1 was not saved. Open it?</source>
         <translation>El último barrido del %1 no se guardó. ¿Abrirlo?</translation>
     </message>
+    <message>
+        <source>The radiator %1 is in the beam: the crystal sees its fluorescence, not the tube</source>
+        <translation>El radiador %1 está en el haz: el cristal ve su fluorescencia, no el tubo</translation>
+    </message>
+    <message>
+        <source>Start the scan all the same?</source>
+        <translation>¿Iniciar el barrido de todos modos?</translation>
+    </message>
 </context>
 <context>
     <name>kavro::MoveArmDialog</name>
@@ -984,6 +1023,21 @@
     <message>
         <source>Close</source>
         <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::NumberRule</name>
+    <message>
+        <source>&quot;%1&quot; could be read two ways. Type the number without a thousands&apos; separator and with &quot;%2&quot; as the decimal separator, for example %3.</source>
+        <translation>«%1» se puede leer de dos maneras. Escriba el número sin separador de miles y con «%2» como separador decimal, por ejemplo %3.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number. Type digits with &quot;%2&quot; as the decimal separator, for example %3.</source>
+        <translation>«%1» no es un número. Escriba cifras con «%2» como separador decimal, por ejemplo %3.</translation>
+    </message>
+    <message>
+        <source>Type a number from %1 to %2.</source>
+        <translation>Escriba un número de %1 a %2.</translation>
     </message>
 </context>
 <context>

@@ -416,6 +416,14 @@
         <source>RANGE</source>
         <translation>PLAGE</translation>
     </message>
+    <message>
+        <source>FILTER</source>
+        <translation>FILTRE</translation>
+    </message>
+    <message>
+        <source>RADIATOR</source>
+        <translation>RADIATEUR</translation>
+    </message>
 </context>
 <context>
     <name>ScanFileDialogs</name>
@@ -449,6 +457,29 @@
     <message>
         <source>Names:</source>
         <translation>Noms :</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::BeamControls</name>
+    <message>
+        <source>Filter:</source>
+        <translation>Filtre :</translation>
+    </message>
+    <message>
+        <source>The filter in the beam, recorded with every scan</source>
+        <translation>Le filtre dans le faisceau, enregistré avec chaque balayage</translation>
+    </message>
+    <message>
+        <source>The filter&apos;s thickness</source>
+        <translation>L’épaisseur du filtre</translation>
+    </message>
+    <message>
+        <source>Radiator:</source>
+        <translation>Radiateur :</translation>
+    </message>
+    <message>
+        <source>The rotary radiator: in an angle scan the crystal sees its fluorescence</source>
+        <translation>Le radiateur rotatif : dans un balayage angulaire, le cristal voit sa fluorescence</translation>
     </message>
 </context>
 <context>
@@ -962,6 +993,14 @@
         <source>The last scan of %1 was not saved. Open it?</source>
         <translation>Le dernier balayage du %1 n&apos;a pas été enregistré. L&apos;ouvrir ?</translation>
     </message>
+    <message>
+        <source>The radiator %1 is in the beam: the crystal sees its fluorescence, not the tube</source>
+        <translation>Le radiateur %1 est dans le faisceau : le cristal voit sa fluorescence, pas le tube</translation>
+    </message>
+    <message>
+        <source>Start the scan all the same?</source>
+        <translation>Lancer le balayage quand même ?</translation>
+    </message>
 </context>
 <context>
     <name>kavro::MoveArmDialog</name>
@@ -984,6 +1023,21 @@
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::NumberRule</name>
+    <message>
+        <source>&quot;%1&quot; could be read two ways. Type the number without a thousands&apos; separator and with &quot;%2&quot; as the decimal separator, for example %3.</source>
+        <translation>« %1 » peut se lire de deux façons. Saisissez le nombre sans séparateur de milliers et avec « %2 » comme séparateur décimal, par exemple %3.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number. Type digits with &quot;%2&quot; as the decimal separator, for example %3.</source>
+        <translation>« %1 » n’est pas un nombre. Saisissez des chiffres avec « %2 » comme séparateur décimal, par exemple %3.</translation>
+    </message>
+    <message>
+        <source>Type a number from %1 to %2.</source>
+        <translation>Saisissez un nombre de %1 à %2.</translation>
     </message>
 </context>
 <context>

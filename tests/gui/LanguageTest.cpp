@@ -87,19 +87,8 @@ TEST(ShownText, EnglishIsTheLayersOwnText) {
     EXPECT_EQ(shownText("Repositioning to 12.50 deg"), "Repositioning to 12.50 deg");
 }
 
-// GuiTest's program with more on its command line ("--language", "de").
 class LanguageTest : public GuiTest {
 protected:
-    void start() {
-        auto fake = std::make_unique<FakeDialogs>();
-        dialogs = fake.get();
-        program = std::make_unique<Program>(QStringList{"kavro", "--simulate", "--settings",
-                                                        QString::fromStdString(settingsFile())} +
-                                                extraArguments,
-                                            std::move(fake));
-    }
-    QStringList extraArguments;
-
     QString caption(const QString& window, const QString& control) {
         return this->window(window)->findChild<QAbstractButton*>(control)->text();
     }
