@@ -164,6 +164,7 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
     others.scalar = new ScalarWindow(main_, port, *dialogs_);
     others.waiting = new WaitingWindow(main_, port);
     others.scalar->setWaitingWindow(*others.waiting);
+    others.scalar->setErasingWarning([this] { return setup_->warnsBeforeErasing(); });
     others.supportNotice =
         new SupportNotice(main_, QString::fromStdString(readSupportEmail(*settings_)),
                           shownText(readSupportPhone(*settings_)));

@@ -226,6 +226,8 @@ QWidget* ScalarWindow::buildButtons() {
     auto* deleteRow = button("BitBtn1", tr("Delete row"), tr("Delete one data row"), panel);
     auto* deleteAll = button("BitBtn3", tr("Delete all"), tr("Delete all data rows"), panel);
     auto* save = button("BitBtn4", tr("Save"), tr("Saves data to a file"), panel);
+    undo_ = button("undoDelete", tr("Undo delete"), tr("Bring back the rows deleted last"), panel);
+    undo_->setEnabled(false);
     auto* print = new SpeedButton("SpeedButton2", panel);
     print->setText(tr("Print chart"));
     print->setToolTip(tr("Print the chart"));
@@ -259,9 +261,11 @@ QWidget* ScalarWindow::buildButtons() {
     grid->addWidget(print, 2, 1);
     grid->addWidget(mode_, 3, 0, 1, 2);
     grid->addWidget(lc_, 4, 0, 1, 2);
+    grid->addWidget(undo_, 5, 0, 1, 2);
     connect(acquire, &QPushButton::clicked, this, &ScalarWindow::acquire);
     connect(deleteRow, &QPushButton::clicked, this, &ScalarWindow::deleteRow);
     connect(deleteAll, &QPushButton::clicked, this, &ScalarWindow::deleteAll);
+    connect(undo_, &QPushButton::clicked, this, &ScalarWindow::undoDeletion);
     connect(save, &QPushButton::clicked, this, [this] { this->save(); });
     connect(print, &SpeedButton::clicked, this, &ScalarWindow::printChart);
     return panel;
@@ -447,6 +451,8 @@ void ScalarWindow::appendResultRow(TRS& trs) {
     const ScalarTable::Row& row =
         table_.appendResult(conditions, trs.scalarRate, decimalSeparator_);
     unsavedRows_ = true;
+    beforeDeletion_.reset(); // its undo would take the new row with it
+    undo_->setEnabled(false);
     showTable();
     plotRow(row);
     res_->selectRow(res_->rowCount() - 1);
@@ -461,8 +467,9 @@ void ScalarWindow::abortScalarWait() {
 
 void ScalarWindow::deleteRow() {
     const int r = res_->currentRow();
-    if (r < 2)
+    if (r < 2 || table_.empty())
         return;
+    keepForUndo();
     table_.deleteRow(std::size_t(r));
     unsavedRows_ = unsavedRows_ && !table_.empty();
     showTable();
@@ -470,8 +477,32 @@ void ScalarWindow::deleteRow() {
 }
 
 void ScalarWindow::deleteAll() {
+    if (table_.empty())
+        return;
+    if (unsavedRows_ && warnsBeforeErasing_() &&
+        dialogs_.question(this, tr("Warning"),
+                          tr("The measurements are not saved. Delete all rows all the same?"),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    keepForUndo();
     table_.clear();
     unsavedRows_ = false;
+    showTable();
+    replotTable();
+}
+
+void ScalarWindow::keepForUndo() {
+    beforeDeletion_ = Deleted{table_, unsavedRows_};
+    undo_->setEnabled(true);
+}
+
+void ScalarWindow::undoDeletion() {
+    if (!beforeDeletion_)
+        return;
+    table_ = std::move(beforeDeletion_->table);
+    unsavedRows_ = beforeDeletion_->unsaved;
+    beforeDeletion_.reset();
+    undo_->setEnabled(false);
     showTable();
     replotTable();
 }

@@ -1301,6 +1301,18 @@ strom:</translation>
         <source>Scalar measurements are not saved. Save changes?</source>
         <translation>Skalare Messungen sind nicht gespeichert. Änderungen speichern?</translation>
     </message>
+    <message>
+        <source>Undo delete</source>
+        <translation>Löschen rückgängig</translation>
+    </message>
+    <message>
+        <source>Bring back the rows deleted last</source>
+        <translation>Die zuletzt gelöschten Zeilen zurückholen</translation>
+    </message>
+    <message>
+        <source>The measurements are not saved. Delete all rows all the same?</source>
+        <translation>Die Messwerte sind nicht gespeichert. Trotzdem alle Zeilen löschen?</translation>
+    </message>
 </context>
 <context>
     <name>kavro::ScanList</name>

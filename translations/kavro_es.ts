@@ -1302,6 +1302,18 @@ del tubo:</translation>
         <source>Scalar measurements are not saved. Save changes?</source>
         <translation>Las medidas escalares no están guardadas. ¿Guardar los cambios?</translation>
     </message>
+    <message>
+        <source>Undo delete</source>
+        <translation>Deshacer borrado</translation>
+    </message>
+    <message>
+        <source>Bring back the rows deleted last</source>
+        <translation>Recuperar las últimas filas borradas</translation>
+    </message>
+    <message>
+        <source>The measurements are not saved. Delete all rows all the same?</source>
+        <translation>Las medidas no están guardadas. ¿Borrar todas las filas de todos modos?</translation>
+    </message>
 </context>
 <context>
     <name>kavro::ScanList</name>

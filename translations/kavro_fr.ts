@@ -1302,6 +1302,18 @@ tube :</translation>
         <source>Scalar measurements are not saved. Save changes?</source>
         <translation>Les mesures scalaires ne sont pas enregistrées. Enregistrer les modifications ?</translation>
     </message>
+    <message>
+        <source>Undo delete</source>
+        <translation>Annuler la suppression</translation>
+    </message>
+    <message>
+        <source>Bring back the rows deleted last</source>
+        <translation>Rétablir les dernières lignes supprimées</translation>
+    </message>
+    <message>
+        <source>The measurements are not saved. Delete all rows all the same?</source>
+        <translation>Les mesures ne sont pas enregistrées. Supprimer toutes les lignes quand même ?</translation>
+    </message>
 </context>
 <context>
     <name>kavro::ScanList</name>
