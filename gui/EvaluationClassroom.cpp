@@ -90,6 +90,7 @@ void EvaluationWindow::setPresenting(bool on) {
         presentation_->leave();
     const QSignalBlocker quiet(present_);
     present_->setChecked(on);
+    showLessonResult();
     plot_->update();
 }
 

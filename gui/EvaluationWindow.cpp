@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
@@ -286,9 +287,16 @@ void EvaluationWindow::buildControls() {
     auto* sideBox = sideBox_ = new QWidget;
     sideBox->setLayout(side);
     sideBox->setFixedWidth(270);
+    lessonResult_ = new QLabel;
+    lessonResult_->setObjectName("lessonResult");
+    lessonResult_->setWordWrap(true);
+    lessonResult_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lessonResult_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    lessonResult_->hide();
     auto* top = new QHBoxLayout(this);
     top->addWidget(sideBox);
     top->addWidget(splitter, 1);
+    top->addWidget(lessonResult_);
 
     connect(scanList_, &QListWidget::itemChanged, this, &EvaluationWindow::refresh);
     for (QComboBox* box : {anode_, order_})
@@ -542,7 +550,24 @@ void EvaluationWindow::showResult() {
     edge_->setText(edge);
     moseley_->setText(moseleyResult_ ? moseleyDescription(*moseleyResult_, decimalSeparator_)
                                      : QString());
+    showLessonResult();
     plot_->update();
+}
+
+void EvaluationWindow::showLessonResult() {
+    QStringList parts;
+    for (const QLabel* part : {meanSpacing_, edge_, moseley_})
+        if (!part->text().isEmpty())
+            parts << part->text();
+    lessonResult_->setText(parts.join("\n\n"));
+    lessonResult_->setVisible(presenting() && !parts.isEmpty());
+    // A third of the screen, in type the back row reads.
+    const int screenWidth = screen() ? screen()->geometry().width() : width();
+    lessonResult_->setFixedWidth(screenWidth / 3);
+    QFont large = font();
+    large.setBold(true);
+    large.setPointSizeF(large.pointSizeF() * 2);
+    lessonResult_->setFont(large);
 }
 
 std::size_t EvaluationWindow::tableSpectrum() const {

@@ -110,6 +110,8 @@ private:
     void finished(EvaluationResult result);
     void crystalChosen(int index);
     void showResult();
+    // The lesson's result beside the plot in large type, while presenting.
+    void showLessonResult();
     void fillTable();
     std::size_t tableSpectrum() const;
     // The chosen file's path with the extension of the chosen type.
@@ -147,6 +149,7 @@ private:
     QTimer* liveTimer_;
     QWidget* sideBox_;
     QWidget* peaksBox_;
+    QLabel* lessonResult_;
     QLineEdit* heading_;
     QDoubleSpinBox* presentationScale_;
     QPushButton* present_;

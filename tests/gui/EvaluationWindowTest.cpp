@@ -337,6 +337,7 @@ int blackPixels(const QImage& image) {
 TEST_F(EvaluationWindowTest, PresentationFillsTheScreenWithTheScaledPlotAndEscapeLeavesIt) {
     auto* plot = control<QWidget>("plot");
     EXPECT_EQ(blackPixels(plot->grab().toImage()), 0);
+    const double sidePanelPoints = control<QWidget>("meanSpacing")->font().pointSizeF();
     control<QDoubleSpinBox>("presentationScale")->setValue(3.0);
     control<QPushButton>("presentation")->click();
     EXPECT_TRUE(window->presenting());
@@ -346,8 +347,16 @@ TEST_F(EvaluationWindowTest, PresentationFillsTheScreenWithTheScaledPlotAndEscap
     EXPECT_EQ(window->plotRequest().styleScale, 3.0);
     EXPECT_TRUE(window->plotRequest().highContrast);
     EXPECT_GT(blackPixels(plot->grab().toImage()), 500);
+    // The lesson's result beside the plot, in type far larger than the side panel's.
+    auto* result = control<QLabel>("lessonResult");
+    EXPECT_TRUE(result->isVisible());
+    EXPECT_TRUE(result->text().startsWith("d = ")) << result->text().toStdString();
+    EXPECT_TRUE(result->text().contains(" ± "));
+    EXPECT_GE(result->font().pointSizeF(), 5 * sidePanelPoints);
+    EXPECT_LE(result->geometry().right(), window->width());
 
     QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(result->isVisible());
     EXPECT_FALSE(window->presenting());
     EXPECT_TRUE(window->isVisible()) << "Escape ends the presentation, not the window";
     EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);
