@@ -205,8 +205,9 @@ void ScalarWindow::buildTable() {
         // The given widths fit the given font; a wider font widens its columns.
         const QFontMetrics metrics = res_->fontMetrics();
         const int fit =
-            std::max(metrics.horizontalAdvance(widestTexts[c]),
-                     metrics.horizontalAdvance(qText(table_.rows()[0][std::size_t(c)]))) +
+            std::max({metrics.horizontalAdvance(widestTexts[c]),
+                      metrics.horizontalAdvance(qText(widestTexts[c])), // "k. A.", "ninguno"
+                      metrics.horizontalAdvance(qText(table_.rows()[0][std::size_t(c)]))}) +
             8;
         res_->setColumnWidth(c, std::max(tableWidths[c], fit));
         width += res_->columnWidth(c);

@@ -133,19 +133,42 @@ TEST_F(GuiTest, EnglishWindowsWriteAPointAndReadATypedComma) {
     EXPECT_TRUE(spacing->text().startsWith("285.50"));
 }
 
-// The scalar window and the regions editor in German.
-class InGerman : public ScalarWindowTest {
+// The scalar window (and the regions editor) in a language of the class.
+class ScalarInLanguage : public ScalarWindowTest {
 protected:
+    explicit ScalarInLanguage(const char* code = "de") : code_(code) {}
     void SetUp() override {
-        german = std::make_unique<Translators>("de");
+        language = std::make_unique<Translators>(code_);
         ScalarWindowTest::SetUp();
     }
     void TearDown() override {
         ScalarWindowTest::TearDown();
-        german.reset();
+        language.reset();
     }
-    std::unique_ptr<Translators> german;
+    const char* code_;
+    std::unique_ptr<Translators> language;
 };
+using InGerman = ScalarInLanguage;
+
+class ScalarCells : public ScalarInLanguage, public testing::WithParamInterface<const char*> {
+protected:
+    ScalarCells() : ScalarInLanguage(GetParam()) {}
+};
+
+// "k. A." and "ninguno" in their columns whole, not "k...." and "nin…".
+TEST_P(ScalarCells, EveryCellFitsItsColumn) {
+    connect();
+    result(*window, *trs, 12345);
+    auto* res = find<QTableWidget>("res");
+    for (int c = 0; c < res->columnCount(); ++c)
+        for (int r = 0; r < res->rowCount(); ++r) {
+            const QString text = res->item(r, c)->text();
+            EXPECT_LE(res->fontMetrics().horizontalAdvance(text) + 6, res->columnWidth(c))
+                << text.toStdString();
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScalarCells, testing::Values("de", "es", "fr"));
 
 TEST_F(InGerman, FilterThicknessTakesTheCommaAndMeasureSaysWhatItExpects) {
     connect();

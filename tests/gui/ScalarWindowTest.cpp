@@ -35,12 +35,6 @@ QXYSeries* series(ScalarChart* chart, const char* name) {
     return nullptr;
 }
 
-// A result row as the thread hands it over, without a measurement.
-void result(ScalarWindow& window, TRS& trs, double rate) {
-    trs.scalarRate = rate;
-    window.appendResultRow(trs);
-}
-
 void choose(QComboBox* list, const char* text) {
     list->setCurrentIndex(list->findText(text));
 }
