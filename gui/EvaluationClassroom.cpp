@@ -131,13 +131,13 @@ void EvaluationWindow::printWorksheet() {
         // Without a printer the page goes to a PDF file, asked for first.
         FileRequest request;
         request.filters = tr("PDF file (*.pdf)|*.pdf");
-        request.proposedName = "worksheet";
+        request.proposedName = tr("worksheet");
         request.defaultSuffix = "pdf";
         const auto choice = dialogs_.saveFile(this, request);
         if (!choice)
             return;
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(withSuffix(*choice, {"pdf"}));
+        printer.setOutputFileName(withSuffix(*choice, {"pdf"}).path);
     }
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName("kavro worksheet");

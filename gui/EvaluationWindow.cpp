@@ -623,10 +623,12 @@ void EvaluationWindow::peakChosen(int row) {
     showResult(); // the axis may take the chosen peak's order
 }
 
-QString EvaluationWindow::withSuffix(const FileChoice& choice, const QStringList& suffixes) {
+FileChoice EvaluationWindow::withSuffix(const FileChoice& choice, const QStringList& suffixes) {
+    for (int i = 0; i < suffixes.size(); ++i)
+        if (choice.path.endsWith("." + suffixes[i], Qt::CaseInsensitive))
+            return {choice.path, i + 1};
     const QString wanted = suffixes.value(choice.type - 1, suffixes.front());
-    return choice.path.endsWith("." + wanted, Qt::CaseInsensitive) ? choice.path
-                                                                   : choice.path + "." + wanted;
+    return {choice.path + "." + wanted, int(suffixes.indexOf(wanted)) + 1};
 }
 
 void EvaluationWindow::exportTable() {
@@ -636,15 +638,16 @@ void EvaluationWindow::exportTable() {
     const QStringList suffixes{"csv", "xlsx"};
     FileRequest request;
     request.filters = tr("CSV text (*.csv)|*.csv|Excel workbook (*.xlsx)|*.xlsx");
-    request.proposedName = "peaks";
+    request.proposedName = tr("peaks");
     request.defaultSuffix = suffixes.front();
     request.suffixForType = [suffixes](int type) { return suffixes.value(type - 1); };
     const std::optional<FileChoice> choice = dialogs_.saveFile(this, request);
     if (!choice)
         return;
-    const std::string path = withSuffix(*choice, suffixes).toStdString();
+    const FileChoice file = withSuffix(*choice, suffixes);
+    const std::string path = file.path.toStdString();
     const analysis::Evaluation& evaluation = request_.spectra[s].evaluation;
-    const FileOutcome outcome = choice->type == 2
+    const FileOutcome outcome = file.type == 2
                                     ? analysis::exportPeaksXlsx(evaluation, path)
                                     : analysis::exportPeaksCsv(evaluation, path, decimalSeparator_);
     if (!outcome)
@@ -656,14 +659,14 @@ void EvaluationWindow::exportPlot() {
     FileRequest request;
     request.filters =
         tr("PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf");
-    request.proposedName = "evaluation";
+    request.proposedName = tr("evaluation");
     request.defaultSuffix = suffixes.front();
     request.suffixForType = [suffixes](int type) { return suffixes.value(type - 1); };
     const std::optional<FileChoice> choice = dialogs_.saveFile(this, request);
     if (!choice)
         return;
     std::string error;
-    if (!writeEvaluationPicture(withSuffix(*choice, suffixes).toStdString(), request_, error))
+    if (!writeEvaluationPicture(withSuffix(*choice, suffixes).path.toStdString(), request_, error))
         dialogs_.error(this, QString::fromStdString(error));
 }
 

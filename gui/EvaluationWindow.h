@@ -115,7 +115,9 @@ private:
     void fillTable();
     std::size_t tableSpectrum() const;
     // The chosen file's path with the extension of the chosen type.
-    static QString withSuffix(const FileChoice& choice, const QStringList& suffixes);
+    // The file chosen: a name typed with one of the offered suffixes keeps it, and its type
+    // ("plot.svg" with PNG chosen is an SVG); any other name gets the chosen type's suffix.
+    static FileChoice withSuffix(const FileChoice& choice, const QStringList& suffixes);
     void peakChosen(int row);
     void exportTable();
     void exportPlot();

@@ -607,6 +607,10 @@
         <source>Copy</source>
         <translation>Kopieren</translation>
     </message>
+    <message>
+        <source>The report below stays in English, for support.</source>
+        <translation>Der Bericht unten bleibt für den Support auf Englisch.</translation>
+    </message>
 </context>
 <context>
     <name>kavro::EvaluationWindow</name>
@@ -811,6 +815,18 @@
     <message>
         <source>T &gt; 1: the scan with the filter holds more than the one without. Are the two swapped, or were they made with different tube settings?</source>
         <translation>T &gt; 1: Der Scan mit Filter enthält mehr als der ohne. Sind die beiden vertauscht, oder wurden sie mit unterschiedlichen Röhreneinstellungen gemacht?</translation>
+    </message>
+    <message>
+        <source>worksheet</source>
+        <translation>Arbeitsblatt</translation>
+    </message>
+    <message>
+        <source>peaks</source>
+        <translation>Peaks</translation>
+    </message>
+    <message>
+        <source>evaluation</source>
+        <translation>Auswertung</translation>
     </message>
 </context>
 <context>

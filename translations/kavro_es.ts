@@ -607,6 +607,10 @@
         <source>Copy</source>
         <translation>Copiar</translation>
     </message>
+    <message>
+        <source>The report below stays in English, for support.</source>
+        <translation>El informe de abajo queda en inglés, para el soporte técnico.</translation>
+    </message>
 </context>
 <context>
     <name>kavro::EvaluationWindow</name>
@@ -811,6 +815,18 @@
     <message>
         <source>T &gt; 1: the scan with the filter holds more than the one without. Are the two swapped, or were they made with different tube settings?</source>
         <translation>T &gt; 1: el barrido con filtro cuenta más que el sin filtro. ¿Están intercambiados, o se hicieron con ajustes del tubo distintos?</translation>
+    </message>
+    <message>
+        <source>worksheet</source>
+        <translation>ficha</translation>
+    </message>
+    <message>
+        <source>peaks</source>
+        <translation>picos</translation>
+    </message>
+    <message>
+        <source>evaluation</source>
+        <translation>evaluación</translation>
     </message>
 </context>
 <context>

@@ -607,6 +607,10 @@
         <source>Copy</source>
         <translation>Copier</translation>
     </message>
+    <message>
+        <source>The report below stays in English, for support.</source>
+        <translation>Le rapport ci-dessous reste en anglais, pour l’assistance.</translation>
+    </message>
 </context>
 <context>
     <name>kavro::EvaluationWindow</name>
@@ -811,6 +815,18 @@
     <message>
         <source>T &gt; 1: the scan with the filter holds more than the one without. Are the two swapped, or were they made with different tube settings?</source>
         <translation>T &gt; 1 : le balayage avec filtre compte plus que celui sans. Sont-ils inversés, ou faits avec des réglages du tube différents ?</translation>
+    </message>
+    <message>
+        <source>worksheet</source>
+        <translation>fiche</translation>
+    </message>
+    <message>
+        <source>peaks</source>
+        <translation>pics</translation>
+    </message>
+    <message>
+        <source>evaluation</source>
+        <translation>évaluation</translation>
     </message>
 </context>
 <context>

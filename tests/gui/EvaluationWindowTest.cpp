@@ -217,7 +217,7 @@ TEST(EvaluationPlotAxis, WavelengthAxisTakesTheOrderOfThePeaksItLabels) {
 }
 
 TEST_F(EvaluationWindowTest, ExportsWriteTheFilesOrSayWhyNot) {
-    // A name typed without its extension gets the chosen type's.
+    // A name typed without an extension gets the chosen type's.
     struct Case {
         const char* button;
         const char* chosen;
@@ -232,6 +232,9 @@ TEST_F(EvaluationWindowTest, ExportsWriteTheFilesOrSayWhyNot) {
         {"exportPlot", "plot", 1, "plot.png", "\x89PNG"},
         {"exportPlot", "plot.svg", 2, "plot.svg", "<?xml"},
         {"exportPlot", "plot.pdf", 3, "plot.pdf", "%PDF"},
+        // A name typed with another offered type's extension is that type, not "plot.svg.png".
+        {"exportPlot", "typed.svg", 1, "typed.svg", "<?xml"},
+        {"exportTable", "typed.xlsx", 1, "typed.xlsx", "PK"},
     };
     for (const Case& c : cases) {
         dialogs.files.push_back(FileChoice{QString::fromStdString(path(c.chosen)), c.type});
