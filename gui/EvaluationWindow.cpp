@@ -21,7 +21,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
@@ -291,12 +290,13 @@ void EvaluationWindow::buildControls() {
     lessonResult_->setObjectName("lessonResult");
     lessonResult_->setWordWrap(true);
     lessonResult_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lessonResult_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    // A third of the width beside the plot, however long its lines.
+    lessonResult_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     lessonResult_->hide();
     auto* top = new QHBoxLayout(this);
     top->addWidget(sideBox);
-    top->addWidget(splitter, 1);
-    top->addWidget(lessonResult_);
+    top->addWidget(splitter, 2);
+    top->addWidget(lessonResult_, 1);
 
     connect(scanList_, &QListWidget::itemChanged, this, &EvaluationWindow::refresh);
     for (QComboBox* box : {anode_, order_})
@@ -561,9 +561,7 @@ void EvaluationWindow::showLessonResult() {
             parts << part->text();
     lessonResult_->setText(parts.join("\n\n"));
     lessonResult_->setVisible(presenting() && !parts.isEmpty());
-    // A third of the screen, in type the back row reads.
-    const int screenWidth = screen() ? screen()->geometry().width() : width();
-    lessonResult_->setFixedWidth(screenWidth / 3);
+    // In type the back row reads.
     QFont large = font();
     large.setBold(true);
     large.setPointSizeF(large.pointSizeF() * 2);

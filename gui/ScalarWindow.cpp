@@ -416,7 +416,9 @@ void ScalarWindow::filterThicknessEntered() {
         return;
     }
     port_.postFilterThickness(*mm);
-    ftShown_ = ft_->text();
+    // As the table and the chart read it: "0.02" typed in German is shown "0,02".
+    ftShown_ = QString::fromStdString(real6Text(toReal6Clamped(*mm), decimalSeparator_));
+    ft_->setText(ftShown_);
 }
 
 // ---- measurements

@@ -8,6 +8,7 @@
 #include "gui/EvaluationWindow.h"
 #include "gui/EventWait.h"
 #include "gui/Program.h"
+#include "gui/ShareWindow.h"
 #include "gui/widgets/SpeedButton.h"
 #include "gui/widgets/SpinButton.h"
 #include "plot/ShownText.h"
@@ -147,6 +148,10 @@ int main(int argc, char** argv) {
     QWidget* share = program.window("ShareWindow");
     kavro::processEventsUntil([] { return false; }, 300);
     grab(share, folder, "share-window.png");
+    static_cast<kavro::ShareWindow*>(share)->setPresentation(true); // on the projector
+    kavro::processEventsUntil([] { return false; }, 300);
+    save(share, folder, "share-presentation.png");
+    static_cast<kavro::ShareWindow*>(share)->setPresentation(false);
     share->findChild<QAbstractButton*>("stopSharing")->click();
     QWidget* notice = program.window("TForm15");
     notice->show();
