@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -240,11 +239,11 @@ int ShareWindow::fittingPixels(const QLabel* label, int wanted, int width) {
     return needed <= width ? wanted : std::max(8, wanted * width / needed);
 }
 
-// The factor's size, as far as the screen (or the window) is wide enough for the address.
+// The factor's size, as far as the window (the whole screen while presenting) is wide
+// enough for the lines; a resize fits them again.
 void ShareWindow::applyScale() {
     const double factor = presenting_ ? scale_->value() : 1.0;
-    const QRect room = presenting_ && screen() ? screen()->geometry() : rect();
-    const int width = room.width() * 9 / 10;
+    const int width = this->width() * 9 / 10;
     QFont big = font();
     big.setBold(true);
     big.setPixelSize(fittingPixels(address_, int(addressPixels * factor), width));
