@@ -290,12 +290,12 @@ void EvaluationWindow::buildControls() {
     lessonResult_->setObjectName("lessonResult");
     lessonResult_->setWordWrap(true);
     lessonResult_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // A third of the width beside the plot, however long its lines.
+    // A quarter of the width beside the plot, however long its lines.
     lessonResult_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     lessonResult_->hide();
     auto* top = new QHBoxLayout(this);
     top->addWidget(sideBox);
-    top->addWidget(splitter, 2);
+    top->addWidget(splitter, 3);
     top->addWidget(lessonResult_, 1);
 
     connect(scanList_, &QListWidget::itemChanged, this, &EvaluationWindow::refresh);
