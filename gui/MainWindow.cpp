@@ -109,7 +109,7 @@ void MainWindow::attach(const OtherWindows& others) {
     connectScalarWindow();
     // Files keep the system's convention whatever the windows' language.
     files_ = std::make_unique<ScanFileDialogs>(this, dialogs_, *others.exportProgress,
-                                               localeDecimalSeparator());
+                                               localeDecimalSeparator(), safetyPath_);
 }
 
 void MainWindow::buildPlotButtons() {

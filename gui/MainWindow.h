@@ -10,6 +10,7 @@
 #include <vector>
 
 class QFrame;
+class QLabel;
 class QPushButton;
 
 namespace kavro {
@@ -222,6 +223,8 @@ private:
     QWidget* panel2_;
     QFrame* panel1_;
     QWidget* panel5_;
+    // Over the plot's header while a scan runs with the detector's HV off: it counts nothing.
+    QLabel* hvNote_ = nullptr;
     SpeedButton* pointto_;
     SpeedButton* zoomx_;
     SpeedButton* zoomy_;

@@ -4,6 +4,7 @@
 #include "gui/ControlStrip.h"
 #include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
+#include "gui/PagePrint.h"
 #include "gui/PlotPanel.h"
 #include "gui/PrintDialog.h"
 #include "gui/RegionsEditor.h"
@@ -14,7 +15,9 @@
 #include "setup/RtgSettings.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace kavro {
@@ -33,10 +36,29 @@ void MainWindow::createPlot() {
     connect(regions_, &RegionsPanel::selected, this, &MainWindow::d1Click);
     connect(regions_, &RegionsPanel::editRequested, this, &MainWindow::rngbuttonClick);
     connect(print_, &QAbstractButton::clicked, this, &MainWindow::SpeedButton2Click);
+
+    // Under the plot's header line (which names the beam), over the plot that stays empty
+    // while it shows.
+    hvNote_ = new QLabel(tr("HV is off: the detector counts nothing until HV is on"), panel1_);
+    hvNote_->setObjectName("hvnote");
+    hvNote_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    hvNote_->setWordWrap(true);
+    QFont bold = hvNote_->font();
+    bold.setBold(true);
+    hvNote_->setFont(bold);
+    QPalette red = hvNote_->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 80, 80)); // red that reads on the green
+    hvNote_->setPalette(red);
+    hvNote_->hide();
 }
 
 void MainWindow::plotLayout() {
     plot_->layoutPlotArea();
+    if (!hvNote_)
+        return;
+    constexpr int left = 440, top = 20; // past the axis labels, under the header
+    hvNote_->setGeometry(left, top, std::max(panel1_->width() - left - 8, 0), 34);
+    hvNote_->raise();
 }
 
 void MainWindow::plotRegionsLayout() {
@@ -140,16 +162,19 @@ void MainWindow::SpeedButton2Click() {
         return;
     QPrinter& printer = dialog.printer();
     printer.setDocName("KAVRO DRIVER USB v2.44");
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        dialogs_.error(this, tr("The printer could not be started."));
-        return;
-    }
     const QString comment = scans_->comment();
     const QStringList lines =
         dialog.printComment() && !comment.isEmpty() ? comment.split('\n') : QStringList();
-    plot_->paintPage(painter, scans_->entryText(scans_->current()), lines);
-    painter.end();
+    const QString title = scans_->entryText(scans_->current());
+    const auto failed = printPage(
+        printer, [&](QPainter& painter, const QRect&) { plot_->paintPage(painter, title, lines); });
+    if (!failed)
+        return;
+    if (failed->empty())
+        dialogs_.error(this, tr("The printer could not be started."));
+    else
+        dialogs_.error(this, tr("The printout could not be saved.") + "\n" +
+                                 QString::fromStdString(*failed));
 }
 
 } // namespace kavro

@@ -16,6 +16,7 @@
 #include "plot/ShownText.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 
 namespace kavro {
@@ -92,10 +93,14 @@ void MainWindow::lockRecordSettings(TRS& trs) {
     applyEnablement(enablement, false);
 }
 
+// A scan with the detector's HV off records zeros; a note over the plot says so, without
+// stopping anything or hiding the scan's progress.
 void MainWindow::showScanState(const TRS& trs) {
     const ScanState state = trs.scanState;
     const bool scanning = state != ScanState::Idle && state != ScanState::MovingArm;
-    status_->showScanState(scanStateText_, scanning && !trs.hvOn);
+    status_->showScanState(scanStateText_);
+    if (hvNote_->isVisibleTo(this) != (scanning && !trs.hvOn))
+        hvNote_->setVisible(scanning && !trs.hvOn);
 }
 
 void MainWindow::refreshScanState(TRS& trs) {

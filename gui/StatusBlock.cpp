@@ -65,12 +65,8 @@ bool StatusBlock::show(const StatusTexts& texts) {
     return currentChanged;
 }
 
-// A scan with the detector's HV off records zeros; the status says so instead of the
-// scan's progress, without stopping anything.
-void StatusBlock::showScanState(const QString& stateText, bool scanningWithHvOff) {
-    setTextIfChanged(scanstate_, scanningWithHvOff
-                                     ? tr("HV is off: the detector counts nothing until HV is on")
-                                     : stateText);
+void StatusBlock::showScanState(const QString& stateText) {
+    setTextIfChanged(scanstate_, stateText);
 }
 
 void StatusBlock::showSafetyCopyProblem(const std::string& problem) {

@@ -31,8 +31,8 @@ public:
 
     // True when the tube current's text changed (the scalar window shows it too).
     bool show(const StatusTexts& texts);
-    // The state table's text, or the note that a scan with HV off counts nothing.
-    void showScanState(const QString& stateText, bool scanningWithHvOff);
+    // The state table's text.
+    void showScanState(const QString& stateText);
     // A failed safety copy is said after the state until a copy is written again.
     void showSafetyCopyProblem(const std::string& problem);
     QString currentText() const;

@@ -986,6 +986,10 @@
         <translation>Der Drucker konnte nicht gestartet werden.</translation>
     </message>
     <message>
+        <source>The printout could not be saved.</source>
+        <translation>Der Ausdruck konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
         <source>Initializing ...</source>
         <translation>Initialisiere ...</translation>
     </message>
@@ -1016,6 +1020,10 @@
     <message>
         <source>Start the scan all the same?</source>
         <translation>Den Scan trotzdem starten?</translation>
+    </message>
+    <message>
+        <source>HV is off: the detector counts nothing until HV is on</source>
+        <translation>HV ist aus: der Detektor zählt nichts, bis HV an ist</translation>
     </message>
 </context>
 <context>
@@ -1484,10 +1492,6 @@ strom:</translation>
     <message>
         <source>Opens help system</source>
         <translation>Öffnet die Hilfe</translation>
-    </message>
-    <message>
-        <source>HV is off: the detector counts nothing until HV is on</source>
-        <translation>HV ist aus: der Detektor zählt nichts, bis HV an ist</translation>
     </message>
     <message>
         <source> (safety copy failed)</source>

@@ -986,6 +986,10 @@
         <translation>No se pudo iniciar la impresora.</translation>
     </message>
     <message>
+        <source>The printout could not be saved.</source>
+        <translation>No se pudo guardar la impresión.</translation>
+    </message>
+    <message>
         <source>Initializing ...</source>
         <translation>Inicializando ...</translation>
     </message>
@@ -1016,6 +1020,10 @@
     <message>
         <source>Start the scan all the same?</source>
         <translation>¿Iniciar el barrido de todos modos?</translation>
+    </message>
+    <message>
+        <source>HV is off: the detector counts nothing until HV is on</source>
+        <translation>AT apagada: el detector no cuenta nada hasta encender la AT</translation>
     </message>
 </context>
 <context>
@@ -1485,10 +1493,6 @@ del tubo:</translation>
     <message>
         <source>Opens help system</source>
         <translation>Abre la ayuda</translation>
-    </message>
-    <message>
-        <source>HV is off: the detector counts nothing until HV is on</source>
-        <translation>AT apagada: el detector no cuenta nada hasta encender la AT</translation>
     </message>
     <message>
         <source> (safety copy failed)</source>

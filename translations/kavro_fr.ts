@@ -986,6 +986,10 @@
         <translation>L’imprimante n’a pas pu démarrer.</translation>
     </message>
     <message>
+        <source>The printout could not be saved.</source>
+        <translation>L’impression n’a pas pu être enregistrée.</translation>
+    </message>
+    <message>
         <source>Initializing ...</source>
         <translation>Initialisation ...</translation>
     </message>
@@ -1016,6 +1020,10 @@
     <message>
         <source>Start the scan all the same?</source>
         <translation>Lancer le balayage quand même ?</translation>
+    </message>
+    <message>
+        <source>HV is off: the detector counts nothing until HV is on</source>
+        <translation>HT coupée : le détecteur ne compte rien tant que la HT est coupée</translation>
     </message>
 </context>
 <context>
@@ -1485,10 +1493,6 @@ tube :</translation>
     <message>
         <source>Opens help system</source>
         <translation>Ouvre l’aide</translation>
-    </message>
-    <message>
-        <source>HV is off: the detector counts nothing until HV is on</source>
-        <translation>HT coupée : le détecteur ne compte rien tant que la HT est coupée</translation>
     </message>
     <message>
         <source> (safety copy failed)</source>

@@ -118,15 +118,16 @@ TEST(StatusBlockPart, TheSafetyCopyNoteFollowsTheStateAndGoesWithTheProblem) {
     QWidget panel3;
     StatusBlock status(&panel3, nullptr);
     auto* state = panel3.findChild<QLabel*>("scanstate");
-    status.showScanState("Scanning", false);
+    status.showScanState("Scanning");
     status.showSafetyCopyProblem("disk full");
     EXPECT_EQ(state->text(), "Scanning (safety copy failed)");
     EXPECT_EQ(state->toolTip(), "disk full");
     status.showSafetyCopyProblem("disk full"); // said once, however often it is reported
     EXPECT_EQ(state->text(), "Scanning (safety copy failed)");
-    status.showScanState("Idle", true);
+    status.showScanState("Idle");
     status.showSafetyCopyProblem("");
-    EXPECT_EQ(state->text(), "HV is off: the detector counts nothing until HV is on");
+    EXPECT_EQ(state->text(), "Idle");
+    EXPECT_EQ(state->toolTip(), "");
 }
 
 TEST(StatusBlockPart, SaysWhenTheCurrentChangedAndGreysTheHvWhileOff) {
