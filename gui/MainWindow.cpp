@@ -8,6 +8,7 @@
 #include "gui/ControlStrip.h"
 #include "gui/ControlThread.h"
 #include "gui/ExportProgress.h"
+#include "gui/RegionsPanel.h"
 #include "gui/ScanFileDialogs.h"
 #include "gui/ScanList.h"
 #include "gui/SetupDialog.h"
@@ -179,7 +180,7 @@ void MainWindow::panel3Resize() {
                          panel1_->x() + panel1_->width() - left,
                          h + ControlStrip::height - panel1_->height() - panel1_->y() - 1);
     panel5_->raise();
-    plotRegionsLayout();
+    regions_->layoutInside();
     placeEvaluateButton();
 }
 

@@ -135,28 +135,13 @@ private:
     // the plot and regions (MainWindowPlot.cpp)
     void createPlot();
     void plotLayout();
-    void plotRegionsLayout();
-    void plotStoreView(trecdata& record);
-    void plotShowNone();
-    void plotRestoreView(trecdata& record);
     void plotApplyRecord(trecdata& record);
-    void plotRepaint();
     void plotNewReadings(TRS& trs);
-    void plotRangeChange();
-    void plotRepaintHeader();
     void regionsFillLive();
     void d1Click();
     void rngbuttonClick();
     void SpeedButton2Click();
     // the scalar window's share (MainWindowScalar.cpp)
-    void scalarShowCurrent(const QString& text);
-    void scalarSetHvDown(bool down);
-    void scalarSetHvText(const QString& text);
-    void scalarStoredSettings(const TRS& trs);
-    void scalarLiveSettings(const TRS& trs);
-    void scalarEnablement(const Enablement& enablement);
-    void scalarResult(TRS& trs);
-    void scalarAbort();
     void scalarShow();
     void connectScalarWindow();
     // the scan list (MainWindowScanList.cpp)

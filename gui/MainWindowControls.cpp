@@ -7,6 +7,7 @@
 #include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
 #include "gui/MoveArmDialog.h"
+#include "gui/ScalarWindow.h"
 #include "gui/ScanList.h"
 #include "gui/SetupDialog.h"
 #include "gui/StatusBlock.h"
@@ -51,7 +52,7 @@ void MainWindow::connectHandlers() {
     connect(strip_, &ControlStrip::angularStepChosen, this,
             [this](std::int32_t step) { port().postAngularStep(step); });
     connect(strip_, &ControlStrip::hvChosen, this, [this](int volts, const QString& shown) {
-        scalarSetHvText(shown);
+        others_.scalar->setHvText(shown);
         port().postHv(std::uint8_t(volts / 4));
     });
     connect(strip_, &ControlStrip::hvSwitched, this, [this](bool on) { port().postHvSwitch(on); });
@@ -93,7 +94,7 @@ int MainWindow::hvCeilingVolts() {
 
 void MainWindow::lowerHvTo(int volts) {
     strip_->showHvVolts(volts);
-    scalarSetHvText(strip_->hvText());
+    others_.scalar->setHvText(strip_->hvText());
     port().postHv(std::uint8_t(volts / 4));
 }
 

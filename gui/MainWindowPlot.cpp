@@ -61,24 +61,6 @@ void MainWindow::plotLayout() {
     hvNote_->raise();
 }
 
-void MainWindow::plotRegionsLayout() {
-    regions_->layoutInside();
-}
-
-void MainWindow::plotStoreView(trecdata& record) {
-    plot_->storeView(record);
-}
-
-void MainWindow::plotShowNone() {
-    plot_->setRecord(nullptr);
-    plot_->resetView();
-}
-
-void MainWindow::plotRestoreView(trecdata& record) {
-    plot_->setRecord(&record);
-    plot_->restoreView(record);
-}
-
 void MainWindow::plotApplyRecord(trecdata& record) {
     regions_->fillFromRecord(&record);
     std::uint8_t rangeChoice;
@@ -94,10 +76,6 @@ void MainWindow::plotApplyRecord(trecdata& record) {
     plot_->rangeChange(false);
 }
 
-void MainWindow::plotRepaint() {
-    plot_->repaintAll();
-}
-
 void MainWindow::plotNewReadings(TRS& trs) {
     if (trs.raiseAutoScale())
         plot_->rangeChange(false);
@@ -111,14 +89,6 @@ void MainWindow::plotNewReadings(TRS& trs) {
     }
     const std::int32_t offset = trs.effectiveOffset();
     plot_->drawSpan(span.start - lead - offset, span.end - lead - offset);
-}
-
-void MainWindow::plotRangeChange() {
-    plot_->rangeChange(false);
-}
-
-void MainWindow::plotRepaintHeader() {
-    plot_->repaintHeader();
 }
 
 void MainWindow::regionsFillLive() {

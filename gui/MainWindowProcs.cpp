@@ -8,6 +8,7 @@
 #include "gui/InitialisingWindow.h"
 #include "gui/MainWindow.h"
 #include "gui/MoveArmDialog.h"
+#include "gui/PlotPanel.h"
 #include "gui/ScalarWindow.h"
 #include "gui/ScanList.h"
 #include "gui/SetupDialog.h"
@@ -44,14 +45,15 @@ void MainWindow::refreshStatus(TRS& trs) {
         return;
     if (status_->show({text(trs.intensityText), text(trs.armText), text(trs.currentText),
                        text(trs.voltageText), trs.atLimit, trs.hvOn}))
-        scalarShowCurrent(status_->currentText());
+        others_.scalar->showCurrentText(status_->currentText());
     showScanState(trs);
     showSafetyCopyProblem(trs.safetyCopyProblem);
     if (shownRecord_ && shownRecord_ == liveRecord_ && trs.firstCountedPos != -1)
         plotNewReadings(trs);
     if (!trs.closing && !trs.requests.contains(25)) {
         strip_->setHvDown(trs.hvOn);
-        scalarSetHvDown(trs.hvOn); // its own button may differ: a press there went unanswered
+        others_.scalar->setHvDown(
+            trs.hvOn); // its own button may differ: a press there went unanswered
         if (speaker_->isChecked() != trs.speakerOn)
             speaker_->setChecked(trs.speakerOn);
     }
@@ -61,7 +63,7 @@ void MainWindow::applyEnablement(const Enablement& enablement, bool operatorGrou
     strip_->setRecordSettingsEnabled(enablement.recordSettings);
     beam_->setEnabled(enablement.scalarSettings);
     smode_->setEnabled(enablement.scalarSettings);
-    scalarEnablement(enablement);
+    others_.scalar->applyEnablement(enablement);
     if (!operatorGroup)
         return;
     for (QWidget* control :
@@ -138,12 +140,12 @@ void MainWindow::rebuildLiveRecord(TRS& trs) {
     if (scans_->current() != 0)
         return;
     regionsFillLive();
-    scalarLiveSettings(trs);
+    others_.scalar->showLiveSettings(trs.settingsImage);
     {
         auto guard = liveRecord_->lock();
         strip_->rangeList()->setCurrentIndex(liveRecord_->rangeChoice);
     }
-    plotRangeChange();
+    plot_->rangeChange(false);
 }
 
 void MainWindow::showLiveEntry(TRS& trs) {
@@ -162,7 +164,7 @@ void MainWindow::showStoredSettings(TRS& trs) {
     strip_->showHvVolts(image.hvSetting * 4);
     strip_->setHvDown(false);
     beam_->show(image);
-    scalarStoredSettings(trs);
+    others_.scalar->showStoredSettings(trs.settingsImage);
     others_.setup->showStoredLimit(image.hvLimit * 4, image.hvLimitOn != 0);
     storedSettingsShown_ = true;
     enableSetup(setupWanted_);
@@ -173,18 +175,18 @@ void MainWindow::showSettingChange(TRS& trs) {
     // A choice made here shows in the scalar window too; while that window is open (modal),
     // every choice is its own and already shown there.
     if (!others_.scalar->isVisible())
-        scalarLiveSettings(trs);
+        others_.scalar->showLiveSettings(trs.settingsImage);
     if (shownRecord_ && shownRecord_ == liveRecord_)
-        plotRepaintHeader();
+        plot_->repaintHeader();
     scans_->setLiveText(text(trs.liveEntryText()));
 }
 
 void MainWindow::appendResultRow(TRS& trs) {
-    scalarResult(trs);
+    others_.scalar->appendResultRow(trs);
 }
 
 void MainWindow::abortScalarWait(TRS&) {
-    scalarAbort();
+    others_.scalar->abortScalarWait();
 }
 
 void MainWindow::showRemaining(TRS& trs) {

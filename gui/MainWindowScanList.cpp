@@ -5,6 +5,7 @@
 #include "gui/ControlStrip.h"
 #include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
+#include "gui/PlotPanel.h"
 #include "gui/ScalarWindow.h"
 #include "gui/ScanFileDialogs.h"
 #include "gui/ScanList.h"
@@ -29,7 +30,8 @@ constexpr int closingWaitMs = 5000;
 void MainWindow::showRecord(trecdata* record) {
     print_->setEnabled(record != nullptr);
     const auto showNothing = [this] {
-        plotShowNone();
+        plot_->setRecord(nullptr);
+        plot_->resetView();
         setWindowTitle(caption);
         save_->setEnabled(false);
     };
@@ -37,12 +39,12 @@ void MainWindow::showRecord(trecdata* record) {
         showNothing();
         scans_->showComment("");
         scans_->setCommentEnabled(scans_->current() == 0);
-        plotRepaint();
+        plot_->repaintAll();
     }
     if (record == shownRecord_)
         return;
     if (shownRecord_)
-        plotStoreView(*shownRecord_);
+        plot_->storeView(*shownRecord_);
     shownRecord_ = record;
     if (record) {
         pointto_->setEnabled(true);
@@ -54,7 +56,7 @@ void MainWindow::showRecord(trecdata* record) {
         } else {
             scans_->setCommentEnabled(true);
         }
-        plotRepaint();
+        plot_->repaintAll();
     }
     if (!liveRecord_) {
         strip_->setDwellEnabled(true);
@@ -64,7 +66,8 @@ void MainWindow::showRecord(trecdata* record) {
         close_->setEnabled(false);
     }
     if (record) {
-        plotRestoreView(*record);
+        plot_->setRecord(record);
+        plot_->restoreView(*record);
         save_->setEnabled(true);
         QString text;
         {
@@ -76,7 +79,7 @@ void MainWindow::showRecord(trecdata* record) {
         plotApplyRecord(*record);
     }
     strip_->panel()->setEnabled(record != nullptr);
-    plotRepaint();
+    plot_->repaintAll();
 }
 
 void MainWindow::selectEntry(int index) {
