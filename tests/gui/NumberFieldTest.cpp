@@ -42,8 +42,9 @@ TEST(NumberRule, ReadsTheLanguagesSeparatorAndTheOtherWhereItCannotBeThousands) 
         const NumberRule rule(c.separator);
         const auto read = rule.read(c.text);
         EXPECT_EQ(read.has_value(), c.value.has_value()) << c.separator << " " << c.text;
-        if (read && c.value)
+        if (read && c.value) {
             EXPECT_NEAR(*read, *c.value, 1e-12) << c.text;
+        }
         EXPECT_EQ(rule.problem(c.text).isEmpty(), c.value.has_value()) << c.text;
     }
 }
