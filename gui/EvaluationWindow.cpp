@@ -635,7 +635,9 @@ void EvaluationWindow::exportTable() {
         return;
     const QStringList suffixes{"csv", "xlsx"};
     FileRequest request;
-    request.filters = tr("CSV text (*.csv)|*.csv|Excel workbook (*.xlsx)|*.xlsx");
+    // The CSV is written for the language's spreadsheets; the workbook reads alike in any.
+    request.filters = tr("CSV text, for spreadsheets in this language (*.csv)|*.csv|Excel "
+                         "workbook, the safe choice in any language (*.xlsx)|*.xlsx");
     request.proposedName = tr("peaks");
     request.defaultSuffix = suffixes.front();
     request.suffixForType = [suffixes](int type) { return suffixes.value(type - 1); };

@@ -743,10 +743,6 @@
         <translation>Keine Absorptionskante gefunden</translation>
     </message>
     <message>
-        <source>CSV text (*.csv)|*.csv|Excel workbook (*.xlsx)|*.xlsx</source>
-        <translation>CSV-Text (*.csv)|*.csv|Excel-Arbeitsmappe (*.xlsx)|*.xlsx</translation>
-    </message>
-    <message>
         <source>PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf</source>
         <translation>PNG-Bild (*.png)|*.png|SVG-Zeichnung (*.svg)|*.svg|PDF-Dokument (*.pdf)|*.pdf</translation>
     </message>
@@ -827,6 +823,10 @@
     <message>
         <source>evaluation</source>
         <translation>Auswertung</translation>
+    </message>
+    <message>
+        <source>CSV text, for spreadsheets in this language (*.csv)|*.csv|Excel workbook, the safe choice in any language (*.xlsx)|*.xlsx</source>
+        <translation>CSV-Text, für Tabellen in dieser Sprache (*.csv)|*.csv|Excel-Arbeitsmappe, die sichere Wahl in jeder Sprache (*.xlsx)|*.xlsx</translation>
     </message>
 </context>
 <context>

@@ -743,10 +743,6 @@
         <translation>No se encontró ningún borde de absorción</translation>
     </message>
     <message>
-        <source>CSV text (*.csv)|*.csv|Excel workbook (*.xlsx)|*.xlsx</source>
-        <translation>Texto CSV (*.csv)|*.csv|Libro de Excel (*.xlsx)|*.xlsx</translation>
-    </message>
-    <message>
         <source>PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf</source>
         <translation>Imagen PNG (*.png)|*.png|Dibujo SVG (*.svg)|*.svg|Documento PDF (*.pdf)|*.pdf</translation>
     </message>
@@ -827,6 +823,10 @@
     <message>
         <source>evaluation</source>
         <translation>evaluación</translation>
+    </message>
+    <message>
+        <source>CSV text, for spreadsheets in this language (*.csv)|*.csv|Excel workbook, the safe choice in any language (*.xlsx)|*.xlsx</source>
+        <translation>Texto CSV, para hojas de cálculo en este idioma (*.csv)|*.csv|Libro de Excel, la opción segura en cualquier idioma (*.xlsx)|*.xlsx</translation>
     </message>
 </context>
 <context>

@@ -743,10 +743,6 @@
         <translation>Aucun seuil d’absorption trouvé</translation>
     </message>
     <message>
-        <source>CSV text (*.csv)|*.csv|Excel workbook (*.xlsx)|*.xlsx</source>
-        <translation>Texte CSV (*.csv)|*.csv|Classeur Excel (*.xlsx)|*.xlsx</translation>
-    </message>
-    <message>
         <source>PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf</source>
         <translation>Image PNG (*.png)|*.png|Dessin SVG (*.svg)|*.svg|Document PDF (*.pdf)|*.pdf</translation>
     </message>
@@ -827,6 +823,10 @@
     <message>
         <source>evaluation</source>
         <translation>évaluation</translation>
+    </message>
+    <message>
+        <source>CSV text, for spreadsheets in this language (*.csv)|*.csv|Excel workbook, the safe choice in any language (*.xlsx)|*.xlsx</source>
+        <translation>Texte CSV, pour les tableurs dans cette langue (*.csv)|*.csv|Classeur Excel, le choix sûr dans toute langue (*.xlsx)|*.xlsx</translation>
     </message>
 </context>
 <context>

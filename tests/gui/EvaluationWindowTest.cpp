@@ -58,8 +58,8 @@ protected:
         openWindow({{"open.rtg", open.get(), true}, {"nickel.rtg", filtered.get(), false}});
     }
 
-    void openWindow(std::vector<ScanEntry> entries) {
-        window = std::make_unique<EvaluationWindow>(nullptr, dialogs, '.',
+    void openWindow(std::vector<ScanEntry> entries, char separator = '.') {
+        window = std::make_unique<EvaluationWindow>(nullptr, dialogs, separator,
                                                     [entries] { return entries; });
         window->open();
         ASSERT_TRUE(evaluated());
@@ -249,6 +249,22 @@ TEST_F(EvaluationWindowTest, ExportsWriteTheFilesOrSayWhyNot) {
     ASSERT_EQ(dialogs.shown.size(), 2u);
     for (const auto& box : dialogs.shown)
         EXPECT_EQ(box.caption, "Error");
+}
+
+// In a language with the decimal comma the CSV is a German spreadsheet's: semicolons between
+// the cells, so "28,595" is read as 28.595 and not as 28595. The dialog names the workbook
+// as the choice that reads alike in any language.
+TEST_F(EvaluationWindowTest, CsvForALanguageWithTheDecimalComma) {
+    openWindow({{"open.rtg", open.get(), true}}, ',');
+    dialogs.files.push_back(FileChoice{QString::fromStdString(path("peaks")), 1});
+    control<QPushButton>("exportTable")->click();
+    const std::string csv = fileText(path("peaks.csv"));
+    const std::string rows = csv.substr(csv.find("\r\n") + 2); // below the headers
+    EXPECT_NE(rows.find(';'), std::string::npos) << rows;
+    EXPECT_EQ(rows.find('.'), std::string::npos) << rows;
+    EXPECT_NE(rows.find(','), std::string::npos) << rows;
+    ASSERT_FALSE(dialogs.fileRequests.empty());
+    EXPECT_TRUE(dialogs.fileRequests.back().filters.contains("the safe choice"));
 }
 
 TEST_F(EvaluationWindowTest, ChangesWhileEvaluatingLeaveOneWaitingAndShowTheLast) {
