@@ -27,11 +27,15 @@ ConnectionFront::~ConnectionFront() {
 
 void ConnectionFront::finished(std::unique_ptr<Connection> connection, bool keepAlive) {
     std::lock_guard lock(mutex_);
-    if (!keepAlive || stopping_) {
+    if (stopping_) {
         net::closeSocket(connection->socket);
         if (--perAddress_[connection->peer] <= 0)
             perAddress_.erase(connection->peer);
         return;
+    }
+    if (!keepAlive) {
+        net::shutdownSending(connection->socket);
+        connection->closing = true;
     }
     returned_.push_back(std::move(connection));
     net::sendAll(wakeUp_.second, "x", 0ms);
@@ -132,6 +136,12 @@ void ConnectionFront::accept() {
 void ConnectionFront::readFrom(std::list<std::unique_ptr<Connection>>::iterator at) {
     Connection& connection = **at;
     char bytes[4096];
+    if (connection.closing) {
+        const std::ptrdiff_t got = net::receiveSome(connection.socket, bytes, sizeof bytes);
+        if (got == 0 || got == net::receiveFailed)
+            drop(at);
+        return;
+    }
     const std::size_t room = limits_.maxHeadBytes + 1 - connection.received.size();
     const std::ptrdiff_t got =
         net::receiveSome(connection.socket, bytes, std::min(room, sizeof bytes));
@@ -176,7 +186,7 @@ void ConnectionFront::takeBack() {
     for (auto& connection : returned) {
         connection->since = std::chrono::steady_clock::now();
         // A pipelined request that came with the last one is answered without waiting.
-        if (!dispatchIfComplete(connection))
+        if (connection->closing || !dispatchIfComplete(connection))
             waiting_.push_back(std::move(connection));
     }
 }

@@ -30,6 +30,9 @@ struct Connection {
     std::string peer;
     std::string received;
     std::chrono::steady_clock::time_point since;
+    // Answered for the last time: what the client still sends is read and dropped until it
+    // closes, so closing cannot reset the connection before the answer was read.
+    bool closing = false;
 };
 
 // The server's front: one thread that accepts connections and reads each request whole under

@@ -68,9 +68,9 @@ def test_a_download_is_the_saved_file_byte_for_byte(scan_run, browser, tmp_path)
     assert labels == 11
 
 
-def first_event(host, port, path):
+def first_event(host, port, path, source="127.0.0.1"):
     """Status of the page, scan.json and the event stream's first event, on one client."""
-    connection = http.client.HTTPConnection(host, port, timeout=20)
+    connection = http.client.HTTPConnection(host, port, timeout=20, source_address=(source, 0))
     try:
         statuses = []
         for resource in ["", "chart.js", "scan.json"]:
@@ -81,19 +81,20 @@ def first_event(host, port, path):
         connection.request("GET", path + "events")
         reply = connection.getresponse()
         statuses.append(reply.status)
-        line = reply.readline()
-        return statuses, line.startswith(b"data: {")
+        lines = [reply.readline(), reply.readline()]
+        return statuses, lines[0].startswith(b"id: ") and lines[1].startswith(b"data: {")
     finally:
         connection.close()
 
 
 def test_a_hundred_clients_at_once(scan_run):
+    """A class of 50 laptops, two pages each (127.0.0.0/8 is all loopback)."""
     url = urlsplit(scan_run.url)
     start = threading.Barrier(100, timeout=20)
 
-    def client(_):
+    def client(i):
         start.wait()
-        return first_event(url.hostname, url.port, url.path)
+        return first_event(url.hostname, url.port, url.path, f"127.0.1.{i // 2 + 1}")
 
     with ThreadPoolExecutor(100) as pool:
         results = list(pool.map(client, range(100)))
