@@ -87,7 +87,8 @@ def page_bytes(folder):
         try:
             while chunk := reply.read1(65536):
                 received[0] += len(chunk)
-        except (OSError, http.client.HTTPException):
+        # Closed under it once counted (AttributeError: http.client's closed stream).
+        except (OSError, http.client.HTTPException, AttributeError):
             pass
 
     reader = threading.Thread(target=read)

@@ -219,6 +219,16 @@ const elementColumns = new Set([2, 3]);
 // The variables of scalarChart.variable, as table columns.
 const variableColumns = [1, 2, 3, 4, 5, 6];
 
+// Numbers as the page's language writes them (the table has the measuring PC's separator).
+const decimalColumns = { 5: 2, 7: 2 };
+function cellText(column, cell) {
+  if (elementColumns.has(column)) return element(cell);
+  const value = Number(cell.replace(',', '.'));
+  if (cell === '' || !Number.isFinite(value)) return cell;
+  const digits = decimalColumns[column];
+  return digits === undefined ? number(value, 0) : number(value, digits, digits);
+}
+
 function showScalar(rows) {
   const table = document.getElementById('scalar');
   table.replaceChildren();
@@ -234,7 +244,7 @@ function showScalar(rows) {
     const tr = document.createElement('tr');
     for (const column of scalarColumns) {
       const td = document.createElement('td');
-      td.textContent = elementColumns.has(column) ? element(row[column].trim()) : row[column].trim();
+      td.textContent = cellText(column, row[column].trim());
       tr.append(td);
     }
     table.append(tr);

@@ -307,5 +307,27 @@ TEST(ShareServer, EventsCarryWhatIsNewAndResumeFromTheirId) {
     EXPECT_NE(unknown.receive(1s).find("\"from\":0,"), std::string::npos);
 }
 
+// Workbooks asked for at once are all made whole (libxlsxwriter's time stamp is not safe
+// to make on two threads at once: the sanitizer build sees the race this guards).
+TEST(ShareServer, MakesWorkbooksAskedForAtOnce) {
+    ShareServer server({"127.0.0.1", 0}, {});
+    server.publish(scanWith(40));
+    const std::string path = "/" + server.secret() + "/current.xlsx";
+    std::vector<std::string> bodies(4);
+    std::vector<std::thread> downloads;
+    for (std::string& body : bodies)
+        downloads.emplace_back([&] {
+            httplib::Client client("127.0.0.1", server.port());
+            if (const auto got = client.Get(path); got && got->status == 200)
+                body = got->body;
+        });
+    for (std::thread& download : downloads)
+        download.join();
+    for (const std::string& body : bodies) {
+        EXPECT_TRUE(body.starts_with("PK")) << "not a workbook";
+        EXPECT_EQ(body.size(), bodies[0].size());
+    }
+}
+
 } // namespace
 } // namespace kavro
