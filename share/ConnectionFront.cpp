@@ -10,13 +10,18 @@ ConnectionFront::ConnectionFront(net::Socket listening, FrontLimits limits, Hand
     : listening_(listening), limits_(limits), onRequest_(std::move(onRequest)),
       wakeUp_(net::socketPair()), thread_([this] { run(); }) {}
 
-ConnectionFront::~ConnectionFront() {
+void ConnectionFront::stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     net::sendAll(wakeUp_.second, "x", 0ms);
-    thread_.join();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+ConnectionFront::~ConnectionFront() {
+    stop();
     for (auto& connection : waiting_)
         net::closeSocket(connection->socket);
     for (auto& connection : returned_)

@@ -44,7 +44,10 @@ public:
     using Handler = std::function<void(std::unique_ptr<Connection>, HttpRequest)>;
 
     ConnectionFront(net::Socket listening, FrontLimits limits, Handler onRequest);
-    ~ConnectionFront(); // closes every connection it holds
+    ~ConnectionFront(); // stops, and closes every connection it holds
+    // Takes no more connections and hands on no more requests; answers still being written
+    // may finish (their connections are closed then).
+    void stop();
     ConnectionFront(const ConnectionFront&) = delete;
     ConnectionFront& operator=(const ConnectionFront&) = delete;
 

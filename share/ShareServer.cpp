@@ -394,6 +394,8 @@ ShareServer::~ShareServer() {
     Impl& m = *impl_;
     m.stopping = true;
     m.wake.notify_all();
+    // No new requests reach the workers while they end.
+    m.front->stop();
     m.workers->shutdown();
     m.front.reset();
     net::closeSocket(m.listening);
