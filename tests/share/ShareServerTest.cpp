@@ -10,6 +10,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -305,6 +306,26 @@ TEST(ShareServer, EventsCarryWhatIsNewAndResumeFromTheirId) {
     RawClient unknown(server.port());
     ASSERT_TRUE(unknown.send(get(events, "Last-Event-ID: 99999\r\n")));
     EXPECT_NE(unknown.receive(1s).find("\"from\":0,"), std::string::npos);
+}
+
+// Each waiting connection is a descriptor: the limit is raised to what the server may hold,
+// so connections beyond the old limit wait instead of failing to be accepted.
+TEST(ShareServer, RaisesTheDescriptorLimitToWhatItMayUse) {
+    rlimit original{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    ASSERT_GE(original.rlim_max, 2000u) << "a system this small cannot show it";
+    rlimit low = original;
+    low.rlim_cur = 256; // as a session may start the program
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    ShareLimits limits;
+    limits.maxWaiting = 1500;
+    {
+        ShareServer server({"127.0.0.1", 0}, limits);
+        rlimit now{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &now), 0);
+        EXPECT_GE(now.rlim_cur, rlim_t(limits.maxWaiting + limits.maxWorkers));
+    }
+    ::setrlimit(RLIMIT_NOFILE, &original);
 }
 
 // Workbooks asked for at once are all made whole (libxlsxwriter's time stamp is not safe

@@ -162,21 +162,29 @@ def banner(driver):
 
 
 def test_the_page_says_when_sharing_has_ended(tmp_path, browser):
-    """Restarted under a new secret on the same port: the page's address is gone for good."""
-    first = SharedRun(tmp_path, "scan", "--roi", "30:31", "--res", "0.5", "--dwell", "0.2",
-                      "--out", tmp_path / "first.rtg")
-    driver = browser()
-    driver.get(first.url)
-    wait_until(lambda: points(driver), what="the readings")
-    port = urlsplit(first.url).port
-    assert first.stop() == 0
+    """Restarted under a new secret on the same port, the page's address is gone for good;
+    a server that is simply gone is taken for ended after a while, not tried for ever."""
+    runs, drivers = [], []
+    for name in ["restarted", "gone"]:
+        (tmp_path / name).mkdir()
+        runs.append(SharedRun(tmp_path / name, "scan", "--roi", "30:31", "--res", "0.5",
+                              "--dwell", "0.2", "--out", tmp_path / name / "scan.rtg"))
+        drivers.append(browser())
+        drivers[-1].get(runs[-1].url)
+    for driver in drivers:
+        wait_until(lambda: points(driver), what="the readings")
+    for run in runs:
+        assert run.stop() == 0
+    wait_until(lambda: "trying again" in banner(drivers[1]), what="the lost banner")
     again = tmp_path / "again"
     again.mkdir()
     second = SharedRun(again, "scan", "--roi", "30:31", "--res", "0.5", "--dwell", "0.2",
-                       "--out", again / "second.rtg", share=f"127.0.0.1:{port}")
+                       "--out", again / "second.rtg",
+                       share=f"127.0.0.1:{urlsplit(runs[0].url).port}")
     try:
-        wait_until(lambda: banner(driver) == "Sharing has ended. Ask for the new address.",
-                   what="the ended banner")
+        for driver in drivers:
+            wait_until(lambda: banner(driver) == "Sharing has ended. Ask for the new address.",
+                       seconds=60, what="the ended banner")
     finally:
         assert second.stop() == 0
 
