@@ -1,6 +1,7 @@
 // The classroom server on loopback, against well-behaved and hostile clients.
 #include "share/ShareServer.h"
 
+#include "share/HttpRequest.h"
 #include "share/ScanDocument.h"
 
 #include <arpa/inet.h>
@@ -40,6 +41,38 @@ TEST(ShareAddress, ReadsPortAndOptionalAddress) {
         ASSERT_EQ(parsed.has_value(), c.expected.has_value()) << c.text;
         if (parsed) {
             EXPECT_EQ(std::pair(parsed->host, parsed->port), *c.expected) << c.text;
+        }
+    }
+}
+
+TEST(HttpRequest, ReadsTheLineAndTheHeadersItActsOn) {
+    struct Case {
+        const char* head;
+        std::optional<std::tuple<std::string, bool, bool, std::string>> expected; // path,
+                                                                                  // keep-alive,
+                                                                                  // body, id
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"GET /a/b?x=1 HTTP/1.1\r\nHost: h\r\n\r\n", std::tuple{"/a/b", true, false, ""}},
+             {"GET / HTTP/1.0\r\n\r\n", std::tuple{"/", false, false, ""}},
+             {"GET / HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n", std::tuple{"/", true, false, ""}},
+             {"GET / HTTP/1.1\r\nconnection: CLOSE\r\n\r\n", std::tuple{"/", false, false, ""}},
+             {"GET /e HTTP/1.1\nLast-Event-ID:  42 \n\n", std::tuple{"/e", true, false, "42"}},
+             {"GET / HTTP/1.1\r\nContent-Length: 5\r\n\r\n", std::tuple{"/", true, true, ""}},
+             {"GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n",
+              std::tuple{"/", true, true, ""}},
+             {"GET / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", std::tuple{"/", true, false, ""}},
+             {"GET x HTTP/1.1\r\n\r\n", {}},
+             {"GET /\r\n\r\n", {}},
+             {"GET / SPDY/3\r\n\r\n", {}},
+             {"\r\n\r\n", {}}}) {
+        const auto request = parseRequestHead(c.head);
+        ASSERT_EQ(request.has_value(), c.expected.has_value()) << c.head;
+        if (request) {
+            EXPECT_EQ(std::tuple(request->path, request->keepAlive, request->hasBody,
+                                 request->lastEventId),
+                      *c.expected)
+                << c.head;
         }
     }
 }
