@@ -83,35 +83,42 @@ void ConnectionFront::run() {
                                      waiting_.front()->since + limits_.wholeRequest - now) +
                                      1ms,
                                  1ms, 1000ms);
-        std::vector<net::Socket> sockets{listening_, wakeUp_.first};
+        // A listener that shows a connection none can be taken of (out of descriptors) is
+        // left alone a moment, so the loop does not spin on it.
+        const bool listen = now >= listenAgain_;
+        std::vector<net::Socket> sockets{wakeUp_.first};
+        if (listen)
+            sockets.push_back(listening_);
+        const std::size_t first = sockets.size();
         for (const auto& connection : waiting_)
             sockets.push_back(connection->socket);
-        const std::vector<bool> ready = net::waitReadable(sockets, timeout);
-        if (ready[1]) {
+        const std::vector<bool> ready =
+            net::waitReadable(sockets, listen ? timeout : std::min(timeout, 100ms));
+        if (ready[0]) {
             char drained[64];
             while (net::receiveSome(wakeUp_.first, drained, sizeof drained) > 0) {
             }
         }
         // The waiting list is walked in the order the sockets were given to the wait.
         auto at = waiting_.begin();
-        for (std::size_t i = 2; i < ready.size(); ++i) {
+        for (std::size_t i = first; i < ready.size(); ++i) {
             const auto next = std::next(at);
             if (ready[i])
                 readFrom(at);
             at = next;
         }
-        if (ready[0])
-            accept();
+        if (listen && ready[1] && !accept())
+            listenAgain_ = std::chrono::steady_clock::now() + 100ms;
     }
 }
 
-void ConnectionFront::accept() {
+bool ConnectionFront::accept() {
     // A bounded number each time, so waiting connections are read between bursts.
     for (int i = 0; i < 64; ++i) {
         auto connection = std::make_unique<Connection>();
         connection->socket = net::acceptOne(listening_, connection->peer);
         if (connection->socket == net::noSocket)
-            return;
+            return i > 0;
         connection->since = std::chrono::steady_clock::now();
         int sameAddress = 0;
         {
@@ -136,6 +143,7 @@ void ConnectionFront::accept() {
         }
         waiting_.push_back(std::move(connection));
     }
+    return true;
 }
 
 void ConnectionFront::readFrom(std::list<std::unique_ptr<Connection>>::iterator at) {

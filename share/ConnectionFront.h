@@ -60,7 +60,8 @@ public:
 
 private:
     void run();
-    void accept();
+    // False when the listener showed a connection but none could be taken.
+    bool accept();
     void readFrom(std::list<std::unique_ptr<Connection>>::iterator at);
     void takeBack();
     bool dispatchIfComplete(std::unique_ptr<Connection>& connection);
@@ -74,6 +75,7 @@ private:
 
     // The front thread's own: connections waiting for a request, oldest first.
     std::list<std::unique_ptr<Connection>> waiting_;
+    std::chrono::steady_clock::time_point listenAgain_{};
 
     mutable std::mutex mutex_;
     std::map<std::string, int> perAddress_;
