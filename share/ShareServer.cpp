@@ -50,8 +50,17 @@ struct Answer {
     std::string_view body;
     std::shared_ptr<const std::string> owned;
     std::string headers; // more "Name: value\r\n" lines
-    bool keepAlive = true;
 };
+
+// The answer whole, its body left out for HEAD; false when the client did not take it.
+bool write(const Connection& connection, const HttpRequest& request, const Answer& a,
+           bool keepAlive, std::chrono::milliseconds timeout) {
+    std::string bytes = responseHead(a.status, a.type, a.body.size(), keepAlive,
+                                     std::string(guardingHeaders) + a.headers);
+    if (request.method != "HEAD")
+        bytes += a.body;
+    return net::sendAll(connection.socket, bytes, timeout);
+}
 
 Answer textAnswer(int status, std::string_view text) {
     Answer a;
@@ -232,14 +241,9 @@ void ShareServer::Impl::serve(std::unique_ptr<Connection> connection, const Http
         stream(*connection, request);
         return front->finished(std::move(connection), false);
     }
-    const Answer a = route(request);
-    const bool keepAlive = request.keepAlive && a.keepAlive;
-    std::string bytes = responseHead(a.status, a.type, a.body.size(), keepAlive,
-                                     std::string(guardingHeaders) + a.headers);
-    if (request.method != "HEAD")
-        bytes += a.body;
-    const bool sent = net::sendAll(connection->socket, bytes, limits.requestTime);
-    front->finished(std::move(connection), sent && keepAlive);
+    const bool sent =
+        write(*connection, request, route(request), request.keepAlive, limits.requestTime);
+    front->finished(std::move(connection), sent && request.keepAlive);
 }
 
 Answer ShareServer::Impl::route(const HttpRequest& request) {
@@ -311,11 +315,7 @@ std::optional<Answer> ShareServer::Impl::download(const ShareSnapshot& s, std::s
 
 void ShareServer::Impl::stream(Connection& connection, const HttpRequest& request) {
     const auto reply = [&](const Answer& a) {
-        net::sendAll(connection.socket,
-                     responseHead(a.status, a.type, a.body.size(), false,
-                                  std::string(guardingHeaders) + a.headers) +
-                         std::string(request.method == "HEAD" ? "" : a.body),
-                     limits.requestTime);
+        write(connection, request, a, false, limits.requestTime);
     };
     if (request.method == "HEAD") {
         Answer head;
