@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The classroom page's costs, printed as ratios (run by hand: bench/bench_share.py BUILD_DIR).
 
-1. A simulated scan's time with 100 pages open against the same scan without sharing.
+1. A simulated scan's time with 100 pages open against the same scan without sharing, and
+   the processor time the sharing program took meanwhile.
 2. The page's redraw of a full scan (2,600 points) in headless Chromium, timed in the page
    with performance.now(): a frame is 16 ms.
 3. The bytes one page receives over a 400-reading scan (its event stream from the start to
@@ -67,11 +68,19 @@ def shared_scan_seconds(folder, clients):
         t.start()
     run.wait_for(rb"(stays up)", seconds=120)
     seconds = time.monotonic() - start
+    cpu = cpu_seconds(run.process.pid)
     stop.set()
     run.stop()
     for t in threads:
         t.join(timeout=30)
-    return seconds, failures, run
+    return seconds, failures, cpu
+
+
+def cpu_seconds(pid):
+    """The processor time a process has used so far (user and system)."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def page_bytes(folder):
@@ -125,10 +134,10 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         folder = Path(folder)
         plain = plain_scan_seconds(folder)
-        shared, failures, run = shared_scan_seconds(folder, 100)
+        shared, failures, cpu = shared_scan_seconds(folder, 100)
         print(f"scan without sharing        {plain:7.2f} s")
         print(f"scan with 100 pages open    {shared:7.2f} s  (ratio {shared / plain:.3f}; "
-              f"failed streams: {len(failures)})")
+              f"failed streams: {len(failures)}; kavro-cli's processor time {cpu:.2f} s)")
         run = SharedRun(folder, *SCAN, "--out", folder / "redraw.rtg")
         try:
             times = redraw_millis(run)
