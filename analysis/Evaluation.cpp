@@ -100,8 +100,16 @@ std::optional<PeakFit> fitCandidate(const detail::CorrectedReadings& readings,
     const double spanDeg = s.armAngleDeg[last] - s.armAngleDeg[first];
     const double slope =
         spanDeg > 0 ? (search.backgroundCps[last] - search.backgroundCps[first]) / spanDeg : 0.0;
-    const detail::FitStart start{search.netCps[c.top], s.armAngleDeg[c.top], width,
-                                 search.backgroundCps[c.top], slope};
+    // Readings further apart than half a line's width cannot measure it where the peak has
+    // fewer than three above its half maximum: it is the slits'.
+    const bool widthHeld =
+        2.0 * s.resolutionDeg > options.instrumentFwhmDeg && width < 1.5 * s.resolutionDeg;
+    const detail::FitStart start{search.netCps[c.top],
+                                 s.armAngleDeg[c.top],
+                                 widthHeld ? options.instrumentFwhmDeg : width,
+                                 search.backgroundCps[c.top],
+                                 slope,
+                                 widthHeld};
     // The doublet is tried only where the instrument separates its lines.
     const bool separated =
         doublet && detail::tiedCentreDeg(start.centreDeg, *doublet) - start.centreDeg >=
@@ -115,7 +123,10 @@ std::optional<PeakFit> fitCandidate(const detail::CorrectedReadings& readings,
         narrowestShare * std::min(options.instrumentFwhmDeg, s.resolutionDeg * 2);
     const double widest = widestShare * options.instrumentFwhmDeg + s.resolutionDeg;
     // What the fit made of noise, a lone reading or a step of the background is no peak.
-    if (strongest->heightCps < heightSignificance * strongest->heightUncertaintyCps ||
+    // Where a line covers a reading or two its height trades against its centre, so the
+    // height's spread says little; the search has judged its counts against the background.
+    if ((!widthHeld &&
+         strongest->heightCps < heightSignificance * strongest->heightUncertaintyCps) ||
         fit->fwhmDeg < narrowest || fit->fwhmDeg > widest ||
         fit->fwhmDeg > spanDeg + s.resolutionDeg)
         return std::nullopt;
@@ -202,7 +213,8 @@ Evaluation evaluate(const Spectrum& spectrum, const Options& options) {
         detail::correctedForDeadTime(spectrum, options.deadTimeS);
     if (options.deadTimeS > 0)
         e.largestDeadTimeCorrection = readings.largestCorrection;
-    const detail::PeakSearch search = detail::searchPeaks(readings.spectrum, readings.exposureS);
+    const detail::PeakSearch search =
+        detail::searchPeaks(readings.spectrum, readings.exposureS, options.instrumentFwhmDeg);
     const std::string anode = anodeOf(spectrum, options);
     const std::optional<detail::TiedLine> doublet = kAlphaDoublet(anode);
     std::vector<detail::MeasuredCentre> centres;

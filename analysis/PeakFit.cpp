@@ -23,9 +23,10 @@ constexpr double clearEvidence = 10.0;
 // to zero keeps it finite.
 constexpr double leastExpectedCounts = 1e-6;
 
-// Parameters: height, centre, FWHM, background at the starting centre, slope, and for the
-// pseudo-Voigt the Lorentzian share through a tanh so it stays within 0..1.
-enum Param { height, centre, fwhm, background, slope, share, parameterCount };
+// Parameters: height, centre, background at the starting centre, slope, FWHM (unless it is
+// held at the instrument's), and for the pseudo-Voigt the Lorentzian share through a tanh
+// so it stays within 0..1.
+enum Param { height, centre, background, slope, fwhm, share, parameterCount };
 using Parameters = std::array<double, parameterCount>;
 
 struct Model {
@@ -34,7 +35,8 @@ struct Model {
     std::optional<TiedLine> tied;
     double origin; // the background's reference angle
     std::size_t parameters;
-    bool step; // a smoothed step of the background (a rise of height over fwhm) instead
+    double heldFwhmDeg; // the width where it is not fitted
+    bool step;          // a smoothed step of the background (a rise of height over fwhm) instead
 };
 
 double lorentzShare(const Model& m, const Parameters& p) {
@@ -70,9 +72,10 @@ double modelRate(const Model& m, const Parameters& p, double x) {
     return rate;
 }
 
-Parameters parametersOf(const gsl_vector* v, std::size_t count) {
+Parameters parametersOf(const Model& m, const gsl_vector* v) {
     Parameters p{};
-    for (std::size_t i = 0; i < count; ++i)
+    p[fwhm] = m.heldFwhmDeg;
+    for (std::size_t i = 0; i < m.parameters; ++i)
         p[i] = gsl_vector_get(v, i);
     return p;
 }
@@ -85,7 +88,7 @@ double expectedCounts(double rate, double exposure) {
 // -2 ln of the likelihood ratio, which a least-squares driver then minimises.
 int devianceResiduals(const gsl_vector* v, void* data, gsl_vector* f) {
     const auto& m = *static_cast<const Model*>(data);
-    const Parameters p = parametersOf(v, m.parameters);
+    const Parameters p = parametersOf(m, v);
     for (std::size_t i = 0; i < m.window->angleDeg.size(); ++i) {
         const double exposure = m.window->exposureS[i];
         const double mu = expectedCounts(modelRate(m, p, m.window->angleDeg[i]), exposure);
@@ -159,13 +162,16 @@ std::optional<PeakFit> fitShape(const FitWindow& window, const FitStart& start, 
                                 std::optional<TiedLine> tied, bool step) {
     quietGsl();
     const std::size_t n = window.angleDeg.size();
-    const std::size_t k = profile == Profile::pseudoVoigt ? parameterCount : parameterCount - 1;
+    const bool held = start.widthHeld && profile != Profile::pseudoVoigt;
+    const std::size_t k = profile == Profile::pseudoVoigt ? std::size_t(parameterCount)
+                          : held                          ? std::size_t(Param::fwhm)
+                                                          : parameterCount - 1;
     if (n <= k || start.fwhmDeg <= 0.0)
         return std::nullopt;
 
-    Model model{&window, profile, tied, start.centreDeg, k, step};
-    Parameters initial{start.heightCps,     start.centreDeg,      start.fwhmDeg,
-                       start.backgroundCps, start.slopeCpsPerDeg, 0.0};
+    Model model{&window, profile, tied, start.centreDeg, k, start.fwhmDeg, step};
+    Parameters initial{start.heightCps,      start.centreDeg, start.backgroundCps,
+                       start.slopeCpsPerDeg, start.fwhmDeg,   0.0};
 
     if (step) { // from the level on the left to the one on the right
         initial[background] = window.rateCps.front();
@@ -198,7 +204,7 @@ std::optional<PeakFit> fitShape(const FitWindow& window, const FitStart& start, 
     if (status != GSL_SUCCESS && status != GSL_EMAXITER && status != GSL_ENOPROG)
         return std::nullopt;
 
-    Parameters best = parametersOf(gsl_multifit_nlinear_position(work.get()), k);
+    Parameters best = parametersOf(model, gsl_multifit_nlinear_position(work.get()));
     best[fwhm] = std::abs(best[fwhm]);
     PeakFit fit;
     fit.profile = profile;
@@ -223,7 +229,9 @@ std::optional<PeakFit> fitShape(const FitWindow& window, const FitStart& start, 
     const double misfit =
         fit.reducedChiSquare > 1.0 + 3.0 * std::sqrt(2.0 / dof) ? fit.reducedChiSquare : 1.0;
     const auto cov = [&](Param i, Param j) {
-        return gsl_matrix_get(covariance.get(), i, j) * misfit;
+        return std::size_t(i) < k && std::size_t(j) < k
+                   ? gsl_matrix_get(covariance.get(), i, j) * misfit
+                   : 0.0; // a held width has no spread of its own
     };
     fit.fwhmDeg = best[fwhm];
     const double eta = lorentzShare(model, best);
@@ -277,6 +285,9 @@ std::optional<double> stepInformationCriterion(const FitWindow& window, const Fi
 std::optional<PeakFit> fitBestProfile(const FitWindow& window, const FitStart& start,
                                       std::optional<TiedLine> tied) {
     std::optional<PeakFit> best = fitPeak(window, start, Profile::gaussian);
+    // A reading or two on a line cannot tell one profile from another.
+    if (start.widthHeld)
+        return best;
     const auto consider = [&](std::optional<PeakFit> other) {
         if (other &&
             (!best || other->informationCriterion < best->informationCriterion - clearEvidence))
