@@ -16,6 +16,8 @@ namespace {
 constexpr double edgeGroupDeg = 0.3;
 // ...and at least this many counts of the open beam.
 constexpr double groupOpenCounts = 50.0;
+// A transmission above 1 is reported where a group stands this many deviations above it.
+constexpr double aboveOneSignificance = 5.0;
 // A rise must stand this many standard deviations clear to count.
 constexpr double edgeSignificance = 3.0;
 // A found edge names a tabulated one at most this far away, or the group's own width in
@@ -89,6 +91,25 @@ double riseClearness(std::span<const Pair> high, std::span<const Pair> low) {
     return (filteredLow / nLow - filteredHigh / nHigh) / spread;
 }
 
+// Some neighbouring readings together pass clearly more than the open beam: a "filter"
+// whose transmission rises above 1 somewhere, as another filter taken as the open scan
+// makes it between the two edges.
+bool anyGroupAboveOne(std::span<const Pair> pairs, std::size_t group, double dwellRatio) {
+    for (std::size_t i = 0; i + group <= pairs.size(); i += group) {
+        double open = 0.0, filtered = 0.0;
+        for (const Pair& p : pairs.subspan(i, group)) {
+            open += p.openCounts;
+            filtered += p.filteredCounts;
+        }
+        if (!(open > 0) || !(filtered > 0))
+            continue;
+        const double t = filtered / (dwellRatio * open);
+        if (t - 1 > aboveOneSignificance * t * std::sqrt(1 / filtered + 1 / open))
+            return true;
+    }
+    return false;
+}
+
 std::optional<detail::StepFit> fitEdge(std::span<const Pair> pairs, double roughDeg,
                                        double openDwell, double filteredDwell, double stepDeg) {
     std::vector<double> angle, open, filtered;
@@ -147,6 +168,7 @@ Transmission transmissionOf(const Spectrum& measuredOpen, const Spectrum& measur
         std::max({2.0, std::round(edgeGroupDeg / step),
                   std::min(std::ceil(groupOpenCounts / std::max(openPerReading, 1.0)),
                            std::round(edgeFitReachDeg / step))}));
+    t.aboveOne = t.aboveOne || anyGroupAboveOne(pairs, group, filtered.dwellS / open.dwellS);
     if (pairs.size() < 2 * group || !(options.spacingPm > 0))
         return t;
     // Absorption rises with energy past an edge, that is towards smaller angles. The rise
@@ -192,12 +214,6 @@ Transmission transmissionOf(const Spectrum& measuredOpen, const Spectrum& measur
         edge.energyKeV, std::max({edgeMatchKeV, groupWidthKeV, 3 * edge.energyUncertaintyKeV}));
     t.edge = edge;
     return t;
-}
-
-std::pair<const Spectrum*, const Spectrum*> openAndFiltered(const Spectrum& a, const Spectrum& b) {
-    if (!a.filter.empty() && b.filter.empty())
-        return {&b, &a};
-    return {&a, &b};
 }
 
 std::optional<Ratio> transmissionOfPeak(const Spectrum& open, const Spectrum& filtered,

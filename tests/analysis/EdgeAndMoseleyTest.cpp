@@ -152,17 +152,6 @@ TEST(AbsorptionEdge, EveryReadingCarriesItsCountingUncertainty) {
     EXPECT_TRUE(transmissionOf(filtered, open, {}).aboveOne);
 }
 
-TEST(AbsorptionEdge, OpenAndFilteredAreTakenFromTheRecordsFilters) {
-    const auto [open, filtered] = edgeScans(cu, 1.0, 5);
-    using Pair = std::pair<const Spectrum*, const Spectrum*>;
-    EXPECT_EQ(openAndFiltered(filtered, open), Pair(&open, &filtered));
-    EXPECT_EQ(openAndFiltered(open, filtered), Pair(&open, &filtered));
-    Spectrum unnamed = filtered;
-    unnamed.filter.clear();
-    EXPECT_EQ(openAndFiltered(unnamed, open), Pair(&unnamed, &open))
-        << "neither names a filter: the order given";
-}
-
 TEST(LineTransmission, FromPeakAreasMatchesBeerLambertAtTheLine) {
     // Cu K-beta (8.905 keV, above Ni's edge) and K-alpha (8.048 keV, below it) through
     // 10 µm of nickel, on the continuum; the lines 0.25 degrees wide.
