@@ -18,21 +18,28 @@ bool sameScan(const NamedScan& a, const NamedScan& b) {
 }
 
 void checkPair(std::span<const NamedScan> scans, const ScanPair& pair,
-               std::vector<std::string>& warnings) {
-    const NamedScan& open = scans[pair.open];
-    const NamedScan& filtered = scans[pair.filtered];
-    if (recordsFilter(open))
-        warnings.push_back(open.name + " is taken as the scan without filter, but it records a " +
-                           filterDescription(open.spectrum));
-    if (!recordsFilter(filtered))
-        warnings.push_back(filtered.name +
-                           " is taken as the scan with filter, but it records none");
+               std::vector<PairWarning>& warnings) {
+    if (recordsFilter(scans[pair.open]))
+        warnings.push_back({PairWarning::Kind::openRecordsFilter, pair.open});
+    if (!recordsFilter(scans[pair.filtered]))
+        warnings.push_back({PairWarning::Kind::filteredRecordsNone, pair.filtered});
 }
 
 } // namespace
 
 std::string filterDescription(const Spectrum& spectrum) {
     return spectrum.filter.empty() ? "without filter" : spectrum.filter + " filter";
+}
+
+std::string warningText(const PairWarning& warning, std::span<const NamedScan> scans) {
+    using Kind = PairWarning::Kind;
+    if (warning.kind == Kind::noScanWithoutFilter)
+        return "every scan records a filter: there is no scan without filter to divide by";
+    const NamedScan& scan = scans[warning.scan];
+    if (warning.kind == Kind::openRecordsFilter)
+        return scan.name + " is taken as the scan without filter, but it records a " +
+               filterDescription(scan.spectrum);
+    return scan.name + " is taken as the scan with filter, but it records none";
 }
 
 std::optional<ScanPair> transmissionPair(std::span<const NamedScan> scans) {
@@ -66,8 +73,7 @@ ScanSetEvaluation evaluateScans(std::span<const NamedScan> scans, const ScanSetR
     out.pair = chosen ? request.chosenPair : transmissionPair(scans);
     if (!out.pair) {
         if (scans.size() >= 2)
-            out.warnings.push_back(
-                "every scan records a filter: there is no scan without filter to divide by");
+            out.warnings.push_back({PairWarning::Kind::noScanWithoutFilter});
         return out;
     }
     checkPair(scans, *out.pair, out.warnings);

@@ -41,6 +41,20 @@ struct ScanSetRequest {
     std::optional<ScanPair> chosenPair;
 };
 
+// What the records' filters say against the pair taken.
+struct PairWarning {
+    enum class Kind {
+        openRecordsFilter,   // the scan taken without filter records one
+        filteredRecordsNone, // the scan taken with filter records none
+        noScanWithoutFilter, // every scan records a filter: no pair, no transmission
+    };
+    Kind kind;
+    std::size_t scan = 0; // the scan it is about; 0 for noScanWithoutFilter
+    bool operator==(const PairWarning&) const = default;
+};
+// "ni.rtg is taken as the scan without filter, but it records a Ni filter"
+std::string warningText(const PairWarning& warning, std::span<const NamedScan> scans);
+
 struct ScanSetEvaluation {
     std::vector<Evaluation> evaluations; // one per scan, in the order given
     std::vector<std::string> refusals;   // one per scan: why it is no measurement, or empty
@@ -49,8 +63,7 @@ struct ScanSetEvaluation {
     std::vector<std::optional<Ratio>> transmissionAtPeaks; // one per peak of the open scan
     // Each filtered scan counted once (a file loaded twice is one), against the open scan.
     std::optional<Moseley> moseley;
-    // "ni.rtg is taken as the scan without filter, but it records a Ni filter", ...
-    std::vector<std::string> warnings;
+    std::vector<PairWarning> warnings;
 };
 
 ScanSetEvaluation evaluateScans(std::span<const NamedScan> scans, const ScanSetRequest& request);

@@ -11,7 +11,7 @@ namespace kavro::analysis {
 namespace {
 
 NamedScan scanOf(const std::string& name, int filter, std::uint64_t seed,
-               double thicknessMm = 0.02) {
+                 double thicknessMm = 0.02) {
     PhysicalSetup setup;
     setup.filter = filter;
     setup.filterThicknessMm = thicknessMm;
@@ -57,8 +57,9 @@ TEST(ScanSet, AFilterTakenAsTheOpenScanIsSaidAndItsTransmissionAboveOneNoted) {
     request.chosenPair = ScanPair{0, 1};
     const ScanSetEvaluation e = evaluateScans(scans, request);
     ASSERT_EQ(e.warnings.size(), 1u);
-    EXPECT_NE(e.warnings[0].find("cu.rtg"), std::string::npos) << e.warnings[0];
-    EXPECT_NE(e.warnings[0].find("Cu filter"), std::string::npos) << e.warnings[0];
+    EXPECT_EQ(e.warnings[0], (PairWarning{PairWarning::Kind::openRecordsFilter, 0}));
+    EXPECT_EQ(warningText(e.warnings[0], scans),
+              "cu.rtg is taken as the scan without filter, but it records a Cu filter");
     ASSERT_TRUE(e.transmission);
     EXPECT_TRUE(e.transmission->aboveOne);
     // A true pair is no such case.

@@ -153,8 +153,9 @@ TEST_F(EvaluationWindowTest, TransmissionOfTheNickelFilterAndOverlay) {
     // The pair is chosen in its own lists: the filtered scan need not be ticked.
     control<QCheckBox>("transmission")->setChecked(true);
     ASSERT_TRUE(evaluated());
-    EXPECT_EQ(control<QComboBox>("openScan")->currentText(), "open.rtg");
-    EXPECT_EQ(control<QComboBox>("filteredScan")->currentText(), "nickel.rtg");
+    // The lists say which scan has which filter.
+    EXPECT_EQ(control<QComboBox>("openScan")->currentText(), "open.rtg (without filter)");
+    EXPECT_EQ(control<QComboBox>("filteredScan")->currentText(), "nickel.rtg (Ni filter)");
     ASSERT_TRUE(window->plotRequest().transmission);
     EXPECT_EQ(window->plotRequest().openName, "open.rtg");
     EXPECT_EQ(window->plotRequest().filteredName, "nickel.rtg");
@@ -177,8 +178,8 @@ TEST_F(EvaluationWindowTest, PairsByTheRecordedFiltersSaysWhenTIsAboveOneAndFits
     ASSERT_TRUE(evaluated());
     auto* openScan = control<QComboBox>("openScan");
     auto* filteredScan = control<QComboBox>("filteredScan");
-    EXPECT_EQ(openScan->currentText(), "open.rtg");
-    EXPECT_EQ(filteredScan->currentText(), "nickel.rtg");
+    EXPECT_EQ(openScan->currentText(), "open.rtg (without filter)");
+    EXPECT_EQ(filteredScan->currentText(), "nickel.rtg (Ni filter)");
     const QString edge = control<QLabel>("edge")->text();
     EXPECT_TRUE(edge.contains("Ni K edge")) << edge.toStdString();
     EXPECT_FALSE(edge.contains("T > 1")) << edge.toStdString();
@@ -193,8 +194,13 @@ TEST_F(EvaluationWindowTest, PairsByTheRecordedFiltersSaysWhenTIsAboveOneAndFits
     filteredScan->setCurrentIndex(2);
     emit filteredScan->activated(2);
     ASSERT_TRUE(evaluated());
-    EXPECT_TRUE(control<QLabel>("edge")->text().contains("T > 1"))
-        << control<QLabel>("edge")->text().toStdString();
+    const QString swapped = control<QLabel>("edge")->text();
+    EXPECT_TRUE(swapped.contains("T > 1")) << swapped.toStdString();
+    EXPECT_TRUE(swapped.contains("nickel.rtg is taken as the scan without filter, but it records "
+                                 "a Ni filter"))
+        << swapped.toStdString();
+    EXPECT_TRUE(swapped.contains("open.rtg is taken as the scan with filter, but it records none"))
+        << swapped.toStdString();
 }
 
 TEST(EvaluationPlotAxis, WavelengthAxisTakesTheOrderOfThePeaksItLabels) {
