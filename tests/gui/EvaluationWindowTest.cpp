@@ -222,6 +222,51 @@ TEST(EvaluationPlotAxis, WavelengthAxisTakesTheOrderOfThePeaksItLabels) {
     EXPECT_EQ(axisOrder({spectrumWith({0})}, std::nullopt, 0), 1);
 }
 
+TEST(EvaluationPlotCurve, DenseReadingsKeepEachColumnsHighestAndLowest) {
+    // 2,600 readings on a plot some 230 pixels wide, a dozen to a column: eleven lone readings
+    // of 1e5 on 100 cps, then twelve lone readings of none on 5e4, wherever in its column each
+    // falls. Every one must show.
+    EvaluatedSpectrum dense;
+    dense.spectrum.resolutionDeg = 0.05;
+    for (int i = 0; i < 2600; ++i) {
+        const bool lone = i % 113 == 57;
+        dense.spectrum.armAngleDeg.push_back(10 + 0.05 * i);
+        dense.spectrum.rateCps.push_back(i < 1300 ? (lone ? 1e5 : 100) : (lone ? 0 : 5e4));
+    }
+    EvaluationPlotRequest request;
+    request.spectra.push_back(dense);
+    QImage image(320, 500, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintEvaluation(painter, QRectF(0, 0, 320, 500), request);
+    }
+    const QColor curve = spectrumColor(0);
+    const auto isCurve = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.red() - curve.red()) + std::abs(c.green() - curve.green()) +
+                   std::abs(c.blue() - curve.blue()) <
+               60;
+    };
+    // Runs of columns where the curve reaches into the rows given: one per lone reading.
+    const auto runsReaching = [&](int fromX, int fromY, int toY) {
+        int runs = 0;
+        bool inRun = false;
+        for (int x = fromX; x < image.width(); ++x) {
+            bool reaches = false;
+            for (int y = fromY; y < toY && !reaches; ++y)
+                reaches = isCurve(x, y);
+            runs += reaches && !inRun;
+            inRun = reaches;
+        }
+        return runs;
+    };
+    // Below the legend: 1e5 stands at the top quarter, 5e4 at the middle, none at the bottom;
+    // the second half (right of its first dip, where the rate steps up) holds the dips.
+    EXPECT_EQ(runsReaching(0, 80, 170), 11) << "the lone readings of 1e5";
+    EXPECT_GE(runsReaching(image.width() / 2 + 15, 380, 440), 11) << "the lone readings of none";
+}
+
 TEST_F(EvaluationWindowTest, ExportsWriteTheFilesOrSayWhyNot) {
     // A name typed without its extension gets the chosen type's.
     struct Case {
