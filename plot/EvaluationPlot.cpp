@@ -3,6 +3,7 @@
 #include "analysis/PeakTable.h"
 #include "core/NumberText.h"
 #include "core/ReplaceFile.h"
+#include "core/Uncertainty.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -109,9 +110,11 @@ QString plotAxisTitle(const EvaluationPlotRequest& r) {
 // The edge's label along the plot's height: its energy and element only, the full text
 // (angle, wavelength) being longer than a low plot is high.
 QString edgeLabel(const analysis::Edge& edge, char separator) {
+    // To the digits its uncertainty has.
+    const int decimals = decimalsForUncertainty(edge.energyUncertaintyKeV, 3);
     QString text = QCoreApplication::translate("EvaluationPlot", "Edge: E = %1 ± %2 keV")
-                       .arg(number(edge.energyKeV, 3, separator),
-                            number(edge.energyUncertaintyKeV, 3, separator));
+                       .arg(number(edge.energyKeV, decimals, separator),
+                            number(edge.energyUncertaintyKeV, decimals, separator));
     if (edge.element)
         text += QCoreApplication::translate("EvaluationPlot", ", %1 K edge (%2 keV)")
                     .arg(QString::fromUtf8(edge.element->element.data(),
