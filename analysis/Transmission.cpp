@@ -15,7 +15,7 @@ namespace {
 // wide, which keeps one noisy reading from posing as an edge.
 constexpr double edgeGroupDeg = 0.3;
 // ...and at least this many counts of the open beam.
-constexpr double groupOpenCounts = 50.0;
+constexpr double groupOpenCounts = 100.0;
 // A transmission above 1 is reported where a group stands this many deviations above it.
 constexpr double aboveOneSignificance = 5.0;
 // A rise must stand this many standard deviations clear to count.

@@ -87,6 +87,7 @@ TEST(AbsorptionEdge, FittedEnergyAgreesWithTheTableWithinItsStatedUncertainty) {
         {fe, 1.0, 2},  {ni, 1.0, 2}, {cu, 1.0, 2},
         {zn, 1.0, 2},  {zr, 1.0, 2}, // lambda^3 bends -ln T most here
         {ni, 0.1, 10},               // a tenth of a second, 20 degrees wide: none behind the filter
+        {zr, 0.1, 4},
     };
     for (const Case& c : cases) {
         const Absorber& a = c.absorber;
