@@ -558,6 +558,8 @@ void EvaluationWindow::showResult() {
         edge += "\n" + tr("T > 1: the scan with the filter holds more than the one without. Are "
                           "the two swapped, or were they made with different tube settings?");
     edge_->setText(edge);
+    // The form gives a wrapped label the height of its first text; the notes need their own.
+    edge_->setMinimumHeight(edge_->heightForWidth(std::max(edge_->width(), 200)));
     moseley_->setText(moseleyResult_ ? moseleyDescription(*moseleyResult_, decimalSeparator_)
                                      : QString());
     plot_->update();
