@@ -2,6 +2,7 @@
 // or two readings, and short dwell times, where a line is a few dozen counts on a handful.
 #include "LineSpectra.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace kavro::analysis {
@@ -57,6 +58,7 @@ TEST(CoarseScan, FirstOrderLinesAreFoundAtCoarseStepsAndShortDwell) {
         // Kβ, a sixth of Kα, may fall between two readings of a 0.5-degree scan and leave
         // too few counts in either to stand five standard deviations clear.
         EXPECT_GE(kBetas, runs * 19 / 20) << what;
+        std::printf("%s: Kα found in %d, Kβ in %d of %d\n", what.c_str(), kAlphas, kBetas, runs);
     }
 }
 
