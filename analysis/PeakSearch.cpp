@@ -14,9 +14,12 @@ namespace {
 constexpr double backgroundHalfWidthDeg = 1.5;
 // A reading belongs to a peak above this many standard deviations of the background...
 constexpr double readingThreshold = 2.0;
-// ...and a peak's counts must be this improbable for the background alone to give: the
-// one-sided tail of five standard deviations.
-constexpr double peakFalseChance = 2.87e-7;
+// ...and a peak's counts must be so improbable for the background alone to give that a scan
+// shows a false line this rarely, wherever it is: the chance is shared out over the scan's
+// readings, at most the one-sided tail of five standard deviations each, so a short coarse
+// scan's lone reading of a line is not held to the standard of 2,600.
+constexpr double falseLinePerScan = 1e-3;
+constexpr double leastFalseChance = 2.87e-7;
 // A peak spans at least as many readings as the instrument's line width covers, up to this
 // many: at fine steps a single high reading is no peak, at steps as wide as a line one is.
 constexpr std::size_t mostReadingsNeeded = 3;
@@ -152,6 +155,7 @@ PeakSearch searchPeaks(const Spectrum& spectrum, std::span<const double> exposur
         quiet[i + 1] = quiet[i] + (above[i] ? 0 : 1);
     }
     const std::size_t reach = std::max(halfWidth, leastQuietReadings);
+    const double falseChance = std::max(falseLinePerScan / double(n), leastFalseChance);
     for (std::size_t i = 0; i < n;) {
         if (!above[i]) {
             ++i;
@@ -173,7 +177,7 @@ PeakSearch searchPeaks(const Spectrum& spectrum, std::span<const double> exposur
             std::max(backgroundChance(seen, background),
                      backgroundChance(seen, last - i + 1, quietCounts[b] - quietCounts[a],
                                       quiet[b] - quiet[a]));
-        if (last - i + 1 >= minimumReadings && chance < peakFalseChance)
+        if (last - i + 1 >= minimumReadings && chance < falseChance)
             s.candidates.push_back({i, last, top});
         i = last + 1;
     }

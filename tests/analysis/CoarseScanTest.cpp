@@ -62,6 +62,21 @@ TEST(CoarseScan, FirstOrderLinesAreFoundAtCoarseStepsAndShortDwell) {
     }
 }
 
+TEST(CoarseScan, TheSimulatorsQuickFirstOrderScanNamesBothLines) {
+    // kavro-cli scan --simulate --roi 27:34 --res 0.5 --dwell 0.1: fifteen readings.
+    int named = 0;
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        const Evaluation e = evaluate(test::simulatedScan({}, 27, 34, 0.5, 0.1, seed), {});
+        int lines = 0;
+        for (const Peak& p : e.peaks)
+            lines +=
+                p.line && p.line->order == 1 && (p.line->line == "Kα" || p.line->line == "Kβ1");
+        named += lines == 2;
+    }
+    // Kβ is one reading of some 20 counts on 7 there: now and then too few to tell.
+    EXPECT_GE(named, 18);
+}
+
 TEST(CoarseScan, TwoReadingsOfFortyCountsOnSixAreAPeak) {
     // Kα between two readings of a 0.5-degree scan: 43 and 45 counts on 6 of background.
     Spectrum s;
