@@ -28,6 +28,8 @@ constexpr double heightSignificance = 5.0;
 // A line is as wide as the slits make it: a fitted width beyond these shares of the
 // instrument's (and the step's coarseness) is a bend or a step of the background, or noise.
 constexpr double narrowestShare = 0.5, widestShare = 3.0;
+// A reading holding this share of a line's net counts is the line's only one.
+constexpr double loneReadingShare = 0.7;
 // The arm's zero is reported as off where it stands this many uncertainties from zero.
 constexpr double zeroSignificance = 3.0;
 
@@ -80,6 +82,18 @@ double halfMaximumWidthDeg(const Spectrum& s, const detail::PeakSearch& search,
     while (b < c.last && search.netCps[b + 1] > half)
         ++b;
     return std::max(s.armAngleDeg[b] - s.armAngleDeg[a], s.resolutionDeg);
+}
+
+// A line that lies on one reading alone, its neighbours holding next to none of it, stands
+// anywhere within that reading's step: the fit's curvature there says far less than that, so
+// its centre is given at least the spread of an even position over the step.
+double loneReadingSpreadDeg(const detail::PeakSearch& search, const Candidate& c, double stepDeg) {
+    double net = 0.0;
+    for (std::size_t i = c.first > 0 ? c.first - 1 : 0;
+         i <= std::min(c.last + 1, search.netCps.size() - 1); ++i)
+        net += std::max(search.netCps[i], 0.0);
+    return net > 0 && search.netCps[c.top] > loneReadingShare * net ? stepDeg / std::sqrt(12.0)
+                                                                    : 0.0;
 }
 
 std::optional<PeakFit> fitCandidate(const detail::CorrectedReadings& readings,
@@ -139,6 +153,10 @@ std::optional<PeakFit> fitCandidate(const detail::CorrectedReadings& readings,
             line.centreDeg < window.angleDeg.front() - fit->fwhmDeg / 2 ||
             line.centreDeg > window.angleDeg.back() + fit->fwhmDeg / 2)
             return std::nullopt;
+    if (widthHeld)
+        for (detail::FittedLine& line : fit->lines)
+            line.centreUncertaintyDeg = std::max(line.centreUncertaintyDeg,
+                                                 loneReadingSpreadDeg(search, c, s.resolutionDeg));
     return fit;
 }
 

@@ -187,8 +187,17 @@ using Matrix = std::unique_ptr<gsl_matrix, MatrixDeleter>;
 
 // The inverse of the Fisher information of the Poisson counts at the fitted means, from the
 // model's derivatives: the covariance the likelihood's curvature gives.
+// A held width is the slits' only to this share: readings too far apart to measure it
+// cannot place a centre or an area better than that doubt allows.
+constexpr double heldWidthDoubt = 0.15;
+
+// The parameters the covariance covers: the fitted ones, and a held width with its doubt.
+std::size_t coveredParameters(const Model& m) {
+    return m.parameters == std::size_t(Param::fwhm) ? m.parameters + 1 : m.parameters;
+}
+
 Matrix covarianceOf(const Model& m, const Parameters& best) {
-    const std::size_t n = m.window->angleDeg.size(), k = m.parameters;
+    const std::size_t n = m.window->angleDeg.size(), k = coveredParameters(m);
     Matrix jacobian(gsl_matrix_alloc(n, k));
     Parameters gradient{};
     for (std::size_t i = 0; i < n; ++i) {
@@ -208,6 +217,9 @@ Matrix covarianceOf(const Model& m, const Parameters& best) {
                                                             gsl_matrix_get(jacobian.get(), i, a) *
                                                             gsl_matrix_get(jacobian.get(), i, b);
     }
+    if (k > m.parameters) // what is known of the held width beside the readings
+        *gsl_matrix_ptr(information.get(), fwhm, fwhm) +=
+            1.0 / std::pow(heldWidthDoubt * m.heldFwhmDeg, 2);
     if (gsl_linalg_cholesky_decomp1(information.get()) != GSL_SUCCESS ||
         gsl_linalg_cholesky_invert(information.get()) != GSL_SUCCESS)
         return nullptr;
@@ -302,10 +314,11 @@ std::optional<PeakFit> fitShape(const FitWindow& window, const FitStart& start, 
     // widens the uncertainties; scatter within it leaves them as the counts give them.
     const double misfit =
         fit.reducedChiSquare > 1.0 + 3.0 * std::sqrt(2.0 / dof) ? fit.reducedChiSquare : 1.0;
+    const std::size_t covered = coveredParameters(model);
     const auto cov = [&](Param i, Param j) {
-        return std::size_t(i) < k && std::size_t(j) < k
+        return std::size_t(i) < covered && std::size_t(j) < covered
                    ? gsl_matrix_get(covariance.get(), i, j) * misfit
-                   : 0.0; // a held width has no spread of its own
+                   : 0.0; // the pseudo-Voigt's share where it is not fitted
     };
     fit.fwhmDeg = best[fwhm];
     const double eta = lorentzShare(model, best);

@@ -62,6 +62,38 @@ TEST(CoarseScan, FirstOrderLinesAreFoundAtCoarseStepsAndShortDwell) {
     }
 }
 
+TEST(CoarseScan, CentresOfLinesOnAReadingOrTwoCarryHonestUncertainties) {
+    // At 0.5° a line lies on one reading or between two: its centre's stated uncertainty must
+    // cover its scatter over seeds and positions of the grid.
+    const double kAlpha1 = tabulatedAngleDeg("Cu", "Kα1", 1, 282.01);
+    const double kAlpha = (kAlpha1 + 0.51 * tabulatedAngleDeg("Cu", "Kα2", 1, 282.01)) / 1.51;
+    for (const double truth : {kAlpha, tabulatedAngleDeg("Cu", "Kβ1", 1, 282.01)}) {
+        double sum = 0.0, squares = 0.0;
+        int n = 0;
+        for (double fromDeg : {27.0, 27.1, 27.25})
+            for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+                LineScan scan;
+                scan.fromDeg = fromDeg;
+                scan.toDeg = 34;
+                scan.stepDeg = 0.5;
+                scan.kAlpha1Cps = 400;
+                scan.continuumCps = 4.4;
+                for (const Peak& p : evaluate(lineScan(scan, seed), {}).peaks)
+                    if (std::abs(p.centreDeg - truth) < 0.5) {
+                        const double pull = (p.centreDeg - truth) / p.centreUncertaintyDeg;
+                        sum += pull;
+                        squares += pull * pull;
+                        ++n;
+                    }
+            }
+        ASSERT_GT(n, 50) << truth;
+        EXPECT_LT(std::abs(sum / n), 0.5) << truth;
+        EXPECT_LT(std::sqrt(squares / n), 1.5) << truth;
+        std::printf("line at %.2f°: mean pull %+.2f, rms %.2f over %d\n", truth, sum / n,
+                    std::sqrt(squares / n), n);
+    }
+}
+
 TEST(CoarseScan, TheSimulatorsQuickFirstOrderScanNamesBothLines) {
     // kavro-cli scan --simulate --roi 27:34 --res 0.5 --dwell 0.1: fifteen readings.
     int named = 0;
