@@ -111,9 +111,9 @@ def main():
     assert len(angle) == 2600
 
     spacing, zero, found = scipy_evaluate(angle, rate)
-    peaks = kavro.evaluate(scan)
+    evaluation = kavro.evaluate(scan)
     print(f"scipy: {found} peaks, d = {spacing:.3f} pm, zero {zero:+.4f}°; "
-          f"kavro: {len(peaks)} peaks")
+          f"kavro: {len(evaluation.peaks)} peaks, d = {evaluation.spacing:.3f} pm")
     runs = 20
     # Alternated, so both see the same state of a busy machine.
     kavro_s, scipy_s = [], []
