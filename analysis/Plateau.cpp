@@ -39,10 +39,10 @@ double variancePerCps(const Points& p, const SeriesOptions& options) {
     }
     if (ratios.empty())
         return 1.0;
-    std::nth_element(ratios.begin(), ratios.begin() + std::ptrdiff_t(ratios.size() / 2),
-                     ratios.end());
-    // The median of a chi-square of one degree of freedom is 0.455.
-    return std::max(ratios[ratios.size() / 2] / 0.4549, 1e-12);
+    double mean = 0;
+    for (double r : ratios)
+        mean += r / double(ratios.size());
+    return std::max(mean, 1e-12);
 }
 
 struct Segment {
@@ -99,17 +99,8 @@ PlateauFit fitPlateau(std::span<const ScalarRow> rows, const SeriesOptions& opti
         p.hvV.push_back(row.hvVolts);
         p.rateCps.push_back(row.rateCps);
     }
-    double perCps = variancePerCps(p, options);
-    auto plateau = widestPlateau(p, perCps);
-    // Without the counting time, the few readings the noise was read from may put it too
-    // low, cutting the plateau short: the plateau's own scatter tells it again.
-    if (plateau && !options.countTimeS) {
-        const double scatter = plateau->line.chiSquare / plateau->line.degreesOfFreedom;
-        if (scatter > 1) {
-            perCps *= scatter;
-            plateau = widestPlateau(p, perCps);
-        }
-    }
+    const double perCps = variancePerCps(p, options);
+    const auto plateau = widestPlateau(p, perCps);
     if (!plateau || plateau->last - plateau->first < 2)
         throw NotAMeasurement("no plateau among the rows: the rate never levels off");
 

@@ -3,6 +3,7 @@
 // Poisson-counted: never from the simulator.
 #include "analysis/DuaneHunt.h"
 
+#include "support/ExperimentData.h"
 #include "support/SimulatedSpectra.h"
 
 #include <cmath>
@@ -12,23 +13,7 @@
 namespace kavro::analysis {
 namespace {
 
-constexpr double naclPm = 282.01, fwhmDeg = 0.3;
-
-// Kramers: I(lambda) ~ (lambda / lambda_min - 1) / lambda^2, on a flat background.
-double continuumCps(double armDeg, double kv) {
-    const double limitPm = 1239.84198 / kv; // hc/e = 1.23984198 µm V
-    const double sigma = fwhmDeg / (2 * std::sqrt(2 * std::numbers::ln2));
-    double sum = 0, norm = 0;
-    for (int k = -200; k <= 200; ++k) {
-        const double z = k / 50.0, w = std::exp(-0.5 * z * z);
-        const double lambda =
-            2 * naclPm * std::sin((armDeg + z * sigma) / 2 * std::numbers::pi / 180);
-        const double r = lambda / limitPm;
-        sum += w * (r > 1 ? (r - 1) / (r * r) : 0.0);
-        norm += w;
-    }
-    return 1.5 + 900 * sum / norm;
-}
+using test::continuumCps;
 
 Spectrum continuumScan(double kv, std::uint64_t seed, double fromDeg = 4, double toDeg = 20) {
     return test::countedScan([kv](double a) { return continuumCps(a, kv); }, fromDeg, toDeg, 0.1,

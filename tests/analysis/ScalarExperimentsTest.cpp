@@ -7,6 +7,7 @@
 #include "analysis/MassAttenuation.h"
 #include "analysis/Plateau.h"
 #include "sim/Poisson.h"
+#include "support/ExperimentData.h"
 
 #include <cmath>
 #include <functional>
@@ -41,19 +42,7 @@ PullStats pullsOf(int seeds, const std::function<double(std::uint64_t)>& pull) {
     return s;
 }
 
-// A GM tube: nothing below 320 V, a rise to the plateau at 400 V, the plateau sloping by
-// 3 % per 100 V up to 640 V, then the discharge.
-double plateauRateCps(double hv) {
-    constexpr double threshold = 320, start = 400, end = 640, plateauCps = 300, slope = 0.0003;
-    if (hv <= threshold)
-        return 0.2;
-    if (hv < start) {
-        const double f = (hv - threshold) / (start - threshold);
-        return 0.2 + plateauCps * f * f * (3 - 2 * f);
-    }
-    const double onPlateau = plateauCps * (1 + slope * (std::min(hv, end) - start));
-    return hv <= end ? onPlateau : onPlateau * std::exp((hv - end) / 40);
-}
+using test::plateauRateCps;
 
 std::vector<ScalarRow> plateauRows(std::uint64_t seed, double stepV = 20) {
     std::mt19937_64 rng(seed);
