@@ -3,6 +3,7 @@
 #include "analysis/Evaluation.h"
 #include "analysis/Moseley.h"
 #include "core/NumberText.h"
+#include "python/AnalysisOptions.h"
 #include "python/Bindings.h"
 
 #include <limits>
@@ -62,14 +63,6 @@ an::Options optionsFrom(std::optional<std::string> crystal, std::optional<double
     return options;
 }
 
-an::Spectrum spectrumOf(const trecdata& record) {
-    auto guard = record.lock();
-    return an::spectrumOf(record);
-}
-
-double spacingFrom(std::optional<std::string> crystal, std::optional<double> spacing) {
-    return optionsFrom(crystal, spacing, std::nullopt, std::nullopt).spacingPm;
-}
 
 int orderFrom(int order) {
     if (order < 1 || order > 3)
@@ -98,6 +91,15 @@ std::string plusMinus(double value, double uncertainty, int decimals) {
 }
 
 } // namespace
+
+an::Spectrum spectrumOf(const trecdata& record) {
+    auto guard = record.lock();
+    return an::spectrumOf(record);
+}
+
+double spacingFrom(std::optional<std::string> crystal, std::optional<double> spacing) {
+    return optionsFrom(crystal, spacing, std::nullopt, std::nullopt).spacingPm;
+}
 
 void bindAnalysis(py::module_& m) {
     py::class_<an::Identification>(m, "Line", "A characteristic line a peak was identified as.")
