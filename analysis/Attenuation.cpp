@@ -71,7 +71,7 @@ AttenuationFit fitAttenuation(std::span<const ScalarRow> rows, const Attenuation
     if (measured.size() < 3)
         throw NotAMeasurement("the fit needs at least 3 rows; the table has " +
                               std::to_string(measured.size()));
-    detail::requireDistinct(measured, &ScalarRow::filterThicknessMm, 2, "filter thickness");
+    detail::requireDistinct(measured, &ScalarRow::filterThicknessMm, 2, "filter thicknesses");
 
     std::vector<double> x, y;
     for (const ScalarRow& row : measured) {
@@ -138,15 +138,16 @@ AttenuationFit fitAttenuation(std::span<const ScalarRow> rows, const Attenuation
 }
 
 std::string attenuationText(const AttenuationFit& fit, char decimalSeparator) {
-    std::string text =
-        "μ = " + withUncertainty(fit.muPerMm, fit.muUncertaintyPerMm, 3, decimalSeparator) +
-        " /mm (" + fit.element + "): half-value thickness " +
-        withUncertainty(fit.halfValueMm, fit.halfValueUncertaintyMm, 4, decimalSeparator) + " mm";
+    const auto u = [&](double value, std::optional<double> uncertainty, int fallback) {
+        return withUncertainty(value, uncertainty, fallback, decimalSeparator);
+    };
+    std::string text = fit.element + " filter: μ = " + u(fit.muPerMm, fit.muUncertaintyPerMm, 3) +
+                       " /mm, half-value thickness " +
+                       u(fit.halfValueMm, fit.halfValueUncertaintyMm, 4) + " mm";
     if (fit.massAttenuationCm2PerG)
-        text += ", μ/ρ = " +
-                withUncertainty(*fit.massAttenuationCm2PerG, fit.massAttenuationUncertaintyCm2PerG,
-                                1, decimalSeparator) +
-                " cm²/g";
+        text +=
+            ", μ/ρ = " + u(*fit.massAttenuationCm2PerG, fit.massAttenuationUncertaintyCm2PerG, 1) +
+            " cm²/g";
     if (fit.tabulatedCm2PerG)
         text += " (tabulated at " + fit.lineName + ": " +
                 formatFixed(*fit.tabulatedCm2PerG, 1, decimalSeparator) + " cm²/g)";

@@ -40,8 +40,8 @@ struct AttenuationFit {
 // (rows without a filter count as thickness 0) or radiators, a negative thickness.
 AttenuationFit fitAttenuation(std::span<const ScalarRow> rows, const AttenuationOptions& options);
 
-// "μ = 5.21 ± 0.08 /mm (Ni): half-value thickness 0.133 mm, μ/ρ = 58.5 ± 0.9 cm²/g
-// (tabulated at Cu Kα: 48.8 cm²/g)"
+// "Ni filter: μ = 43.5 ± 0.8 /mm, half-value thickness 0.0159 ± 0.0003 mm, μ/ρ = 48.9 ± 0.9
+// cm²/g (tabulated at Cu Kα: 48.8 cm²/g)"
 std::string attenuationText(const AttenuationFit& fit, char decimalSeparator);
 
 } // namespace kavro::analysis

@@ -47,7 +47,7 @@ DeadTimeFit fitDeadTime(std::span<const ScalarRow> rows, const SeriesOptions& op
     if (rows.size() < 4)
         throw NotAMeasurement("the fit needs at least 4 rows; the table has " +
                               std::to_string(rows.size()));
-    detail::requireDistinct(rows, &ScalarRow::tubeCurrentUa, 3, "tube current");
+    detail::requireDistinct(rows, &ScalarRow::tubeCurrentUa, 3, "tube currents");
     std::vector<double> current, rate;
     for (const ScalarRow& row : rows) {
         if (!(row.tubeCurrentUa > 0))

@@ -89,7 +89,7 @@ PlateauFit fitPlateau(std::span<const ScalarRow> rows, const SeriesOptions& opti
     detail::requireOneSetting(rows, &ScalarRow::radiator, "radiator");
     detail::requireOneSetting(rows, &ScalarRow::filter, "filter");
     detail::requireOneSetting(rows, &ScalarRow::detectorPos, "detector position");
-    detail::requireDistinct(rows, &ScalarRow::hvVolts, leastRows, "detector HV");
+    detail::requireDistinct(rows, &ScalarRow::hvVolts, leastRows, "detector HVs");
     detail::countTimes(rows.size(), options); // refuses a counting time of zero
 
     std::vector<ScalarRow> sorted(rows.begin(), rows.end());

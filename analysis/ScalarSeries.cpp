@@ -63,7 +63,7 @@ void requireDistinct(std::span<const ScalarRow> rows, double ScalarRow::*value, 
     if (values.size() >= least)
         return;
     throw NotAMeasurement("the fit needs rows at " + std::to_string(least) + " different " +
-                          std::string(what) + "s; the table has " + std::to_string(values.size()));
+                          std::string(what) + "; the table has " + std::to_string(values.size()));
 }
 
 std::vector<double> countTimes(std::size_t rows, const SeriesOptions& options) {

@@ -36,7 +36,8 @@ namespace detail {
 // Throws NotAMeasurement unless every row has the same text in `field` ("radiator").
 void requireOneSetting(std::span<const ScalarRow> rows, std::string ScalarRow::*member,
                        std::string_view field);
-// Throws NotAMeasurement for fewer than `least` rows with different values of `value`.
+// Throws NotAMeasurement for fewer than `least` rows with different values of `value`
+// (`what` in the plural: "detector HVs").
 void requireDistinct(std::span<const ScalarRow> rows, double ScalarRow::*value, std::size_t least,
                      std::string_view what);
 // The counting times as the counting fit takes them: one per row, or none when unknown.

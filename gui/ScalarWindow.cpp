@@ -1,5 +1,6 @@
 #include "gui/ScalarWindow.h"
 
+#include "analysis/ScalarChartFit.h"
 #include "control/ControlTables.h"
 #include "control/OperatorPort.h"
 #include "control/TRS.h"
@@ -15,6 +16,7 @@
 #include "plot/ShownText.h"
 #include "scalar/LawTemplate.h"
 #include "scalar/ScalarChartData.h"
+#include "scalar/ScalarTableFile.h"
 #include "scalar/ScalarWorkbook.h"
 
 #include <QCheckBox>
@@ -174,10 +176,18 @@ ScalarWindow::ScalarWindow(QWidget* parent, OperatorPort& port, Dialogs& dialogs
     leftLayout->addWidget(buildButtons());
 
     chart_ = new ScalarChart(this);
+    fitResult_ = new QLabel(this);
+    fitResult_->setObjectName("fitResult");
+    fitResult_->setWordWrap(true);
+    fitResult_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(chart_, 1);
+    right->addWidget(fitResult_);
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(left);
-    top->addWidget(chart_, 1);
+    top->addLayout(right, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -225,6 +235,10 @@ QWidget* ScalarWindow::buildButtons() {
     auto* deleteRow = button("BitBtn1", tr("Delete row"), tr("Delete one data row"), panel);
     auto* deleteAll = button("BitBtn3", tr("Delete all"), tr("Delete all data rows"), panel);
     auto* save = button("BitBtn4", tr("Save"), tr("Saves data to a file"), panel);
+    auto* load = button("loadTable", tr("Add saved rows..."),
+                        tr("Adds the rows of a table saved before, for one experiment measured "
+                           "in several lessons"),
+                        panel);
     auto* print = new SpeedButton("SpeedButton2", panel);
     print->setText(tr("Print chart"));
     print->setToolTip(tr("Print the chart"));
@@ -256,12 +270,14 @@ QWidget* ScalarWindow::buildButtons() {
     grid->addWidget(deleteAll, 1, 1);
     grid->addWidget(save, 2, 0);
     grid->addWidget(print, 2, 1);
-    grid->addWidget(mode_, 3, 0, 1, 2);
-    grid->addWidget(lc_, 4, 0, 1, 2);
+    grid->addWidget(load, 3, 0, 1, 2);
+    grid->addWidget(mode_, 4, 0, 1, 2);
+    grid->addWidget(lc_, 5, 0, 1, 2);
     connect(acquire, &QPushButton::clicked, this, &ScalarWindow::acquire);
     connect(deleteRow, &QPushButton::clicked, this, &ScalarWindow::deleteRow);
     connect(deleteAll, &QPushButton::clicked, this, &ScalarWindow::deleteAll);
     connect(save, &QPushButton::clicked, this, [this] { this->save(); });
+    connect(load, &QPushButton::clicked, this, &ScalarWindow::loadTable);
     connect(print, &SpeedButton::clicked, this, &ScalarWindow::printChart);
     return panel;
 }
@@ -446,6 +462,7 @@ void ScalarWindow::appendResultRow(TRS& trs) {
     unsavedRows_ = true;
     showTable();
     plotRow(row);
+    showFit();
     res_->selectRow(res_->rowCount() - 1);
     if (waiting_)
         waiting_->finish(WaitingWindow::Ok);
@@ -515,11 +532,40 @@ void ScalarWindow::plotRow(const ScalarTable::Row& row) {
 
 void ScalarWindow::replotTable() {
     chart_->clearResults();
-    if (table_.empty())
-        return;
     const auto& rows = table_.rows();
-    for (std::size_t r = 2; r < rows.size(); ++r)
+    for (std::size_t r = 2; !table_.empty() && r < rows.size(); ++r)
         plotRow(rows[r]);
+    showFit();
+}
+
+void ScalarWindow::showFit() {
+    // The rows' counting time is the one set: a series is measured at one.
+    const auto countTime = numberCell(sfrq_->text().toStdString(), decimalSeparator_);
+    const analysis::ScalarChartFit fit =
+        analysis::scalarChartFit(table_, std::size_t(variable()), countTime, decimalSeparator_);
+    chart_->showFit(fit);
+    fitResult_->setText(fit.text.empty() ? QString() : shownText(fit.text));
+    fitResult_->setVisible(!fit.text.empty());
+}
+
+void ScalarWindow::loadTable() {
+    FileRequest request;
+    request.filters = tr("Text file (*.txt)|*.txt");
+    const auto choice = dialogs_.openFile(this, request);
+    if (!choice)
+        return;
+    auto read = readTableFromText(choice->path.toStdString());
+    if (const auto* error = std::get_if<std::string>(&read)) {
+        dialogs_.error(this, qText(*error));
+        return;
+    }
+    const ScalarTable& loaded = std::get<ScalarTable>(read);
+    // Rows added to rows there make a table no file holds yet.
+    unsavedRows_ = unsavedRows_ || (!table_.empty() && !loaded.empty());
+    for (std::size_t r = 2; !loaded.empty() && r < loaded.rows().size(); ++r)
+        table_.appendRow(loaded.rows()[r]);
+    showTable();
+    replotTable();
 }
 
 // ---- files and printing

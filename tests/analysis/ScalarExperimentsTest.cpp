@@ -162,7 +162,7 @@ TEST(Attenuation, RefusesOneThicknessMixedFiltersAndTooFewRows) {
     const std::vector<Case> cases{
         {{row(500, 0.02, 80, 900, "Ni"), row(500, 0.02, 80, 880, "Ni"),
           row(500, 0.02, 80, 905, "Ni")},
-         "2 different filter thicknesss; the table has 1"},
+         "2 different filter thicknesses; the table has 1"},
         {{row(500, 0, 80, 2000), row(500, 0.02, 80, 900, "Ni"), row(500, 0.04, 80, 400, "Cu")},
          "the rows mix filters"},
         {{row(500, 0, 80, 2000), row(500, 0.02, 80, 900, "Ni")}, "at least 3 rows"},
