@@ -173,8 +173,21 @@ void ScalarChart::rescale() {
     xNames_->setRange(xMin - 0.5, xMax + 0.5);
 }
 
-void ScalarChart::renderInto(QPainter& painter, const QRectF& rect) {
-    scene()->render(&painter, rect, chart()->geometry(), Qt::KeepAspectRatio);
+void ScalarChart::renderInto(QPainter& painter, const QRectF& rect, const QString& result) {
+    QRectF chartRect = rect;
+    if (!result.isEmpty()) {
+        // The result at a size readable on paper, a line or two under the chart.
+        QFont font = painter.font();
+        font.setPointSizeF(11);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font, painter.device());
+        const QRectF text = metrics.boundingRect(rect, Qt::TextWordWrap, result);
+        chartRect.setBottom(rect.bottom() - text.height() - metrics.height());
+        painter.drawText(QRectF(rect.left(), chartRect.bottom() + metrics.height() / 2, rect.width(),
+                                text.height()),
+                         Qt::TextWordWrap | Qt::AlignHCenter, result);
+    }
+    scene()->render(&painter, chartRect, chart()->geometry(), Qt::KeepAspectRatio);
 }
 
 } // namespace kavro

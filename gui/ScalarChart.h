@@ -35,8 +35,9 @@ public:
     // The experiment's fit over the points (a blue line, the working point marked); an
     // empty curve removes it.
     void showFit(const analysis::ScalarChartFit& fit);
-    // The chart as one page on the painter's device, within rect.
-    void renderInto(QPainter& painter, const QRectF& rect);
+    // The chart as one page on the painter's device, within rect, with the fit's result
+    // line under it where there is one.
+    void renderInto(QPainter& painter, const QRectF& rect, const QString& result = {});
 
 private:
     struct Results {

@@ -645,7 +645,8 @@ void ScalarWindow::printChart() {
         dialogs_.error(this, tr("The chart could not be printed."));
         return;
     }
-    chart_->renderInto(painter, printer.pageLayout().paintRectPixels(printer.resolution()));
+    chart_->renderInto(painter, printer.pageLayout().paintRectPixels(printer.resolution()),
+                       fitResult_->text());
 }
 
 // ---- the thread's calls
