@@ -463,8 +463,8 @@ const CommandRegistration registration{
      "                    (the one recording no filter is the open scan)\n"
      "--moseley           the K edges of two or more filtered scans against one\n"
      "                    open scan, and sqrt(E) = a (Z - sigma) fitted to them\n"
-     "--duane-hunt        each scan's continuum limit at its tube voltage KV (else\n"
-     "                    the one its comment gives), h from two voltages or more\n",
+     "--duane-hunt        each scan's continuum limit at its tube voltage KV\n"
+     "                    (else its comment's); h from two voltages or more\n",
      runAnalyse}};
 
 } // namespace

@@ -103,11 +103,11 @@ const CommandRegistration registration{
      "                   and the working voltage a third into it\n"
      "attenuation        mu, the half-value thickness and mu/rho of the filter\n"
      "                   against its thickness\n"
-     "dead-time          the counter's dead time against tube current, both models\n"
+     "dead-time          the counter's dead time against tube current\n"
      "--count-time S     the rows' counting time (else their scatter sets the\n"
      "                   uncertainties)\n"
-     "--arm-angle DEG    where the arm stood: at a line of the tube, mu/rho is set\n"
-     "                   beside the tabulated value (with --crystal, --anode)\n"
+     "--arm-angle DEG    where the arm stood: at a line of the tube, the\n"
+     "                   tabulated mu/rho beside (with --crystal, --anode)\n"
      "--json             the figures as one JSON object\n",
      runFit}};
 

@@ -358,15 +358,15 @@ const CommandRegistration registration{
      "[--out FILE.txt] [--xlsx FILE.xlsx] [--moseley FILE.xlsx] [--share [ADDR:]PORT]",
      "counting measurements with the arm standing still, a row each on stdout",
      "--count-time S      counting time, 0.1 to 300 seconds\n"
-     "--hv V              detector high voltage, 0 to 1020 V; FROM:TO:STEP steps it\n"
+     "--hv V              detector HV, 0 to 1020 V; FROM:TO:STEP steps it\n"
      "--radiator EL|all   N/A, V, Cr, Mn, Fe, Co, Ni, Cu, Zn; all for V to Zn\n"
      "--filter EL         none, V, Cr, Mn, Fe, Co, Ni, Cu or Zn\n"
      "--detector-pos N    detector position 13 to 30\n"
-     "--thickness MM      filter thickness, 0 to 100 mm; FROM:TO:STEP or a list of\n"
-     "                    the filters at hand steps it, asking for each filter\n"
+     "--thickness MM      filter thickness, 0 to 100 mm; FROM:TO:STEP or a\n"
+     "                    list of the filters at hand steps it, asking for each\n"
      "--repeat N          measurements (default 1; each step's in a series)\n"
-     "--fit               the stepped experiment's result after the table: the\n"
-     "                    plateau (--hv), attenuation (--thickness), else dead time\n"
+     "--fit               the stepped experiment's result after the table:\n"
+     "                    plateau (--hv), attenuation (--thickness), dead time\n"
      "--out FILE.txt      also save the table as tab-separated text\n"
      "--xlsx FILE.xlsx    also save the table as a workbook\n"
      "--moseley FILE.xlsx also fill a copy of the Moseley's-law workbook\n" KAVRO_SHARE_HELP,
