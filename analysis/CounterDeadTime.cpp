@@ -36,10 +36,6 @@ DeadTimeModelFit fitModel(DeadTimeModel model, const detail::CountingData& data,
 
 } // namespace
 
-std::string_view deadTimeModelName(DeadTimeModel model) {
-    return model == DeadTimeModel::paralysable ? "paralysable" : "non-paralysable";
-}
-
 DeadTimeFit fitDeadTime(std::span<const ScalarRow> rows, const SeriesOptions& options) {
     detail::requireOneSetting(rows, &ScalarRow::radiator, "radiator");
     detail::requireOneSetting(rows, &ScalarRow::filter, "filter");

@@ -5,15 +5,13 @@
 // counter that is dead for tau after each count it takes (non-paralysable), or
 // m = n e^(-n tau) for one that every photon makes dead again (paralysable).
 
+#include "analysis/Evaluation.h"
 #include "analysis/ScalarSeries.h"
 
 #include <span>
 #include <string>
 
 namespace kavro::analysis {
-
-enum class DeadTimeModel { nonParalysable, paralysable };
-std::string_view deadTimeModelName(DeadTimeModel model); // "non-paralysable"
 
 struct DeadTimeModelFit {
     DeadTimeModel model = DeadTimeModel::nonParalysable;
