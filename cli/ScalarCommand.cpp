@@ -287,9 +287,9 @@ int measure(const DeviceOptions& device, const ScalarSettings& settings,
 
     ScalarTable table;
     bool gotRow = false;
-    const auto share = [&](TRS& t) {
+    const auto share = [&](TRS& t, bool measuring = true) {
         if (feed)
-            feed->scalarRows(t, table.rows());
+            feed->scalarTable(t, table, measuring);
     };
     std::optional<std::string> thicknessText;
     if (settings.thickness)
@@ -334,6 +334,7 @@ int measure(const DeviceOptions& device, const ScalarSettings& settings,
     }
     const double countTimeS = trs.settingsImage.countTime / 100.0;
     session.end();
+    share(trs, false);
     int status = exitDone;
     if (!saveTable(table, settings, lawTemplate, trs.decimalSeparator))
         status = exitFailure;
