@@ -1,9 +1,6 @@
 #include "analysis/ScalarChartFit.h"
 
-#include "analysis/Attenuation.h"
-#include "analysis/CounterDeadTime.h"
 #include "analysis/Evaluation.h"
-#include "analysis/Plateau.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +48,7 @@ ScalarChartFit scalarChartFit(const ScalarTable& table, std::size_t variable,
                             fit.plateauStartRateCps + slope * (fit.workingV - fit.plateauStartV)};
             shown.marked = true;
             shown.text = plateauText(fit, decimalSeparator);
+            shown.result = fit;
         } else if (variable == thicknessVariable) {
             const AttenuationFit fit = fitAttenuation(rows, options);
             const auto [from, to] = spanOf(rows, &ScalarRow::filterThicknessMm);
@@ -59,6 +57,7 @@ ScalarChartFit scalarChartFit(const ScalarTable& table, std::size_t variable,
                        fit.backgroundCps.value_or(0);
             });
             shown.text = attenuationText(fit, decimalSeparator);
+            shown.result = fit;
         } else {
             const DeadTimeFit fit = fitDeadTime(rows, options);
             const auto [from, to] = spanOf(rows, &ScalarRow::tubeCurrentUa);
@@ -68,6 +67,7 @@ ScalarChartFit scalarChartFit(const ScalarTable& table, std::size_t variable,
                 return n / (1 + n * m.deadTimeUs * 1e-6);
             });
             shown.text = deadTimeText(fit, decimalSeparator);
+            shown.result = fit;
         }
     } catch (const NotAMeasurement& refusal) {
         shown = ScalarChartFit{};

@@ -4,11 +4,15 @@
 // counter's plateau against detector HV, attenuation against filter thickness, the dead
 // time against tube current; no fit for the others.
 
+#include "analysis/Attenuation.h"
+#include "analysis/CounterDeadTime.h"
+#include "analysis/Plateau.h"
 #include "scalar/ScalarTable.h"
 
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace kavro::analysis {
@@ -20,6 +24,8 @@ struct ScalarChartFit {
     // The result line ("Plateau 400 to 640 V, ..."), or why there is none ("No fit: ...");
     // empty for a variable without a fit or an empty table.
     std::string text;
+    // The figures behind it, for a front end that words them itself (the shared page).
+    std::variant<std::monostate, PlateauFit, AttenuationFit, DeadTimeFit> result;
 };
 
 // `variable` indexes independentVariables.
