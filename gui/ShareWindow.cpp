@@ -193,6 +193,7 @@ void ShareWindow::publishIfChanged() {
             snapshot->saved.push_back(copy(*entry.record, entry.name));
     if (!running && snapshot->current.record)
         snapshot->peaks = peaksForSharing(*snapshot->current.record, snapshot->crystalSpacingPm);
+    snapshot->phase = phaseOf(*snapshot);
     server_->publish(std::move(snapshot));
 }
 

@@ -25,6 +25,7 @@ void LiveFeed::saved(TRS& trs, const std::string& name) {
         auto guard = trs.liveRecord->lock();
         base_.saved.push_back({name, copyForSharing(*trs.liveRecord)});
     }
+    base_.currentSaved = true;
     base_.peaks = peaksForSharing(*base_.saved.back().record, base_.crystalSpacingPm);
     publish(trs);
 }
@@ -45,6 +46,7 @@ void LiveFeed::publish(TRS& trs) {
         auto guard = trs.liveRecord->lock();
         snapshot->current.record = copyForSharing(*trs.liveRecord);
     }
+    snapshot->phase = phaseOf(*snapshot);
     server_.publish(std::move(snapshot));
 }
 

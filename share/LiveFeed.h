@@ -22,6 +22,8 @@ public:
     // The scan just saved under this name joins the downloads; the evaluation's peaks
     // are found once the scan has ended.
     void saved(TRS& trs, const std::string& name);
+    // The comment the scan will be saved with, for the page while it runs.
+    void comment(std::string text) { base_.comment = std::move(text); }
     // Scalar mode: the table as the scalar window shows it.
     void scalarRows(TRS& trs, const std::vector<ScalarTable::Row>& rows);
 

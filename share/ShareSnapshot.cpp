@@ -1,9 +1,20 @@
 #include "share/ShareSnapshot.h"
 
 #include "analysis/Evaluation.h"
+#include "scan/ScanExport.h"
 #include "scan/ScanFile.h"
 
 namespace kavro {
+
+ShareSnapshot::Phase phaseOf(const ShareSnapshot& s) {
+    using Phase = ShareSnapshot::Phase;
+    if (s.running)
+        return s.mode == ShareSnapshot::Mode::scan ? Phase::scanning : Phase::measuring;
+    const bool measured = s.mode == ShareSnapshot::Mode::scan
+                              ? s.current.record && !exportedRows(*s.current.record).empty()
+                              : s.scalarRows.size() > 2 && !s.scalarRows[2][0].empty();
+    return measured ? Phase::finished : Phase::waiting;
+}
 
 std::shared_ptr<const trecdata> copyForSharing(const trecdata& record) {
     ScanReadResult copy = parseScanFile(encodeScanFile(record));
