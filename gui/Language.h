@@ -25,6 +25,8 @@ QString languageName(const QString& code);
 // locale (LC_ALL, else LC_MESSAGES, else LANG); the first entry naming English or an offered
 // language decides ("de_AT.UTF-8" names German); English when none does.
 QString systemLanguage(const std::function<QByteArray(const char* name)>& environment);
+// The same from this process's environment; on Windows the display language the user chose
+// (GetUserDefaultUILanguage) instead.
 QString systemLanguage();
 
 // kavro's catalogue of the language and Qt's own (the buttons and file dialogs), installed in
