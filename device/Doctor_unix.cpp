@@ -81,9 +81,7 @@ std::vector<ConverterFinding> sysfsConverters(const DoctorRoots& roots) {
 
 void addLibftdiConverters(std::vector<ConverterFinding>& converters) {
     FtdiBackend ftdi;
-    std::vector<LinkDevice> listed;
-    ftdi.listDevices(listed);
-    for (const LinkDevice& device : listed) {
+    for (const LinkPort& device : ftdi.list()) {
         auto same = std::find_if(converters.begin(), converters.end(),
                                  [&](const auto& c) { return c.locationId == device.locationId; });
         if (same == converters.end()) {
