@@ -1,6 +1,5 @@
-#include "core/ReplaceFile.h"
-
 #include "core/DeviceNames.h"
+#include "core/ReplaceFile.h"
 #include "core/WindowsText.h"
 
 #include <atomic>
@@ -32,9 +31,9 @@ Target resolveTarget(const std::string& path) {
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return {path, {}};
-    const HANDLE file = ::CreateFileW(wide.c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file =
+        ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
@@ -59,7 +58,7 @@ std::string refusal(const std::string& shownPath, const std::string& target) {
     if (!::GetFileAttributesExW(widePath(target).c_str(), GetFileExInfoStandard, &data))
         return {}; // a new file; its folder answers when the temporary file is made
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return shownPath + " is a folder";
+        return "Cannot write " + shownPath + ": Is a folder";
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)
         return shownPath + " is not a regular file";
     if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
@@ -116,8 +115,8 @@ ReservedFile::ReservedFile(const std::string& path, std::size_t bytes) : shownPa
     }
     target_ = target.path;
     temporary_ = temporaryPathBeside(target_);
-    const HANDLE file = ::CreateFileW(widePath(temporary_).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileW(widePath(temporary_).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         outcome_ = {failure("Cannot write", path, ::GetLastError())};
         temporary_.clear();

@@ -1,13 +1,12 @@
+#include "core/WindowsText.h"
 #include "link/ComPorts.h"
 
-#include "core/WindowsText.h"
-
 #include <algorithm>
-#include <windows.h>
-
 #include <devguid.h>
 #include <devpkey.h>
+#include <initguid.h>
 #include <setupapi.h>
+#include <windows.h>
 
 namespace kavro {
 
@@ -81,8 +80,8 @@ LinkError comPortError(unsigned long code, std::string port) {
 
 std::vector<ComPort> listComPorts() {
     std::vector<ComPort> ports;
-    const HDEVINFO set = ::SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr,
-                                                DIGCF_PRESENT);
+    const HDEVINFO set =
+        ::SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
     if (set == INVALID_HANDLE_VALUE)
         return ports;
     SP_DEVINFO_DATA device{};
@@ -101,9 +100,8 @@ std::vector<ComPort> listComPorts() {
             continue;
         ComPort port;
         port.name = utf8Text(name);
-        port.description =
-            utf8Text(deviceProperty(set, device, DEVPKEY_Device_BusReportedDeviceDesc)
-                         .value_or(L""));
+        port.description = utf8Text(
+            deviceProperty(set, device, DEVPKEY_Device_BusReportedDeviceDesc).value_or(L""));
         wchar_t instance[512] = {};
         if (::SetupDiGetDeviceInstanceIdW(set, &device, instance, 511, nullptr))
             port.serial = serialFromInstance(instance);
