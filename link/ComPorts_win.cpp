@@ -2,11 +2,14 @@
 #include "link/ComPorts.h"
 
 #include <algorithm>
-#include <devguid.h>
-#include <devpkey.h>
-#include <initguid.h>
-#include <setupapi.h>
 #include <windows.h>
+// After windows.h, in this order: the device keys are defined here (initguid.h).
+#include <setupapi.h>
+// clang-format off
+#include <devguid.h>
+#include <initguid.h>
+#include <devpkey.h>
+// clang-format on
 
 namespace kavro {
 

@@ -45,14 +45,6 @@ bool sameTimeouts(const COMMTIMEOUTS& a, const COMMTIMEOUTS& b) {
            a.WriteTotalTimeoutConstant == b.WriteTotalTimeoutConstant;
 }
 
-bool portExists(const std::string& name) {
-    wchar_t target[1024];
-    std::wstring path = comPortPath(name);
-    // QueryDosDevice takes the name without the "\\.\" in front.
-    const std::wstring dosName = path.substr(4);
-    return ::QueryDosDeviceW(dosName.c_str(), target, 1024) != 0;
-}
-
 } // namespace
 
 class SerialBackend::Port {
@@ -136,11 +128,10 @@ LinkError SerialBackend::lastError() const {
 
 std::vector<LinkPort> SerialBackend::Port::list() {
     std::vector<LinkPort> out;
+    // A named port is listed as it is: only opening it tells whether it is there (Wine's
+    // COM ports are not in the device namespace QueryDosDevice reads).
     if (path_) {
-        if (portExists(*path_))
-            out.push_back({apparatusDescription, *path_, *path_, 0});
-        else
-            notFound(apparatusDescription);
+        out.push_back({apparatusDescription, *path_, *path_, 0});
         return out;
     }
     for (const ComPort& port : listComPorts())
@@ -182,6 +173,8 @@ LinkStatus SerialBackend::Port::open(const std::string& description, const LineC
                                         0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error_ = comPortError(::GetLastError(), it->path);
+        if (error_.kind == LinkError::Kind::NotFound)
+            error_.detail = "no such COM port";
         return error_.kind == LinkError::Kind::NotFound ? LinkStatus::DeviceNotFound
                                                         : LinkStatus::DeviceNotOpened;
     }

@@ -4,7 +4,6 @@
 #include "setup/SettingsPaths.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace kavro {
 
@@ -40,7 +39,7 @@ std::optional<std::filesystem::path> findLawTemplate() {
         if (folder.empty())
             continue;
         const auto candidate = folder / lawTemplateName;
-        if (std::ifstream(candidate, std::ios::binary).is_open())
+        if (mayRead(candidate))
             return candidate;
     }
     return std::nullopt;

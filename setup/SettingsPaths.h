@@ -21,6 +21,8 @@ std::filesystem::path safetyCopyPath();
 std::filesystem::path unsavedRecordPath(std::time_t keptAt);
 // The folder of the running program's executable; empty when it cannot be told.
 std::filesystem::path programFolder();
+// Whether the user may read the file (without opening it: a FIFO would block).
+bool mayRead(const std::filesystem::path& file);
 // The local time of t, broken down.
 std::tm localTime(std::time_t t);
 // Makes the folder that will hold the file; false when it is missing and cannot be made.

@@ -47,6 +47,10 @@ fs::path programFolder() {
     return error ? fs::path{} : exe.parent_path();
 }
 
+bool mayRead(const fs::path& file) {
+    return ::access(file.c_str(), R_OK) == 0;
+}
+
 std::tm localTime(std::time_t t) {
     std::tm local{};
     ::localtime_r(&t, &local);

@@ -1,5 +1,6 @@
 #include "setup/SettingsPaths.h"
 
+#include <io.h>
 #include <shlobj.h>
 #include <vector>
 #include <windows.h>
@@ -45,6 +46,10 @@ fs::path programFolder() {
             return fs::path(std::wstring(name.data(), n)).parent_path();
         name.resize(name.size() * 2);
     }
+}
+
+bool mayRead(const fs::path& file) {
+    return ::_waccess(file.c_str(), 4) == 0;
 }
 
 std::tm localTime(std::time_t t) {
