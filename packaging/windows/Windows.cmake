@@ -47,7 +47,8 @@ install(FILES ${kavro_windows_prefix}/plugins/platforms/qwindows.dll
 install(FILES ${kavro_windows_prefix}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles)
 install(DIRECTORY ${kavro_windows_prefix}/plugins/imageformats/ DESTINATION imageformats
         FILES_MATCHING PATTERN "*.dll")
-foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+# zlib1.dll from Debian's libz-mingw-w64, for libzip and libxlsxwriter.
+foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll zlib1.dll)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
                   OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
   install(FILES ${runtime_path} DESTINATION .)
@@ -61,3 +62,4 @@ endforeach()
 install(FILES ${KAVRO_MLAW} DESTINATION .)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/qt.conf DESTINATION .)
 install(DIRECTORY ${kavro_windows_prefix}/licences/ DESTINATION licences)
+install(FILES /usr/share/doc/libz-mingw-w64/copyright DESTINATION licences RENAME zlib.txt)
