@@ -265,13 +265,17 @@ private:
     void takeLiveRecordSettings();
     void correctImage();
     void safetyCheck();
-    // The safety copy now, when the live record holds readings not saved: every 15 minutes,
-    // when a scan ends and when the thread ends.
+    // The safety copy now, when the live record holds readings not saved: once the last copy
+    // is 30 s old and readings came since, when a scan ends and when the thread ends.
     void writeSafetyCopy();
+    // Readings stored since the last safety copy was written.
+    bool readingsSinceSafetyCopy_ = false;
     bool scanWasRunning_ = false;
     // The high voltage goes off after this long without operator activity.
     static constexpr Millis hvIdleTime = 30 * 60 * 1000;
-    static constexpr Millis safetyInterval = 15 * 60 * 1000;
+    // A crash or a power cut costs no more readings than this (the copy is some 20 KB,
+    // written whole or not at all).
+    static constexpr Millis safetyInterval = 30 * 1000;
     void postponeHvOff() { hvOffDue = clock_.now() + hvIdleTime; }
     void scheduleSafetyCopy() { safetyDue = clock_.now() + safetyInterval; }
     std::unique_ptr<trecdata> buildLiveRecordFromImage();

@@ -4,8 +4,9 @@ namespace kavro {
 
 ReservedFile::ReservedFile(ReservedFile&& other) noexcept
     : shownPath_(std::move(other.shownPath_)), target_(std::move(other.target_)),
-      temporary_(std::move(other.temporary_)), handle_(other.handle_),
-      outcome_(std::move(other.outcome_)) {
+      temporary_(std::move(other.temporary_)), folderHandle_(other.folderHandle_),
+      handle_(other.handle_), outcome_(std::move(other.outcome_)) {
+    other.folderHandle_ = -1;
     other.handle_ = -1;
     other.temporary_.clear();
 }

@@ -3,6 +3,7 @@
 #include "core/WindowsText.h"
 
 #include <atomic>
+#include <filesystem>
 #include <vector>
 #include <windows.h>
 
@@ -66,10 +67,43 @@ std::string refusal(const std::string& shownPath, const std::string& target) {
     return {};
 }
 
+constexpr std::wstring_view temporaryMark = L".tmp";
+
 std::string temporaryPathBeside(const std::string& target) {
     static std::atomic<unsigned> serial{0};
     return target + ".tmp" + std::to_string(::GetCurrentProcessId()) + "-" +
            std::to_string(serial++);
+}
+
+// The process that made a temporary file called NAME.tmp<pid>-<serial>; 0 for any other name.
+DWORD makerOf(std::wstring_view name) {
+    const auto mark = name.rfind(temporaryMark);
+    if (mark == std::wstring_view::npos || mark == 0)
+        return 0;
+    const std::wstring_view rest = name.substr(mark + temporaryMark.size());
+    const auto dash = rest.find(L'-');
+    if (dash == 0 || dash == std::wstring_view::npos || dash + 1 == rest.size())
+        return 0;
+    DWORD pid = 0;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (i == dash)
+            continue;
+        if (rest[i] < L'0' || rest[i] > L'9')
+            return 0;
+        if (i < dash)
+            pid = pid * 10 + DWORD(rest[i] - L'0');
+    }
+    return pid;
+}
+
+bool processGone(DWORD pid) {
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process == nullptr)
+        return ::GetLastError() == ERROR_INVALID_PARAMETER; // no such process
+    DWORD code = 0;
+    const bool ended = ::GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+    ::CloseHandle(process);
+    return ended;
 }
 
 bool moveTo(HANDLE file, std::uint64_t offset) {
@@ -100,6 +134,19 @@ bool setSize(HANDLE file, std::uint64_t size) {
 }
 
 } // namespace
+
+// The folders the program writes without asking are the user's own (%LOCALAPPDATA%\kavro):
+// every file there is this user's.
+void removeStaleTemporaryFiles(const std::string& folder) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(widePath(folder), ec)) {
+        const std::wstring name = entry.path().filename().wstring();
+        const DWORD pid = makerOf(name);
+        if (pid != 0 && pid != ::GetCurrentProcessId() && entry.is_regular_file(ec) &&
+            processGone(pid))
+            ::DeleteFileW(entry.path().c_str());
+    }
+}
 
 ReservedFile::ReservedFile(const std::string& path, std::size_t bytes) : shownPath_(path) {
     if (path.empty()) {

@@ -219,7 +219,7 @@ void EvaluationWindow::buildControls() {
 
     order_ = named<QComboBox>(
         "order", tr("Diffraction order: for the axis, and the only one tried in identifying"));
-    order_->addItem(tr("1 to 3"), 0);
+    order_->addItem(tr("all"), 0);
     for (int n = 1; n <= 3; ++n)
         order_->addItem(QString("n = %1").arg(n), n);
 

@@ -292,10 +292,6 @@
         <translation>der Nullpunkt des Arms liegt %1 ± %2° daneben in 2θ: im Setup kalibrieren</translation>
     </message>
     <message>
-        <source>dead-time correction n = m / (1 − mτ): rates raised by up to %1 %</source>
-        <translation>Totzeitkorrektur n = m / (1 − mτ): Zählraten um bis zu %1 % erhöht</translation>
-    </message>
-    <message>
         <source>√E = a (Z − σ): a = %1 ± %2 √eV, σ = %3 ± %4; a² = %5 ± %6 eV (Rydberg energy %7 eV)</source>
         <translation>√E = a (Z − σ): a = %1 ± %2 √eV, σ = %3 ± %4; a² = %5 ± %6 eV (Rydberg-Energie %7 eV)</translation>
     </message>
@@ -354,6 +350,22 @@
     <message>
         <source>2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, %6 filter %7 mm</source>
         <translation>2θ %1° bis %2° in Schritten von %3°, %4 s pro Schritt, HV %5 V, %6-Filter %7 mm</translation>
+    </message>
+    <message>
+        <source>the arm&apos;s zero is taken as %1 ± %2° in 2θ: one line cannot fit it; u(d) includes it</source>
+        <translation>der Nullpunkt des Arms wird als %1 ± %2° in 2θ angenommen: eine Linie allein kann ihn nicht anpassen; u(d) enthält ihn</translation>
+    </message>
+    <message>
+        <source>dead-time correction for a non-paralysable counter, n = m / (%1 − mτ): rates raised by up to %2 %</source>
+        <translation>Totzeitkorrektur für einen nicht paralysierbaren Zähler, n = m / (%1 − mτ): Zählraten um bis zu %2 % erhöht</translation>
+    </message>
+    <message>
+        <source>dead-time correction for a paralysable counter, m = n e^(−nτ): rates raised by up to %1 %</source>
+        <translation>Totzeitkorrektur für einen paralysierbaren Zähler, m = n e^(−nτ): Zählraten um bis zu %1 % erhöht</translation>
+    </message>
+    <message>
+        <source>the same angles fit d = %1 ± %2 pm with the arm&apos;s zero at %3 ± %4° as well, reading %5 for %6: nothing measured tells the two readings apart</source>
+        <translation>dieselben Winkel passen ebenso zu d = %1 ± %2 pm mit dem Nullpunkt des Arms bei %3 ± %4°, mit %5 statt %6 gelesen: nichts Gemessenes unterscheidet die beiden Lesarten</translation>
     </message>
 </context>
 <context>
@@ -525,10 +537,6 @@
         <translation>Beugungsordnung: für die Achse und als einzige beim Bestimmen</translation>
     </message>
     <message>
-        <source>1 to 3</source>
-        <translation>1 bis 3</translation>
-    </message>
-    <message>
         <source>Scan whose peaks the table lists and exports</source>
         <translation>Scan, dessen Peaks die Tabelle listet und exportiert</translation>
     </message>
@@ -689,6 +697,10 @@
     <message>
         <source>T &gt; 1: the scan with the filter holds more than the one without. Are the two swapped, or were they made with different tube settings?</source>
         <translation>T &gt; 1: Der Scan mit Filter enthält mehr als der ohne. Sind die beiden vertauscht, oder wurden sie mit unterschiedlichen Röhreneinstellungen gemacht?</translation>
+    </message>
+    <message>
+        <source>all</source>
+        <translation>alle</translation>
     </message>
 </context>
 <context>
@@ -978,6 +990,10 @@
     <message>
         <source>The printer could not be started.</source>
         <translation>Der Drucker konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>The printout could not be saved.</source>
+        <translation>Der Ausdruck konnte nicht gespeichert werden.</translation>
     </message>
     <message>
         <source>Initializing ...</source>

@@ -292,10 +292,6 @@
         <translation>el cero del brazo está desplazado %1 ± %2° en 2θ: calíbrelo en Ajustes</translation>
     </message>
     <message>
-        <source>dead-time correction n = m / (1 − mτ): rates raised by up to %1 %</source>
-        <translation>corrección del tiempo muerto n = m / (1 − mτ): tasas aumentadas hasta un %1 %</translation>
-    </message>
-    <message>
         <source>√E = a (Z − σ): a = %1 ± %2 √eV, σ = %3 ± %4; a² = %5 ± %6 eV (Rydberg energy %7 eV)</source>
         <translation>√E = a (Z − σ): a = %1 ± %2 √eV, σ = %3 ± %4; a² = %5 ± %6 eV (energía de Rydberg %7 eV)</translation>
     </message>
@@ -354,6 +350,22 @@
     <message>
         <source>2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, %6 filter %7 mm</source>
         <translation>2θ de %1° a %2° en pasos de %3°, %4 s por paso, AT %5 V, filtro de %6 de %7 mm</translation>
+    </message>
+    <message>
+        <source>the arm&apos;s zero is taken as %1 ± %2° in 2θ: one line cannot fit it; u(d) includes it</source>
+        <translation>el cero del brazo se toma como %1 ± %2° en 2θ: una sola línea no puede ajustarlo; u(d) lo incluye</translation>
+    </message>
+    <message>
+        <source>dead-time correction for a non-paralysable counter, n = m / (%1 − mτ): rates raised by up to %2 %</source>
+        <translation>corrección del tiempo muerto de un contador no paralizable, n = m / (%1 − mτ): tasas aumentadas hasta un %2 %</translation>
+    </message>
+    <message>
+        <source>dead-time correction for a paralysable counter, m = n e^(−nτ): rates raised by up to %1 %</source>
+        <translation>corrección del tiempo muerto de un contador paralizable, m = n e^(−nτ): tasas aumentadas hasta un %1 %</translation>
+    </message>
+    <message>
+        <source>the same angles fit d = %1 ± %2 pm with the arm&apos;s zero at %3 ± %4° as well, reading %5 for %6: nothing measured tells the two readings apart</source>
+        <translation>los mismos ángulos se ajustan igual de bien a d = %1 ± %2 pm con el cero del brazo en %3 ± %4°, leyendo %5 en lugar de %6: nada de lo medido distingue las dos lecturas</translation>
     </message>
 </context>
 <context>
@@ -525,10 +537,6 @@
         <translation>Orden de difracción: para el eje, y el único probado al identificar</translation>
     </message>
     <message>
-        <source>1 to 3</source>
-        <translation>1 a 3</translation>
-    </message>
-    <message>
         <source>Scan whose peaks the table lists and exports</source>
         <translation>Barrido cuyos picos lista y exporta la tabla</translation>
     </message>
@@ -689,6 +697,10 @@
     <message>
         <source>T &gt; 1: the scan with the filter holds more than the one without. Are the two swapped, or were they made with different tube settings?</source>
         <translation>T &gt; 1: el barrido con filtro cuenta más que el sin filtro. ¿Están intercambiados, o se hicieron con ajustes del tubo distintos?</translation>
+    </message>
+    <message>
+        <source>all</source>
+        <translation>todos</translation>
     </message>
 </context>
 <context>
@@ -978,6 +990,10 @@
     <message>
         <source>The printer could not be started.</source>
         <translation>No se pudo iniciar la impresora.</translation>
+    </message>
+    <message>
+        <source>The printout could not be saved.</source>
+        <translation>No se pudo guardar la impresión.</translation>
     </message>
     <message>
         <source>Initializing ...</source>

@@ -292,10 +292,6 @@
         <translation>le zéro du bras est décalé de %1 ± %2° en 2θ : étalonnez-le dans Réglages</translation>
     </message>
     <message>
-        <source>dead-time correction n = m / (1 − mτ): rates raised by up to %1 %</source>
-        <translation>correction du temps mort n = m / (1 − mτ) : taux augmentés de %1 % au plus</translation>
-    </message>
-    <message>
         <source>√E = a (Z − σ): a = %1 ± %2 √eV, σ = %3 ± %4; a² = %5 ± %6 eV (Rydberg energy %7 eV)</source>
         <translation>√E = a (Z − σ) : a = %1 ± %2 √eV, σ = %3 ± %4 ; a² = %5 ± %6 eV (énergie de Rydberg %7 eV)</translation>
     </message>
@@ -354,6 +350,22 @@
     <message>
         <source>2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, %6 filter %7 mm</source>
         <translation>2θ de %1° à %2° par pas de %3°, %4 s par pas, HT %5 V, filtre %6 de %7 mm</translation>
+    </message>
+    <message>
+        <source>the arm&apos;s zero is taken as %1 ± %2° in 2θ: one line cannot fit it; u(d) includes it</source>
+        <translation>le zéro du bras est supposé à %1 ± %2° en 2θ : une seule raie ne peut pas l&apos;ajuster ; u(d) l&apos;inclut</translation>
+    </message>
+    <message>
+        <source>dead-time correction for a non-paralysable counter, n = m / (%1 − mτ): rates raised by up to %2 %</source>
+        <translation>correction du temps mort d&apos;un compteur non paralysable, n = m / (%1 − mτ) : taux augmentés jusqu&apos;à %2 %</translation>
+    </message>
+    <message>
+        <source>dead-time correction for a paralysable counter, m = n e^(−nτ): rates raised by up to %1 %</source>
+        <translation>correction du temps mort d&apos;un compteur paralysable, m = n e^(−nτ) : taux augmentés jusqu&apos;à %1 %</translation>
+    </message>
+    <message>
+        <source>the same angles fit d = %1 ± %2 pm with the arm&apos;s zero at %3 ± %4° as well, reading %5 for %6: nothing measured tells the two readings apart</source>
+        <translation>les mêmes angles conviennent aussi bien à d = %1 ± %2 pm avec le zéro du bras à %3 ± %4°, en lisant %5 au lieu de %6 : rien de mesuré ne départage les deux lectures</translation>
     </message>
 </context>
 <context>
@@ -525,10 +537,6 @@
         <translation>Ordre de diffraction : pour l’axe, et le seul essayé pour l’identification</translation>
     </message>
     <message>
-        <source>1 to 3</source>
-        <translation>1 à 3</translation>
-    </message>
-    <message>
         <source>Scan whose peaks the table lists and exports</source>
         <translation>Balayage dont le tableau liste et exporte les pics</translation>
     </message>
@@ -689,6 +697,10 @@
     <message>
         <source>T &gt; 1: the scan with the filter holds more than the one without. Are the two swapped, or were they made with different tube settings?</source>
         <translation>T &gt; 1 : le balayage avec filtre compte plus que celui sans. Sont-ils inversés, ou faits avec des réglages du tube différents ?</translation>
+    </message>
+    <message>
+        <source>all</source>
+        <translation>tous</translation>
     </message>
 </context>
 <context>
@@ -978,6 +990,10 @@
     <message>
         <source>The printer could not be started.</source>
         <translation>L’imprimante n’a pas pu démarrer.</translation>
+    </message>
+    <message>
+        <source>The printout could not be saved.</source>
+        <translation>L’impression n’a pas pu être enregistrée.</translation>
     </message>
     <message>
         <source>Initializing ...</source>

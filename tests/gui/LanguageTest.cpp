@@ -76,6 +76,20 @@ TEST(ShownText, NumbersOfTheLayersBelowKeepTheirPlaceInTheTranslation) {
          "(7.112 keV)",
          "Kante bei 2θ = 35.50 ± 0.02°: λ = 174.3 ± 0.1 pm, E = 7.113 ± 0.004 keV, K-Kante von Fe "
          "(7.112 keV)"},
+        // A formula's own figure counts as a number too.
+        {"dead-time correction for a non-paralysable counter, n = m / (1 − mτ): rates raised by "
+         "up to 49,3 %",
+         "Totzeitkorrektur für einen nicht paralysierbaren Zähler, n = m / (1 − mτ): Zählraten um "
+         "bis zu 49,3 % erhöht"},
+        {"the arm's zero is taken as 0 ± 0,10° in 2θ: one line cannot fit it; u(d) includes it",
+         "der Nullpunkt des Arms wird als 0 ± 0,10° in 2θ angenommen: eine Linie allein kann ihn "
+         "nicht anpassen; u(d) enthält ihn"},
+        // A K line's name stands as it is, in its place.
+        {"the same angles fit d = 254,65 ± 0,02 pm with the arm's zero at 0,10 ± 0,01° as well, "
+         "reading Kβ1 for Kα: nothing measured tells the two readings apart",
+         "dieselben Winkel passen ebenso zu d = 254,65 ± 0,02 pm mit dem Nullpunkt des Arms bei "
+         "0,10 ± 0,01°, mit Kβ1 statt Kα gelesen: nichts Gemessenes unterscheidet die beiden "
+         "Lesarten"},
         {"Cu", "Cu"},                               // not in the catalogue: as it is
         {"Scanning 2.00 deg", "Scanning 2.00 deg"}, // nor is this form
     };
