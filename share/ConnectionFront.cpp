@@ -10,13 +10,18 @@ ConnectionFront::ConnectionFront(net::Socket listening, FrontLimits limits, Hand
     : listening_(listening), limits_(limits), onRequest_(std::move(onRequest)),
       wakeUp_(net::socketPair()), thread_([this] { run(); }) {}
 
-ConnectionFront::~ConnectionFront() {
+void ConnectionFront::stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     net::sendAll(wakeUp_.second, "x", 0ms);
-    thread_.join();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+ConnectionFront::~ConnectionFront() {
+    stop();
     for (auto& connection : waiting_)
         net::closeSocket(connection->socket);
     for (auto& connection : returned_)
@@ -27,11 +32,15 @@ ConnectionFront::~ConnectionFront() {
 
 void ConnectionFront::finished(std::unique_ptr<Connection> connection, bool keepAlive) {
     std::lock_guard lock(mutex_);
-    if (!keepAlive || stopping_) {
+    if (stopping_) {
         net::closeSocket(connection->socket);
         if (--perAddress_[connection->peer] <= 0)
             perAddress_.erase(connection->peer);
         return;
+    }
+    if (!keepAlive) {
+        net::shutdownSending(connection->socket);
+        connection->closing = true;
     }
     returned_.push_back(std::move(connection));
     net::sendAll(wakeUp_.second, "x", 0ms);
@@ -74,35 +83,42 @@ void ConnectionFront::run() {
                                      waiting_.front()->since + limits_.wholeRequest - now) +
                                      1ms,
                                  1ms, 1000ms);
-        std::vector<net::Socket> sockets{listening_, wakeUp_.first};
+        // A listener that shows a connection none can be taken of (out of descriptors) is
+        // left alone a moment, so the loop does not spin on it.
+        const bool listen = now >= listenAgain_;
+        std::vector<net::Socket> sockets{wakeUp_.first};
+        if (listen)
+            sockets.push_back(listening_);
+        const std::size_t first = sockets.size();
         for (const auto& connection : waiting_)
             sockets.push_back(connection->socket);
-        const std::vector<bool> ready = net::waitReadable(sockets, timeout);
-        if (ready[1]) {
+        const std::vector<bool> ready =
+            net::waitReadable(sockets, listen ? timeout : std::min(timeout, 100ms));
+        if (ready[0]) {
             char drained[64];
             while (net::receiveSome(wakeUp_.first, drained, sizeof drained) > 0) {
             }
         }
         // The waiting list is walked in the order the sockets were given to the wait.
         auto at = waiting_.begin();
-        for (std::size_t i = 2; i < ready.size(); ++i) {
+        for (std::size_t i = first; i < ready.size(); ++i) {
             const auto next = std::next(at);
             if (ready[i])
                 readFrom(at);
             at = next;
         }
-        if (ready[0])
-            accept();
+        if (listen && ready[1] && !accept())
+            listenAgain_ = std::chrono::steady_clock::now() + 100ms;
     }
 }
 
-void ConnectionFront::accept() {
+bool ConnectionFront::accept() {
     // A bounded number each time, so waiting connections are read between bursts.
     for (int i = 0; i < 64; ++i) {
         auto connection = std::make_unique<Connection>();
         connection->socket = net::acceptOne(listening_, connection->peer);
         if (connection->socket == net::noSocket)
-            return;
+            return i > 0;
         connection->since = std::chrono::steady_clock::now();
         int sameAddress = 0;
         {
@@ -127,11 +143,18 @@ void ConnectionFront::accept() {
         }
         waiting_.push_back(std::move(connection));
     }
+    return true;
 }
 
 void ConnectionFront::readFrom(std::list<std::unique_ptr<Connection>>::iterator at) {
     Connection& connection = **at;
     char bytes[4096];
+    if (connection.closing) {
+        const std::ptrdiff_t got = net::receiveSome(connection.socket, bytes, sizeof bytes);
+        if (got == 0 || got == net::receiveFailed)
+            drop(at);
+        return;
+    }
     const std::size_t room = limits_.maxHeadBytes + 1 - connection.received.size();
     const std::ptrdiff_t got =
         net::receiveSome(connection.socket, bytes, std::min(room, sizeof bytes));
@@ -176,7 +199,7 @@ void ConnectionFront::takeBack() {
     for (auto& connection : returned) {
         connection->since = std::chrono::steady_clock::now();
         // A pipelined request that came with the last one is answered without waiting.
-        if (!dispatchIfComplete(connection))
+        if (connection->closing || !dispatchIfComplete(connection))
             waiting_.push_back(std::move(connection));
     }
 }

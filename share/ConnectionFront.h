@@ -30,6 +30,9 @@ struct Connection {
     std::string peer;
     std::string received;
     std::chrono::steady_clock::time_point since;
+    // Answered for the last time: what the client still sends is read and dropped until it
+    // closes, so closing cannot reset the connection before the answer was read.
+    bool closing = false;
 };
 
 // The server's front: one thread that accepts connections and reads each request whole under
@@ -41,7 +44,10 @@ public:
     using Handler = std::function<void(std::unique_ptr<Connection>, HttpRequest)>;
 
     ConnectionFront(net::Socket listening, FrontLimits limits, Handler onRequest);
-    ~ConnectionFront(); // closes every connection it holds
+    ~ConnectionFront(); // stops, and closes every connection it holds
+    // Takes no more connections and hands on no more requests; answers still being written
+    // may finish (their connections are closed then).
+    void stop();
     ConnectionFront(const ConnectionFront&) = delete;
     ConnectionFront& operator=(const ConnectionFront&) = delete;
 
@@ -54,7 +60,8 @@ public:
 
 private:
     void run();
-    void accept();
+    // False when the listener showed a connection but none could be taken.
+    bool accept();
     void readFrom(std::list<std::unique_ptr<Connection>>::iterator at);
     void takeBack();
     bool dispatchIfComplete(std::unique_ptr<Connection>& connection);
@@ -68,6 +75,7 @@ private:
 
     // The front thread's own: connections waiting for a request, oldest first.
     std::list<std::unique_ptr<Connection>> waiting_;
+    std::chrono::steady_clock::time_point listenAgain_{};
 
     mutable std::mutex mutex_;
     std::map<std::string, int> perAddress_;

@@ -30,9 +30,11 @@ void LiveFeed::saved(TRS& trs, const std::string& name) {
     publish(trs);
 }
 
-void LiveFeed::scalarRows(TRS& trs, const std::vector<ScalarTable::Row>& rows) {
+void LiveFeed::scalarTable(TRS& trs, const ScalarTable& table, bool measuring) {
+    measuring_ = measuring;
     base_.mode = ShareSnapshot::Mode::scalar;
-    base_.scalarRows = rows;
+    base_.scalar = table;
+    base_.scalarVariable = varyingVariable(table);
     publish(trs);
 }
 
@@ -40,7 +42,9 @@ void LiveFeed::publish(TRS& trs) {
     auto snapshot = std::make_shared<ShareSnapshot>(base_);
     snapshot->state = trs.controlStates().scanStateText;
     const ScanState state = trs.scanState;
-    snapshot->running = state != ScanState::Idle && state != ScanState::MovingArm;
+    snapshot->running = base_.mode == ShareSnapshot::Mode::scalar
+                            ? measuring_
+                            : state != ScanState::Idle && state != ScanState::MovingArm;
     snapshot->decimalSeparator = trs.decimalSeparator;
     if (base_.mode == ShareSnapshot::Mode::scan) {
         auto guard = trs.liveRecord->lock();

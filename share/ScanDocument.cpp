@@ -2,6 +2,7 @@
 
 #include "core/Elements.h"
 #include "core/Json.h"
+#include "scalar/ScalarChartData.h"
 #include "scan/ScanExport.h"
 
 #include <algorithm>
@@ -57,17 +58,58 @@ std::string conditionsOf(const trecdata& record, const ShareSnapshot& s) {
 }
 
 std::string downloadsOf(const ShareSnapshot& s) {
-    std::vector<std::pair<std::string, std::string>> links; // (name, path without extension)
+    struct Link {
+        std::string name, path; // the path without its extension
+        const char* kinds;
+    };
+    std::vector<Link> links;
+    constexpr const char* scanKinds = R"(["rtg","txt","xlsx"])";
+    if (s.mode == ShareSnapshot::Mode::scalar && !s.scalar.empty())
+        links.push_back({"scalar", "table", R"(["txt","xlsx"])"});
     if (s.current.record && !s.currentSaved)
-        links.emplace_back(s.current.name, "current");
+        links.push_back({s.current.name, "current", scanKinds});
     for (std::size_t i = 0; i < s.saved.size(); ++i)
-        links.emplace_back(s.saved[i].name, "saved/" + std::to_string(i));
-    return jsonArray(links, [](const auto& link) {
+        links.push_back({s.saved[i].name, "saved/" + std::to_string(i), scanKinds});
+    return jsonArray(links, [](const Link& link) {
         JsonObject d;
-        d.add("name", jsonString(link.first));
-        d.add("path", jsonString(link.second));
+        d.add("name", jsonString(link.name));
+        d.add("path", jsonString(link.path));
+        d.add("kinds", link.kinds);
         return d.close();
     });
+}
+
+// The result rows without the table's headings, which the page gives in its language.
+std::string scalarRowsOf(const ShareSnapshot& s) {
+    std::vector<ScalarTable::Row> results;
+    if (!s.scalar.empty())
+        results.assign(s.scalar.rows().begin() + 2, s.scalar.rows().end());
+    return jsonArray(results, [](const ScalarTable::Row& row) {
+        return jsonArray(row, [](const std::string& cell) { return jsonString(cell); });
+    });
+}
+
+std::string colourText(const Rgb& c) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text = "#";
+    for (const std::uint8_t v : {c.red, c.green, c.blue}) {
+        text += hex[v >> 4];
+        text += hex[v & 15];
+    }
+    return jsonString(text);
+}
+
+// The scalar chart as the scalar window draws it: [x, rate, label, colour] in ascending x.
+std::string scalarChartOf(const ShareSnapshot& s) {
+    JsonObject chart;
+    chart.add("variable", static_cast<long long>(s.scalarVariable));
+    chart.add("labelled", independentVariables[s.scalarVariable].labelled ? "true" : "false");
+    chart.add("points", jsonArray(chartPoints(s.scalar, s.scalarVariable, s.decimalSeparator),
+                                  [](const ChartPoint& p) {
+                                      return "[" + jsonNumber(p.x) + "," + jsonNumber(p.y) + "," +
+                                             jsonString(p.label) + "," + colourText(p.colour) + "]";
+                                  }));
+    return chart.close();
 }
 
 std::string phaseName(ShareSnapshot::Phase phase) {
@@ -108,11 +150,8 @@ PageState pageState(const ShareSnapshot& s, std::uint64_t version) {
                                 peak.add("label", jsonString(p.label));
                                 return peak.close();
                             })},
-        {"scalar", jsonArray(s.scalarRows,
-                             [](const ScalarTable::Row& row) {
-                                 return jsonArray(
-                                     row, [](const std::string& cell) { return jsonString(cell); });
-                             })},
+        {"scalar", scalarRowsOf(s)},
+        {"scalarChart", s.mode == ShareSnapshot::Mode::scalar ? scalarChartOf(s) : "null"},
         {"downloads", downloadsOf(s)},
     };
     return page;

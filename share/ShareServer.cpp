@@ -1,5 +1,6 @@
 #include "share/ShareServer.h"
 
+#include "scalar/ScalarWorkbook.h"
 #include "scan/ScanExport.h"
 #include "scan/ScanFile.h"
 #include "share/ConnectionFront.h"
@@ -49,8 +50,17 @@ struct Answer {
     std::string_view body;
     std::shared_ptr<const std::string> owned;
     std::string headers; // more "Name: value\r\n" lines
-    bool keepAlive = true;
 };
+
+// The answer whole, its body left out for HEAD; false when the client did not take it.
+bool write(const Connection& connection, const HttpRequest& request, const Answer& a,
+           bool keepAlive, std::chrono::milliseconds timeout) {
+    std::string bytes = responseHead(a.status, a.type, a.body.size(), keepAlive,
+                                     std::string(guardingHeaders) + a.headers);
+    if (request.method != "HEAD")
+        bytes += a.body;
+    return net::sendAll(connection.socket, bytes, timeout);
+}
 
 Answer textAnswer(int status, std::string_view text) {
     Answer a;
@@ -105,10 +115,22 @@ const SharedScan* downloadedScan(const ShareSnapshot& s, std::string_view path,
 
 // libxlsxwriter stamps each workbook with gmtime(), whose result lives in one static buffer:
 // two downloads at once must not make their workbooks together.
-std::optional<std::vector<std::uint8_t>> workbookOneAtATime(const trecdata& record) {
+std::optional<std::vector<std::uint8_t>>
+oneWorkbookAtATime(const std::function<std::optional<std::vector<std::uint8_t>>()>& make) {
     static std::mutex workbooks;
     std::lock_guard lock(workbooks);
-    return excelBytes(record);
+    return make();
+}
+
+constexpr const char* xlsxType =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+
+// A page says nothing on its event stream: what comes is its end, seen at once rather than
+// at the next write, so its place (and its address's) is free again.
+bool pageLeft(const Connection& connection) {
+    char ignored[512];
+    const std::ptrdiff_t got = net::receiveSome(connection.socket, ignored, sizeof ignored);
+    return got == 0 || got == net::receiveFailed;
 }
 
 } // namespace
@@ -219,14 +241,9 @@ void ShareServer::Impl::serve(std::unique_ptr<Connection> connection, const Http
         stream(*connection, request);
         return front->finished(std::move(connection), false);
     }
-    const Answer a = route(request);
-    const bool keepAlive = request.keepAlive && a.keepAlive;
-    std::string bytes = responseHead(a.status, a.type, a.body.size(), keepAlive,
-                                     std::string(guardingHeaders) + a.headers);
-    if (request.method != "HEAD")
-        bytes += a.body;
-    const bool sent = net::sendAll(connection->socket, bytes, limits.requestTime);
-    front->finished(std::move(connection), sent && keepAlive);
+    const bool sent =
+        write(*connection, request, route(request), request.keepAlive, limits.requestTime);
+    front->finished(std::move(connection), sent && request.keepAlive);
 }
 
 Answer ShareServer::Impl::route(const HttpRequest& request) {
@@ -257,6 +274,21 @@ Answer ShareServer::Impl::route(const HttpRequest& request) {
 }
 
 std::optional<Answer> ShareServer::Impl::download(const ShareSnapshot& s, std::string_view path) {
+    if (s.mode == ShareSnapshot::Mode::scalar && !s.scalar.empty() &&
+        (path == "table.txt" || path == "table.xlsx")) {
+        Answer a;
+        if (path == "table.txt") {
+            a = ownedAnswer(s.scalar.text(), "text/plain; charset=windows-1252");
+        } else {
+            const auto bytes = oneWorkbookAtATime(
+                [&] { return tableWorkbookBytes(s.scalar, s.decimalSeparator); });
+            if (!bytes)
+                return textAnswer(500, "the workbook could not be made");
+            a = ownedAnswer(std::string(bytes->begin(), bytes->end()), xlsxType);
+        }
+        a.headers = "Content-Disposition: attachment; filename=\"" + std::string(path) + "\"\r\n";
+        return a;
+    }
     std::string_view extension;
     const SharedScan* scan = downloadedScan(s, path, extension);
     if (scan == nullptr)
@@ -269,11 +301,10 @@ std::optional<Answer> ShareServer::Impl::download(const ShareSnapshot& s, std::s
     } else if (extension == "txt") {
         a = ownedAnswer(scanText(record, s.decimalSeparator), "text/plain; charset=windows-1252");
     } else if (extension == "xlsx") {
-        const auto bytes = workbookOneAtATime(record);
+        const auto bytes = oneWorkbookAtATime([&] { return excelBytes(record); });
         if (!bytes)
             return textAnswer(500, "the workbook could not be made");
-        a = ownedAnswer(std::string(bytes->begin(), bytes->end()),
-                        "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+        a = ownedAnswer(std::string(bytes->begin(), bytes->end()), xlsxType);
     } else {
         return std::nullopt;
     }
@@ -284,11 +315,7 @@ std::optional<Answer> ShareServer::Impl::download(const ShareSnapshot& s, std::s
 
 void ShareServer::Impl::stream(Connection& connection, const HttpRequest& request) {
     const auto reply = [&](const Answer& a) {
-        net::sendAll(connection.socket,
-                     responseHead(a.status, a.type, a.body.size(), false,
-                                  std::string(guardingHeaders) + a.headers) +
-                         std::string(request.method == "HEAD" ? "" : a.body),
-                     limits.requestTime);
+        write(connection, request, a, false, limits.requestTime);
     };
     if (request.method == "HEAD") {
         Answer head;
@@ -320,11 +347,14 @@ void ShareServer::Impl::stream(Connection& connection, const HttpRequest& reques
         bytes.clear();
         std::this_thread::sleep_for(coalesce);
         const auto deadline = std::chrono::steady_clock::now() + heartbeat;
+        bool left = false;
         std::unique_lock lock(wakeMutex);
-        while (!stopping && version.load() == shown->version &&
-               std::chrono::steady_clock::now() < deadline)
+        while (!stopping && !left && version.load() == shown->version &&
+               std::chrono::steady_clock::now() < deadline) {
             wake.wait_for(lock, recheck);
-        if (stopping)
+            left = pageLeft(connection);
+        }
+        if (stopping || left)
             break;
     }
     --students;
@@ -364,6 +394,8 @@ ShareServer::~ShareServer() {
     Impl& m = *impl_;
     m.stopping = true;
     m.wake.notify_all();
+    // No new requests reach the workers while they end.
+    m.front->stop();
     m.workers->shutdown();
     m.front.reset();
     net::closeSocket(m.listening);

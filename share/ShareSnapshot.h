@@ -37,13 +37,18 @@ struct ShareSnapshot {
     std::string comment;       // the scan's comment while the record has none yet
     std::vector<SharedScan> saved;
     std::vector<SharedPeak> peaks;
-    std::vector<ScalarTable::Row> scalarRows; // header rows first
-    double crystalSpacingPm = 282.01;         // for the page's wavelength and energy axes
-    char decimalSeparator = '.';              // of the text downloads
+    ScalarTable scalar;               // the scalar window's table
+    std::size_t scalarVariable = 0;   // what its chart draws against (independentVariables)
+    double crystalSpacingPm = 282.01; // for the page's wavelength and energy axes
+    char decimalSeparator = '.';      // of the text downloads
 };
 
 // What a student is told from `running`, the mode and what has been measured.
 ShareSnapshot::Phase phaseOf(const ShareSnapshot& snapshot);
+
+// What a scalar table's chart is best drawn against: the first variable whose column
+// differs between results (the one the measurement went through), else the detector HV.
+std::size_t varyingVariable(const ScalarTable& table);
 
 // A private copy of a record, for a snapshot; the caller holds the record's lock.
 std::shared_ptr<const trecdata> copyForSharing(const trecdata& record);

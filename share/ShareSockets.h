@@ -35,6 +35,8 @@ std::ptrdiff_t receiveSome(Socket socket, char* into, std::size_t size);
 bool sendAll(Socket socket, std::string_view bytes, std::chrono::milliseconds timeout);
 
 void closeSocket(Socket socket);
+// Sends the end of the stream; what the peer still sends can be read.
+void shutdownSending(Socket socket);
 
 // Waits until one of `sockets` can be read (or has closed), at most `timeout`; the
 // result's flags say which, in the same order.

@@ -113,6 +113,10 @@ void closeSocket(Socket socket) {
     ::close(int(socket));
 }
 
+void shutdownSending(Socket socket) {
+    ::shutdown(int(socket), SHUT_WR);
+}
+
 std::vector<bool> waitReadable(const std::vector<Socket>& sockets,
                                std::chrono::milliseconds timeout) {
     std::vector<pollfd> watched;

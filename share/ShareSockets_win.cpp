@@ -126,6 +126,10 @@ void closeSocket(Socket socket) {
     ::closesocket(raw(socket));
 }
 
+void shutdownSending(Socket socket) {
+    ::shutdown(raw(socket), SD_SEND);
+}
+
 std::vector<bool> waitReadable(const std::vector<Socket>& sockets,
                                std::chrono::milliseconds timeout) {
     std::vector<WSAPOLLFD> watched;

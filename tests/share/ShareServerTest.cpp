@@ -1,6 +1,7 @@
 // The classroom server on loopback, against well-behaved and hostile clients.
 #include "share/ShareServer.h"
 
+#include "share/HttpRequest.h"
 #include "share/ScanDocument.h"
 
 #include <arpa/inet.h>
@@ -10,6 +11,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -39,6 +41,38 @@ TEST(ShareAddress, ReadsPortAndOptionalAddress) {
         ASSERT_EQ(parsed.has_value(), c.expected.has_value()) << c.text;
         if (parsed) {
             EXPECT_EQ(std::pair(parsed->host, parsed->port), *c.expected) << c.text;
+        }
+    }
+}
+
+TEST(HttpRequest, ReadsTheLineAndTheHeadersItActsOn) {
+    struct Case {
+        const char* head;
+        std::optional<std::tuple<std::string, bool, bool, std::string>> expected; // path,
+                                                                                  // keep-alive,
+                                                                                  // body, id
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"GET /a/b?x=1 HTTP/1.1\r\nHost: h\r\n\r\n", std::tuple{"/a/b", true, false, ""}},
+             {"GET / HTTP/1.0\r\n\r\n", std::tuple{"/", false, false, ""}},
+             {"GET / HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n", std::tuple{"/", true, false, ""}},
+             {"GET / HTTP/1.1\r\nconnection: CLOSE\r\n\r\n", std::tuple{"/", false, false, ""}},
+             {"GET /e HTTP/1.1\nLast-Event-ID:  42 \n\n", std::tuple{"/e", true, false, "42"}},
+             {"GET / HTTP/1.1\r\nContent-Length: 5\r\n\r\n", std::tuple{"/", true, true, ""}},
+             {"GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n",
+              std::tuple{"/", true, true, ""}},
+             {"GET / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", std::tuple{"/", true, false, ""}},
+             {"GET x HTTP/1.1\r\n\r\n", {}},
+             {"GET /\r\n\r\n", {}},
+             {"GET / SPDY/3\r\n\r\n", {}},
+             {"\r\n\r\n", {}}}) {
+        const auto request = parseRequestHead(c.head);
+        ASSERT_EQ(request.has_value(), c.expected.has_value()) << c.head;
+        if (request) {
+            EXPECT_EQ(std::tuple(request->path, request->keepAlive, request->hasBody,
+                                 request->lastEventId),
+                      *c.expected)
+                << c.head;
         }
     }
 }
@@ -305,6 +339,48 @@ TEST(ShareServer, EventsCarryWhatIsNewAndResumeFromTheirId) {
     RawClient unknown(server.port());
     ASSERT_TRUE(unknown.send(get(events, "Last-Event-ID: 99999\r\n")));
     EXPECT_NE(unknown.receive(1s).find("\"from\":0,"), std::string::npos);
+}
+
+// Each waiting connection is a descriptor: the limit is raised to what the server may hold,
+// so connections beyond the old limit wait instead of failing to be accepted.
+TEST(ShareServer, RaisesTheDescriptorLimitToWhatItMayUse) {
+    rlimit original{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    ASSERT_GE(original.rlim_max, 2000u) << "a system this small cannot show it";
+    rlimit low = original;
+    low.rlim_cur = 256; // as a session may start the program
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    ShareLimits limits;
+    limits.maxWaiting = 1500;
+    {
+        ShareServer server({"127.0.0.1", 0}, limits);
+        rlimit now{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &now), 0);
+        EXPECT_GE(now.rlim_cur, rlim_t(limits.maxWaiting + limits.maxWorkers));
+    }
+    ::setrlimit(RLIMIT_NOFILE, &original);
+}
+
+// Workbooks asked for at once are all made whole (libxlsxwriter's time stamp is not safe
+// to make on two threads at once: the sanitizer build sees the race this guards).
+TEST(ShareServer, MakesWorkbooksAskedForAtOnce) {
+    ShareServer server({"127.0.0.1", 0}, {});
+    server.publish(scanWith(40));
+    const std::string path = "/" + server.secret() + "/current.xlsx";
+    std::vector<std::string> bodies(4);
+    std::vector<std::thread> downloads;
+    for (std::string& body : bodies)
+        downloads.emplace_back([&] {
+            httplib::Client client("127.0.0.1", server.port());
+            if (const auto got = client.Get(path); got && got->status == 200)
+                body = got->body;
+        });
+    for (std::thread& download : downloads)
+        download.join();
+    for (const std::string& body : bodies) {
+        EXPECT_TRUE(body.starts_with("PK")) << "not a workbook";
+        EXPECT_EQ(body.size(), bodies[0].size());
+    }
 }
 
 } // namespace
