@@ -7,6 +7,7 @@ namespace kavro::cli {
 
 namespace {
 std::atomic<bool> interruptFlag{false};
+std::atomic<int> interruptCount{0};
 std::atomic<bool> terminateFlag{false};
 
 // Runs on a thread of its own that the console starts. Ctrl+C and Ctrl+Break stop a scan as
@@ -15,6 +16,7 @@ std::atomic<bool> terminateFlag{false};
 // seconds): it waits, so the main thread can save what was measured and exit first.
 BOOL WINAPI onConsoleEvent(DWORD event) {
     interruptFlag = true;
+    ++interruptCount;
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
         return TRUE;
     terminateFlag = true;
@@ -31,6 +33,10 @@ void installInterruptHandler() {
 
 bool interrupted() {
     return interruptFlag;
+}
+
+int interruptsSoFar() {
+    return interruptCount;
 }
 
 bool terminationRequested() {
