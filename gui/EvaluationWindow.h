@@ -2,6 +2,7 @@
 
 #include "analysis/Evaluation.h"
 #include "analysis/Moseley.h"
+#include "analysis/ScanSet.h"
 #include "gui/WindowThreadCalls.h"
 #include "plot/EvaluationPlot.h"
 #include "plot/Worksheet.h"
@@ -40,16 +41,12 @@ struct ScanEntry {
     bool shown = false; // the main window shows it: always evaluated
 };
 
-// What one evaluation works on: copies of the records' readings and the options.
+// What one evaluation works on: copies of every listed record's readings and the options.
 struct EvaluationInput {
-    std::vector<std::string> names;
-    std::vector<analysis::Spectrum> spectra;
-    std::optional<std::pair<analysis::Spectrum, analysis::Spectrum>> openAndFiltered;
-    std::string openName, filteredName;
-    // With the transmission view: every scan whose record names a filter, for Moseley's law
-    // against the open scan.
-    std::vector<analysis::Spectrum> filteredScans;
-    std::vector<std::string> filteredNames;
+    std::vector<analysis::NamedScan> scans;
+    std::vector<std::size_t> shown; // the ticked scans, the shown one first
+    bool transmission = false;
+    std::optional<analysis::ScanPair> chosenPair;
     analysis::Options options;
 };
 struct EvaluationResult {
@@ -57,8 +54,9 @@ struct EvaluationResult {
     std::optional<analysis::Transmission> transmission;
     std::optional<analysis::Moseley> moseley;
     std::string refusal; // the first scan the evaluation refused, and why
+    std::vector<analysis::PairWarning> warnings;
 };
-// The evaluation itself; runs on a worker thread.
+// The evaluation of the set, shaped for the window; runs on a worker thread.
 EvaluationResult evaluateAll(const EvaluationInput& input);
 
 // The evaluation window: the shown scan and the ones ticked in its list, against arm angle,
@@ -110,10 +108,14 @@ private:
     void finished(EvaluationResult result);
     void crystalChosen(int index);
     void showResult();
+    // The lesson's result beside the plot in large type, while presenting.
+    void showLessonResult();
     void fillTable();
     std::size_t tableSpectrum() const;
     // The chosen file's path with the extension of the chosen type.
-    static QString withSuffix(const FileChoice& choice, const QStringList& suffixes);
+    // The file chosen: a name typed with one of the offered suffixes keeps it, and its type
+    // ("plot.svg" with PNG chosen is an SVG); any other name gets the chosen type's suffix.
+    static FileChoice withSuffix(const FileChoice& choice, const QStringList& suffixes);
     void peakChosen(int row);
     void exportTable();
     void exportPlot();
@@ -147,6 +149,7 @@ private:
     QTimer* liveTimer_;
     QWidget* sideBox_;
     QWidget* peaksBox_;
+    QLabel* lessonResult_;
     QLineEdit* heading_;
     QDoubleSpinBox* presentationScale_;
     QPushButton* present_;
@@ -165,6 +168,7 @@ private:
     EvaluationPlotRequest request_;
     std::optional<analysis::Moseley> moseleyResult_;
     QString refusal_;
+    QStringList warnings_;          // what the pair's filters say against it
     std::vector<PeakRef> rowPeaks_; // table row -> peak
 };
 

@@ -428,6 +428,14 @@
         <source>RANGE</source>
         <translation>RANGO</translation>
     </message>
+    <message>
+        <source>FILTER</source>
+        <translation>FILTRO</translation>
+    </message>
+    <message>
+        <source>RADIATOR</source>
+        <translation>RADIADOR</translation>
+    </message>
 </context>
 <context>
     <name>ScanFileDialogs</name>
@@ -464,6 +472,120 @@
     </message>
 </context>
 <context>
+    <name>kavro::BeamControls</name>
+    <message>
+        <source>Filter:</source>
+        <translation>Filtro:</translation>
+    </message>
+    <message>
+        <source>The filter in the beam, recorded with every scan</source>
+        <translation>El filtro en el haz, guardado con cada barrido</translation>
+    </message>
+    <message>
+        <source>The filter&apos;s thickness</source>
+        <translation>El espesor del filtro</translation>
+    </message>
+    <message>
+        <source>Radiator:</source>
+        <translation>Radiador:</translation>
+    </message>
+    <message>
+        <source>The rotary radiator: in an angle scan the crystal sees its fluorescence</source>
+        <translation>El radiador giratorio: en un barrido angular el cristal ve su fluorescencia</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::ControlStrip</name>
+    <message>
+        <source>Dwell time [s] </source>
+        <translation>Tiempo/paso [s] </translation>
+    </message>
+    <message>
+        <source>Angular res. [deg]</source>
+        <translation>Resol. ang. [°]</translation>
+    </message>
+    <message>
+        <source>0.5 deg</source>
+        <translation>0,5°</translation>
+    </message>
+    <message>
+        <source>0.2 deg</source>
+        <translation>0,2°</translation>
+    </message>
+    <message>
+        <source>0.1 deg</source>
+        <translation>0,1°</translation>
+    </message>
+    <message>
+        <source>0.05 deg</source>
+        <translation>0,05°</translation>
+    </message>
+    <message>
+        <source>Experiment Length</source>
+        <translation>Duración</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Escala</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>auto</translation>
+    </message>
+    <message>
+        <source>50 cps</source>
+        <translation>50 cps</translation>
+    </message>
+    <message>
+        <source>100 cps</source>
+        <translation>100 cps</translation>
+    </message>
+    <message>
+        <source>200 cps</source>
+        <translation>200 cps</translation>
+    </message>
+    <message>
+        <source>500 cps</source>
+        <translation>500 cps</translation>
+    </message>
+    <message>
+        <source>1000 cps</source>
+        <translation>1000 cps</translation>
+    </message>
+    <message>
+        <source>2000 cps</source>
+        <translation>2000 cps</translation>
+    </message>
+    <message>
+        <source>5000 cps</source>
+        <translation>5000 cps</translation>
+    </message>
+    <message>
+        <source>10000 cps</source>
+        <translation>10000 cps</translation>
+    </message>
+    <message>
+        <source>20000 cps</source>
+        <translation>20000 cps</translation>
+    </message>
+    <message>
+        <source>50000 cps</source>
+        <translation>50000 cps</translation>
+    </message>
+    <message>
+        <source>Detector HV [V]</source>
+        <translation>AT detector [V]</translation>
+    </message>
+    <message>
+        <source>HV</source>
+        <translation>AT</translation>
+    </message>
+    <message>
+        <source>Turn HV on/off</source>
+        <translation>AT encender/apagar</translation>
+    </message>
+</context>
+<context>
     <name>kavro::DiagnosticsWindow</name>
     <message>
         <source>About and diagnostics</source>
@@ -496,6 +618,10 @@
     <message>
         <source>Copy</source>
         <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>The report below stays in English, for support.</source>
+        <translation>El informe de abajo queda en inglés, para el soporte técnico.</translation>
     </message>
 </context>
 <context>
@@ -625,10 +751,6 @@
         <translation>No se encontró ningún borde de absorción</translation>
     </message>
     <message>
-        <source>CSV text (*.csv)|*.csv|Excel workbook (*.xlsx)|*.xlsx</source>
-        <translation>Texto CSV (*.csv)|*.csv|Libro de Excel (*.xlsx)|*.xlsx</translation>
-    </message>
-    <message>
         <source>PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf</source>
         <translation>Imagen PNG (*.png)|*.png|Dibujo SVG (*.svg)|*.svg|Documento PDF (*.pdf)|*.pdf</translation>
     </message>
@@ -699,6 +821,42 @@
         <translation>T &gt; 1: el barrido con filtro cuenta más que el sin filtro. ¿Están intercambiados, o se hicieron con ajustes del tubo distintos?</translation>
     </message>
     <message>
+        <source>%1 (without filter)</source>
+        <translation>%1 (sin filtro)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 filter)</source>
+        <translation>%1 (filtro de %2)</translation>
+    </message>
+    <message>
+        <source>Every scan records a filter: there is no scan without filter to divide by</source>
+        <translation>Todos los barridos tienen filtro: no hay ningún barrido sin filtro por el que dividir</translation>
+    </message>
+    <message>
+        <source>%1 is taken as the scan without filter, but it records a %2 filter</source>
+        <translation>%1 se toma como barrido sin filtro, pero se hizo con un filtro de %2</translation>
+    </message>
+    <message>
+        <source>%1 is taken as the scan with filter, but it records none</source>
+        <translation>%1 se toma como barrido con filtro, pero se hizo sin filtro</translation>
+    </message>
+    <message>
+        <source>worksheet</source>
+        <translation>ficha</translation>
+    </message>
+    <message>
+        <source>peaks</source>
+        <translation>picos</translation>
+    </message>
+    <message>
+        <source>evaluation</source>
+        <translation>evaluación</translation>
+    </message>
+    <message>
+        <source>CSV text, for spreadsheets in this language (*.csv)|*.csv|Excel workbook, the safe choice in any language (*.xlsx)|*.xlsx</source>
+        <translation>Texto CSV, para hojas de cálculo en este idioma (*.csv)|*.csv|Libro de Excel, la opción segura en cualquier idioma (*.xlsx)|*.xlsx</translation>
+    </message>
+    <message>
         <source>all</source>
         <translation>todos</translation>
     </message>
@@ -752,122 +910,6 @@
         <translation>El barrido %1 ha cambiado. ¿Guardar los cambios?</translation>
     </message>
     <message>
-        <source>Intensity:</source>
-        <translation>Tasa:</translation>
-    </message>
-    <message>
-        <source>Arm position:</source>
-        <translation>Áng. brazo:</translation>
-    </message>
-    <message>
-        <source>X-ray Tube Current:</source>
-        <translation>Corriente tubo:</translation>
-    </message>
-    <message>
-        <source>Detector HV:</source>
-        <translation>AT detector:</translation>
-    </message>
-    <message>
-        <source>Status:</source>
-        <translation>Estado:</translation>
-    </message>
-    <message>
-        <source>Data:</source>
-        <translation>Datos:</translation>
-    </message>
-    <message>
-        <source>Opens help system</source>
-        <translation>Abre la ayuda</translation>
-    </message>
-    <message>
-        <source>Dwell time [s] </source>
-        <translation>Tiempo/paso [s] </translation>
-    </message>
-    <message>
-        <source>Angular res. [deg]</source>
-        <translation>Resol. ang. [°]</translation>
-    </message>
-    <message>
-        <source>0.5 deg</source>
-        <translation>0,5°</translation>
-    </message>
-    <message>
-        <source>0.2 deg</source>
-        <translation>0,2°</translation>
-    </message>
-    <message>
-        <source>0.1 deg</source>
-        <translation>0,1°</translation>
-    </message>
-    <message>
-        <source>0.05 deg</source>
-        <translation>0,05°</translation>
-    </message>
-    <message>
-        <source>Experiment Length</source>
-        <translation>Duración</translation>
-    </message>
-    <message>
-        <source>Range</source>
-        <translation>Escala</translation>
-    </message>
-    <message>
-        <source>auto</source>
-        <translation>auto</translation>
-    </message>
-    <message>
-        <source>50 cps</source>
-        <translation>50 cps</translation>
-    </message>
-    <message>
-        <source>100 cps</source>
-        <translation>100 cps</translation>
-    </message>
-    <message>
-        <source>200 cps</source>
-        <translation>200 cps</translation>
-    </message>
-    <message>
-        <source>500 cps</source>
-        <translation>500 cps</translation>
-    </message>
-    <message>
-        <source>1000 cps</source>
-        <translation>1000 cps</translation>
-    </message>
-    <message>
-        <source>2000 cps</source>
-        <translation>2000 cps</translation>
-    </message>
-    <message>
-        <source>5000 cps</source>
-        <translation>5000 cps</translation>
-    </message>
-    <message>
-        <source>10000 cps</source>
-        <translation>10000 cps</translation>
-    </message>
-    <message>
-        <source>20000 cps</source>
-        <translation>20000 cps</translation>
-    </message>
-    <message>
-        <source>50000 cps</source>
-        <translation>50000 cps</translation>
-    </message>
-    <message>
-        <source>Detector HV [V]</source>
-        <translation>AT detector [V]</translation>
-    </message>
-    <message>
-        <source>HV</source>
-        <translation>AT</translation>
-    </message>
-    <message>
-        <source>Turn HV on/off</source>
-        <translation>AT encender/apagar</translation>
-    </message>
-    <message>
         <source>Show data under cursor</source>
         <translation>Mostrar los datos bajo el cursor</translation>
     </message>
@@ -886,22 +928,6 @@
     <message>
         <source>Unzoom Z scale</source>
         <translation>Restablecer el eje Y</translation>
-    </message>
-    <message>
-        <source>View record</source>
-        <translation>Medida</translation>
-    </message>
-    <message>
-        <source>Live at 0.5 deg angular res.</source>
-        <translation>En vivo a 0,5° de resolución</translation>
-    </message>
-    <message>
-        <source>Select record to display</source>
-        <translation>Elegir la medida a mostrar</translation>
-    </message>
-    <message>
-        <source>Comment</source>
-        <translation>Nota</translation>
     </message>
     <message>
         <source>Start scaning</source>
@@ -1012,20 +1038,24 @@
         <translation>Picos, longitudes de onda y energías del barrido mostrado</translation>
     </message>
     <message>
-        <source>HV is off: the detector counts nothing until HV is on</source>
-        <translation>AT apagada: el detector no cuenta nada hasta encender la AT</translation>
-    </message>
-    <message>
-        <source> (safety copy failed)</source>
-        <translation> (copia de seguridad fallida)</translation>
-    </message>
-    <message>
         <source>Confirm</source>
         <translation>Confirmar</translation>
     </message>
     <message>
         <source>The last scan of %1 was not saved. Open it?</source>
         <translation>El último barrido del %1 no se guardó. ¿Abrirlo?</translation>
+    </message>
+    <message>
+        <source>The radiator %1 is in the beam: the crystal sees its fluorescence, not the tube</source>
+        <translation>El radiador %1 está en el haz: el cristal ve su fluorescencia, no el tubo</translation>
+    </message>
+    <message>
+        <source>Start the scan all the same?</source>
+        <translation>¿Iniciar el barrido de todos modos?</translation>
+    </message>
+    <message>
+        <source>HV is off: the detector counts nothing until HV is on</source>
+        <translation>AT apagada: el detector no cuenta nada hasta encender la AT</translation>
     </message>
 </context>
 <context>
@@ -1049,6 +1079,21 @@
     <message>
         <source>Close</source>
         <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::NumberRule</name>
+    <message>
+        <source>&quot;%1&quot; could be read two ways. Type the number without a thousands&apos; separator and with &quot;%2&quot; as the decimal separator, for example %3.</source>
+        <translation>«%1» se puede leer de dos maneras. Escriba el número sin separador de miles y con «%2» como separador decimal, por ejemplo %3.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number. Type digits with &quot;%2&quot; as the decimal separator, for example %3.</source>
+        <translation>«%1» no es un número. Escriba cifras con «%2» como separador decimal, por ejemplo %3.</translation>
+    </message>
+    <message>
+        <source>Type a number from %1 to %2.</source>
+        <translation>Escriba un número de %1 a %2.</translation>
     </message>
 </context>
 <context>
@@ -1313,6 +1358,37 @@ del tubo:</translation>
         <source>Scalar measurements are not saved. Save changes?</source>
         <translation>Las medidas escalares no están guardadas. ¿Guardar los cambios?</translation>
     </message>
+    <message>
+        <source>Undo delete</source>
+        <translation>Deshacer borrado</translation>
+    </message>
+    <message>
+        <source>Bring back the rows deleted last</source>
+        <translation>Recuperar las últimas filas borradas</translation>
+    </message>
+    <message>
+        <source>The measurements are not saved. Delete all rows all the same?</source>
+        <translation>Las medidas no están guardadas. ¿Borrar todas las filas de todos modos?</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::ScanList</name>
+    <message>
+        <source>View record</source>
+        <translation>Medida</translation>
+    </message>
+    <message>
+        <source>Live at 0.5 deg angular res.</source>
+        <translation>En vivo a 0,5° de resolución</translation>
+    </message>
+    <message>
+        <source>Select record to display</source>
+        <translation>Elegir la medida a mostrar</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Nota</translation>
+    </message>
 </context>
 <context>
     <name>kavro::SetupDialog</name>
@@ -1418,6 +1494,41 @@ del tubo:</translation>
     <message>
         <source>Students connected: %1</source>
         <translation>Alumnos conectados: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::StatusBlock</name>
+    <message>
+        <source>Intensity:</source>
+        <translation>Tasa:</translation>
+    </message>
+    <message>
+        <source>Arm position:</source>
+        <translation>Áng. brazo:</translation>
+    </message>
+    <message>
+        <source>X-ray Tube Current:</source>
+        <translation>Corriente tubo:</translation>
+    </message>
+    <message>
+        <source>Detector HV:</source>
+        <translation>AT detector:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Estado:</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Datos:</translation>
+    </message>
+    <message>
+        <source>Opens help system</source>
+        <translation>Abre la ayuda</translation>
+    </message>
+    <message>
+        <source> (safety copy failed)</source>
+        <translation> (copia de seguridad fallida)</translation>
     </message>
 </context>
 <context>

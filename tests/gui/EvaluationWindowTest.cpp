@@ -58,8 +58,8 @@ protected:
         openWindow({{"open.rtg", open.get(), true}, {"nickel.rtg", filtered.get(), false}});
     }
 
-    void openWindow(std::vector<ScanEntry> entries) {
-        window = std::make_unique<EvaluationWindow>(nullptr, dialogs, '.',
+    void openWindow(std::vector<ScanEntry> entries, char separator = '.') {
+        window = std::make_unique<EvaluationWindow>(nullptr, dialogs, separator,
                                                     [entries] { return entries; });
         window->open();
         ASSERT_TRUE(evaluated());
@@ -153,8 +153,9 @@ TEST_F(EvaluationWindowTest, TransmissionOfTheNickelFilterAndOverlay) {
     // The pair is chosen in its own lists: the filtered scan need not be ticked.
     control<QCheckBox>("transmission")->setChecked(true);
     ASSERT_TRUE(evaluated());
-    EXPECT_EQ(control<QComboBox>("openScan")->currentText(), "open.rtg");
-    EXPECT_EQ(control<QComboBox>("filteredScan")->currentText(), "nickel.rtg");
+    // The lists say which scan has which filter.
+    EXPECT_EQ(control<QComboBox>("openScan")->currentText(), "open.rtg (without filter)");
+    EXPECT_EQ(control<QComboBox>("filteredScan")->currentText(), "nickel.rtg (Ni filter)");
     ASSERT_TRUE(window->plotRequest().transmission);
     EXPECT_EQ(window->plotRequest().openName, "open.rtg");
     EXPECT_EQ(window->plotRequest().filteredName, "nickel.rtg");
@@ -177,8 +178,8 @@ TEST_F(EvaluationWindowTest, PairsByTheRecordedFiltersSaysWhenTIsAboveOneAndFits
     ASSERT_TRUE(evaluated());
     auto* openScan = control<QComboBox>("openScan");
     auto* filteredScan = control<QComboBox>("filteredScan");
-    EXPECT_EQ(openScan->currentText(), "open.rtg");
-    EXPECT_EQ(filteredScan->currentText(), "nickel.rtg");
+    EXPECT_EQ(openScan->currentText(), "open.rtg (without filter)");
+    EXPECT_EQ(filteredScan->currentText(), "nickel.rtg (Ni filter)");
     const QString edge = control<QLabel>("edge")->text();
     EXPECT_TRUE(edge.contains("Ni K edge")) << edge.toStdString();
     EXPECT_FALSE(edge.contains("T > 1")) << edge.toStdString();
@@ -193,8 +194,13 @@ TEST_F(EvaluationWindowTest, PairsByTheRecordedFiltersSaysWhenTIsAboveOneAndFits
     filteredScan->setCurrentIndex(2);
     emit filteredScan->activated(2);
     ASSERT_TRUE(evaluated());
-    EXPECT_TRUE(control<QLabel>("edge")->text().contains("T > 1"))
-        << control<QLabel>("edge")->text().toStdString();
+    const QString swapped = control<QLabel>("edge")->text();
+    EXPECT_TRUE(swapped.contains("T > 1")) << swapped.toStdString();
+    EXPECT_TRUE(swapped.contains("nickel.rtg is taken as the scan without filter, but it records "
+                                 "a Ni filter"))
+        << swapped.toStdString();
+    EXPECT_TRUE(swapped.contains("open.rtg is taken as the scan with filter, but it records none"))
+        << swapped.toStdString();
 }
 
 TEST(EvaluationPlotAxis, WavelengthAxisTakesTheOrderOfThePeaksItLabels) {
@@ -216,8 +222,53 @@ TEST(EvaluationPlotAxis, WavelengthAxisTakesTheOrderOfThePeaksItLabels) {
     EXPECT_EQ(axisOrder({spectrumWith({0})}, std::nullopt, 0), 1);
 }
 
+TEST(EvaluationPlotCurve, DenseReadingsKeepEachColumnsHighestAndLowest) {
+    // 2,600 readings on a plot some 230 pixels wide, a dozen to a column: eleven lone readings
+    // of 1e5 on 100 cps, then twelve lone readings of none on 5e4, wherever in its column each
+    // falls. Every one must show.
+    EvaluatedSpectrum dense;
+    dense.spectrum.resolutionDeg = 0.05;
+    for (int i = 0; i < 2600; ++i) {
+        const bool lone = i % 113 == 57;
+        dense.spectrum.armAngleDeg.push_back(10 + 0.05 * i);
+        dense.spectrum.rateCps.push_back(i < 1300 ? (lone ? 1e5 : 100) : (lone ? 0 : 5e4));
+    }
+    EvaluationPlotRequest request;
+    request.spectra.push_back(dense);
+    QImage image(320, 500, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintEvaluation(painter, QRectF(0, 0, 320, 500), request);
+    }
+    const QColor curve = spectrumColor(0);
+    const auto isCurve = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.red() - curve.red()) + std::abs(c.green() - curve.green()) +
+                   std::abs(c.blue() - curve.blue()) <
+               60;
+    };
+    // Runs of columns where the curve reaches into the rows given: one per lone reading.
+    const auto runsReaching = [&](int fromX, int fromY, int toY) {
+        int runs = 0;
+        bool inRun = false;
+        for (int x = fromX; x < image.width(); ++x) {
+            bool reaches = false;
+            for (int y = fromY; y < toY && !reaches; ++y)
+                reaches = isCurve(x, y);
+            runs += reaches && !inRun;
+            inRun = reaches;
+        }
+        return runs;
+    };
+    // Below the legend: 1e5 stands at the top quarter, 5e4 at the middle, none at the bottom;
+    // the second half (right of its first dip, where the rate steps up) holds the dips.
+    EXPECT_EQ(runsReaching(0, 80, 170), 11) << "the lone readings of 1e5";
+    EXPECT_GE(runsReaching(image.width() / 2 + 15, 380, 440), 11) << "the lone readings of none";
+}
+
 TEST_F(EvaluationWindowTest, ExportsWriteTheFilesOrSayWhyNot) {
-    // A name typed without its extension gets the chosen type's.
+    // A name typed without an extension gets the chosen type's.
     struct Case {
         const char* button;
         const char* chosen;
@@ -232,6 +283,9 @@ TEST_F(EvaluationWindowTest, ExportsWriteTheFilesOrSayWhyNot) {
         {"exportPlot", "plot", 1, "plot.png", "\x89PNG"},
         {"exportPlot", "plot.svg", 2, "plot.svg", "<?xml"},
         {"exportPlot", "plot.pdf", 3, "plot.pdf", "%PDF"},
+        // A name typed with another offered type's extension is that type, not "plot.svg.png".
+        {"exportPlot", "typed.svg", 1, "typed.svg", "<?xml"},
+        {"exportTable", "typed.xlsx", 1, "typed.xlsx", "PK"},
     };
     for (const Case& c : cases) {
         dialogs.files.push_back(FileChoice{QString::fromStdString(path(c.chosen)), c.type});
@@ -246,6 +300,22 @@ TEST_F(EvaluationWindowTest, ExportsWriteTheFilesOrSayWhyNot) {
     ASSERT_EQ(dialogs.shown.size(), 2u);
     for (const auto& box : dialogs.shown)
         EXPECT_EQ(box.caption, "Error");
+}
+
+// In a language with the decimal comma the CSV is a German spreadsheet's: semicolons between
+// the cells, so "28,595" is read as 28.595 and not as 28595. The dialog names the workbook
+// as the choice that reads alike in any language.
+TEST_F(EvaluationWindowTest, CsvForALanguageWithTheDecimalComma) {
+    openWindow({{"open.rtg", open.get(), true}}, ',');
+    dialogs.files.push_back(FileChoice{QString::fromStdString(path("peaks")), 1});
+    control<QPushButton>("exportTable")->click();
+    const std::string csv = fileText(path("peaks.csv"));
+    const std::string rows = csv.substr(csv.find("\r\n") + 2); // below the headers
+    EXPECT_NE(rows.find(';'), std::string::npos) << rows;
+    EXPECT_EQ(rows.find('.'), std::string::npos) << rows;
+    EXPECT_NE(rows.find(','), std::string::npos) << rows;
+    ASSERT_FALSE(dialogs.fileRequests.empty());
+    EXPECT_TRUE(dialogs.fileRequests.back().filters.contains("the safe choice"));
 }
 
 TEST_F(EvaluationWindowTest, ChangesWhileEvaluatingLeaveOneWaitingAndShowTheLast) {
@@ -337,6 +407,7 @@ int blackPixels(const QImage& image) {
 TEST_F(EvaluationWindowTest, PresentationFillsTheScreenWithTheScaledPlotAndEscapeLeavesIt) {
     auto* plot = control<QWidget>("plot");
     EXPECT_EQ(blackPixels(plot->grab().toImage()), 0);
+    const double sidePanelPoints = control<QWidget>("meanSpacing")->font().pointSizeF();
     control<QDoubleSpinBox>("presentationScale")->setValue(3.0);
     control<QPushButton>("presentation")->click();
     EXPECT_TRUE(window->presenting());
@@ -346,8 +417,16 @@ TEST_F(EvaluationWindowTest, PresentationFillsTheScreenWithTheScaledPlotAndEscap
     EXPECT_EQ(window->plotRequest().styleScale, 3.0);
     EXPECT_TRUE(window->plotRequest().highContrast);
     EXPECT_GT(blackPixels(plot->grab().toImage()), 500);
+    // The lesson's result beside the plot, in type far larger than the side panel's.
+    auto* result = control<QLabel>("lessonResult");
+    EXPECT_TRUE(result->isVisible());
+    EXPECT_TRUE(result->text().startsWith("d = ")) << result->text().toStdString();
+    EXPECT_TRUE(result->text().contains(" ± "));
+    EXPECT_GE(result->font().pointSizeF(), 5 * sidePanelPoints);
+    EXPECT_LE(result->geometry().right(), window->width());
 
     QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(result->isVisible());
     EXPECT_FALSE(window->presenting());
     EXPECT_TRUE(window->isVisible()) << "Escape ends the presentation, not the window";
     EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);

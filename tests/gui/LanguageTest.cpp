@@ -10,8 +10,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QFile>
 #include <QGroupBox>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -101,19 +103,8 @@ TEST(ShownText, EnglishIsTheLayersOwnText) {
     EXPECT_EQ(shownText("Repositioning to 12.50 deg"), "Repositioning to 12.50 deg");
 }
 
-// GuiTest's program with more on its command line ("--language", "de").
 class LanguageTest : public GuiTest {
 protected:
-    void start() {
-        auto fake = std::make_unique<FakeDialogs>();
-        dialogs = fake.get();
-        program = std::make_unique<Program>(QStringList{"kavro", "--simulate", "--settings",
-                                                        QString::fromStdString(settingsFile())} +
-                                                extraArguments,
-                                            std::move(fake));
-    }
-    QStringList extraArguments;
-
     QString caption(const QString& window, const QString& control) {
         return this->window(window)->findChild<QAbstractButton*>(control)->text();
     }
@@ -341,6 +332,32 @@ TEST_P(EveryWindow, EveryTextComesFromTheCatalogue) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryWindow, testing::Values("en", "de", "fr", "es"),
                          [](const auto& info) { return std::string(info.param); });
+
+} // namespace
+} // namespace kavro::test
+
+namespace kavro::test {
+namespace {
+
+// Dates and the names proposed for files are the class's language's, not the system's.
+class LanguageOfTheClass : public GuiTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LanguageOfTheClass, DatesAndProposedFileNamesFollowTheLanguage) {
+    extraArguments = {"--language", GetParam()};
+    start();
+    const QString date = QLocale().toString(QDate(2027, 1, 4), QLocale::LongFormat);
+    const QString month = QString(GetParam()) == "de" ? "Januar" : "enero";
+    EXPECT_TRUE(date.contains(month)) << date.toStdString();
+    control<QPushButton>("evaluate")->click();
+    control<QPushButton>("exportPlot", window("EvaluationWindow"))->click();
+    ASSERT_EQ(dialogs->fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs->fileRequests[0].proposedName,
+              QString(GetParam()) == "de" ? "Auswertung" : QString::fromUtf8("evaluación"));
+    program.reset();
+    EXPECT_TRUE(QLocale().toString(QDate(2027, 1, 4), QLocale::LongFormat).contains("January"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageOfTheClass, testing::Values("de", "es"));
 
 } // namespace
 } // namespace kavro::test
