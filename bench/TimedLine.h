@@ -31,63 +31,42 @@ public:
     Steady::duration programTime() const { return programTime_; }
     std::int64_t reactions() const { return reactions_; }
 
-    LinkStatus listDevices(std::vector<LinkDevice>& out) override {
-        return inner_->listDevices(out);
-    }
-    LinkStatus openByDescription(const std::string& d) override {
+    std::vector<LinkPort> list() override { return inner_->list(); }
+    LinkStatus open(const std::string& d, const LineConfig& line) override {
         forget();
-        return inner_->openByDescription(d);
+        return inner_->open(d, line);
     }
+    LinkStatus configure(const LineConfig& line) override { return inner_->configure(line); }
     LinkStatus close() override {
         forget();
         return inner_->close();
     }
     bool isOpen() const override { return inner_->isOpen(); }
-    LinkStatus reset() override { return inner_->reset(); }
-    LinkStatus setBaudRate(std::uint32_t baud) override { return inner_->setBaudRate(baud); }
-    LinkStatus setDataCharacteristics(std::uint8_t w, std::uint8_t s, std::uint8_t p) override {
-        return inner_->setDataCharacteristics(w, s, p);
-    }
-    LinkStatus setFlowControl(std::uint16_t f, std::uint8_t on, std::uint8_t off) override {
-        return inner_->setFlowControl(f, on, off);
-    }
-    LinkStatus setTimeouts(std::uint32_t r, std::uint32_t w) override {
-        return inner_->setTimeouts(r, w);
-    }
 
-    LinkStatus read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& received) override {
-        const LinkStatus status = inner_->read(buffer, count, received);
+    LinkStatus read(std::span<std::uint8_t> into, std::uint32_t& received) override {
+        const LinkStatus status = inner_->read(into, received);
         take(received);
         return status;
     }
-    LinkStatus write(const std::uint8_t* buffer, std::uint32_t count,
-                     std::uint32_t& written) override {
+    LinkStatus write(std::span<const std::uint8_t> bytes, std::uint32_t& written) override {
         const auto now = Steady::now();
         if (lastReadArrival_) {
             programTime_ += now - *lastReadArrival_;
             ++reactions_;
             lastReadArrival_.reset();
         }
-        return inner_->write(buffer, count, written);
+        return inner_->write(bytes, written);
     }
-    LinkStatus queueStatus(std::uint32_t& waiting) override {
-        const LinkStatus status = inner_->queueStatus(waiting);
-        if (status == FT_OK)
+    LinkStatus waitForData(Millis ms, std::uint32_t& waiting) override {
+        const LinkStatus status = inner_->waitForData(ms, waiting);
+        if (status == LinkStatus::Ok)
             noteWaiting(waiting, Steady::now());
         return status;
     }
-    LinkStatus purge(std::uint32_t mask) override {
-        if (mask & PURGE_RX)
+    LinkStatus flush(LinkBuffers which) override {
+        if (flushes(which, LinkBuffers::Input))
             forget();
-        return inner_->purge(mask);
-    }
-    bool waitForData(Millis ms) override {
-        const bool came = inner_->waitForData(ms);
-        if (came) {
-            std::uint32_t waiting = 0;
-            queueStatus(waiting);
-        }
-        return came;
+        return inner_->flush(which);
     }
 
 private:

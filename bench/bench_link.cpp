@@ -25,13 +25,14 @@ bool awaitAck(LinkBackend& link) {
     std::uint8_t buffer[imageSize];
     for (;;) {
         std::uint32_t got = 0;
-        if (link.read(buffer, 1, got) != FT_OK || got != 1)
+        if (link.read({buffer, 1}, got) != LinkStatus::Ok || got != 1)
             return false;
         if (buffer[0] == reply::Ack)
             return true;
         auto spec = replySpec(buffer[0]);
         if (spec && spec->payloadLength > 0 &&
-            (link.read(buffer, spec->payloadLength, got) != FT_OK || got != spec->payloadLength))
+            (link.read({buffer, spec->payloadLength}, got) != LinkStatus::Ok ||
+             got != spec->payloadLength))
             return false;
     }
 }
@@ -40,8 +41,7 @@ void roundTrips(benchmark::State& state, LinkBackend& link) {
     const Bytes poll = encodeCommand(13);
     for (auto _ : state) {
         std::uint32_t written = 0;
-        if (link.write(poll.data(), std::uint32_t(poll.size()), written) != FT_OK ||
-            !awaitAck(link)) {
+        if (link.write(poll, written) != LinkStatus::Ok || !awaitAck(link)) {
             state.SkipWithError("no acknowledgement");
             return;
         }
@@ -49,12 +49,13 @@ void roundTrips(benchmark::State& state, LinkBackend& link) {
 }
 
 bool openApparatus(LinkBackend& link) {
-    if (link.openByDescription("MQ417") != FT_OK || link.setTimeouts(1000, 1000) != FT_OK)
+    LineConfig line = apparatusLine;
+    line.readTimeoutMs = line.writeTimeoutMs = 1000;
+    if (link.open(apparatusDescription, line) != LinkStatus::Ok)
         return false;
     const Bytes hello = helloCommand();
     std::uint32_t written = 0;
-    return link.write(hello.data(), std::uint32_t(hello.size()), written) == FT_OK &&
-           awaitAck(link);
+    return link.write(hello, written) == LinkStatus::Ok && awaitAck(link);
 }
 
 void BM_AckRoundTripInProcess(benchmark::State& state) {

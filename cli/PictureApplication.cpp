@@ -3,7 +3,6 @@
 #include "core/NumberText.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace kavro::cli {
@@ -17,8 +16,8 @@ std::string& messagePrefix() {
 
 PictureApplication::PictureApplication(std::string_view command) {
     // No display is needed for drawing into a picture.
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     messagePrefix() = "kavro-cli " + std::string(command) + ": ";
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (type == QtCriticalMsg || type == QtFatalMsg)

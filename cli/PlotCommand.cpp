@@ -5,13 +5,13 @@
 #include "core/NumberText.h"
 #include "core/ReplaceFile.h"
 #include "plot/PlotPainter.h"
+#include "plot/SvgPicture.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 
 namespace kavro::cli {
 
@@ -48,17 +48,13 @@ QByteArray encodePlot(const QString& kind, trecdata& record, bool lineMode, char
         painter.end();
         return image.save(&buffer, "PNG") ? bytes : QByteArray();
     }
-    if (kind == "svg") {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle("kavro scan");
-        if (!painter.begin(&svg))
-            return {};
-        drawPlot(record, painter, size, lineMode, separator);
-        return painter.end() ? bytes : QByteArray();
-    }
+    if (kind == "svg")
+        return drawSvg(buffer, QRectF(QPoint(0, 0), size), "kavro scan",
+                       [&](QPainter& svgPainter) {
+                           drawPlot(record, svgPainter, size, lineMode, separator);
+                       })
+                   ? bytes
+                   : QByteArray();
     // A page of the picture's own size, a point to the pixel.
     QPdfWriter pdf(&buffer);
     pdf.setResolution(72);
@@ -82,6 +78,10 @@ int runPlot(const std::vector<std::string>& args) {
     const QString kind = QFileInfo(QString::fromStdString(out)).suffix().toLower();
     if (kind != "png" && kind != "svg" && kind != "pdf") {
         reportError(name, out + ": the picture must be a .png, .svg or .pdf file");
+        return exitFailure;
+    }
+    if (kind == "svg" && !svgPicturesAvailable()) {
+        reportError(name, out + ": this build of kavro makes no SVG pictures (use .png or .pdf)");
         return exitFailure;
     }
     const auto record = loadScanOrReport(name, parsed->operands[0]);

@@ -1,4 +1,5 @@
 #include "cli/Command.h"
+#include "cli/Console.h"
 #include "cli/ExitStatus.h"
 #include "cli/Usage.h"
 #include "core/NumberText.h"
@@ -42,6 +43,7 @@ int printed(const std::string& text) {
 
 int main(int argc, char** argv) {
     using namespace kavro::cli;
+    prepareConsole(argc, argv);
     kavro::localeDecimalSeparator(); // read the user's separator once, then keep "C" numbers
     if (argc < 2) {
         std::fputs(usageText().c_str(), stderr);

@@ -10,11 +10,9 @@
 namespace kavro {
 
 namespace {
-constexpr const char* converterDescription = "MQ417";
-
-std::string nodeDescription(const FT_DEVICE_LIST_INFO_NODE& node) {
-    return std::string(node.Description.data(),
-                       strnlen(node.Description.data(), node.Description.size()));
+std::string nodeDescription(const DeviceInfoNode& node) {
+    return std::string(node.description.data(),
+                       strnlen(node.description.data(), node.description.size()));
 }
 } // namespace
 
@@ -42,15 +40,15 @@ void TRS::connectingPass() {
     awaitingHello = false;
 
     clock_.sleepFor(500);
-    if (unit_.GetFTDeviceCount() != FT_OK || unit_.deviceCount == 0)
+    if (unit_.GetFTDeviceCount() != LinkStatus::Ok || unit_.deviceCount == 0)
         return;
     unit_.createDeviceInfoList();
     unit_.getDeviceInfoList();
     bool found = false;
     for (std::uint32_t i = 0; i < unit_.deviceInfoList.size(); ++i) {
-        if (nodeDescription(unit_.deviceInfoList[i]) != converterDescription)
+        if (nodeDescription(unit_.deviceInfoList[i]) != apparatusDescription)
             continue;
-        if (unit_.GetFTDeviceSerialNo(i) != FT_OK)
+        if (unit_.GetFTDeviceSerialNo(i) != LinkStatus::Ok)
             continue;
         found = true;
         intensityText = "Connecting ...";
@@ -68,25 +66,17 @@ void TRS::connectingPass() {
 
     statusDirty = true;
     statusRefresh();
-    if (unit_.Open_USB_Device_By_Device_Description(converterDescription) != FT_OK)
+    if (unit_.Open_USB_Device_By_Device_Description(apparatusDescription) != LinkStatus::Ok)
         return;
 
     clock_.sleepFor(500);
     unit_.resetDevice();
-    unit_.baudRate = 115200;
-    unit_.wordLength = 8;
-    unit_.stopBits = 0;
-    unit_.parity = 0;
-    unit_.flowControl = 0;
-    unit_.setDataCharacteristics();
-    unit_.setBaudRate();
-    unit_.setFlowControl();
-    unit_.setTimeouts(100, 100);
+    unit_.configureLine(apparatusLine);
 
     linkOpen = true; // from here a failed write closes the link again
     send(resetCommand());
     procs_.showInitializing(*this);
-    clock_.sleepFor(2000);
+    clock_.sleepFor(apparatusResetPauseMs);
     unit_.purgeReceive();
     unit_.purgeTransmit();
 
@@ -107,7 +97,7 @@ void TRS::helloPass() {
     pollCountdown = pollCycle;
     for (;;) {
         const std::uint32_t got = unit_.readDevice(1);
-        if (got == 0 || unit_.lastStatus != FT_OK || watchdog == 0)
+        if (got == 0 || unit_.lastStatus != LinkStatus::Ok || watchdog == 0)
             throw LinkLost{};
         if (unit_.receiveBuffer[0] == reply::Ack)
             break;

@@ -9,7 +9,7 @@
 namespace kavro {
 
 bool TRS::bytesWaiting() {
-    if (unit_.getQueueStatus() != FT_OK)
+    if (unit_.getQueueStatus() != LinkStatus::Ok)
         throw LinkLost{};
     return unit_.receiveQueueLength > 0;
 }
@@ -18,13 +18,13 @@ void TRS::send(const Bytes& bytes) {
     if (bytes.empty())
         return;
     const auto written = unit_.send(bytes.data(), std::uint32_t(bytes.size()));
-    if (unit_.lastStatus != FT_OK || written != bytes.size())
+    if (unit_.lastStatus != LinkStatus::Ok || written != bytes.size())
         throw LinkLost{};
 }
 
 const std::uint8_t* TRS::readPayload(std::uint32_t count) {
     const auto got = unit_.readDevice(count);
-    if (got != count || unit_.lastStatus != FT_OK)
+    if (got != count || unit_.lastStatus != LinkStatus::Ok)
         throw LinkLost{};
     return unit_.receiveBuffer.data();
 }
@@ -70,7 +70,7 @@ void TRS::workingPass() {
 
     if (bytesWaiting()) {
         const auto got = unit_.readDevice(1);
-        if (unit_.lastStatus != FT_OK)
+        if (unit_.lastStatus != LinkStatus::Ok)
             throw LinkLost{};
         if (got == 1)
             dispatchByte();

@@ -24,6 +24,7 @@ public:
 
 private:
     std::intptr_t handle_; // a descriptor, or a HANDLE on Windows; negative when none
+    std::string path_;     // Windows: the temporary file's name
 };
 
 } // namespace kavro

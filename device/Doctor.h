@@ -75,6 +75,14 @@ struct DoctorOptions {
 DoctorReport examineConnection(const DoctorRoots& roots, const DoctorOptions& options,
                                Clock& clock);
 
+// What the greeting showed on the converter at `where`: no answer, or an invalid image.
+void helloProblems(const ConverterFinding& converter, const std::string& where,
+                   std::vector<DoctorProblem>& problems);
+// The report's end: every problem with its fix, then the result.
+std::string problemsAndResult(const DoctorReport& report);
+// Bytes as they came, anything outside printable ASCII as \xHH.
+std::string printable(const std::string& text);
+
 // The report as text for a terminal or a window: converters, services, the udev rule,
 // then every problem with its fix, then the result.
 std::string renderReport(const DoctorReport& report);

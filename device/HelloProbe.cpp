@@ -11,15 +11,12 @@ namespace kavro {
 
 namespace {
 
-constexpr Millis resetPause = 2000; // as long as the control thread lets the apparatus reset
 constexpr Millis answerTime = 3000;
 constexpr std::uint8_t readImageCode = 40;
 
 bool sendAll(LinkBackend& backend, const Bytes& bytes) {
     std::uint32_t written = 0;
-    return backend.write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), written) ==
-               FT_OK &&
-           written == bytes.size();
+    return backend.write(bytes, written) == LinkStatus::Ok && written == bytes.size();
 }
 
 // Reads single bytes until stop() holds for one of them; false at the deadline or on a
@@ -27,11 +24,14 @@ bool sendAll(LinkBackend& backend, const Bytes& bytes) {
 template <typename Stop> bool readUntil(LinkBackend& backend, Clock& clock, Stop stop) {
     const Millis deadline = clock.now() + answerTime;
     while (clock.now() < deadline) {
-        if (!backend.waitForData(deadline - clock.now()))
+        std::uint32_t waiting = 0;
+        if (backend.waitForData(deadline - clock.now(), waiting) != LinkStatus::Ok)
+            return false;
+        if (waiting == 0)
             continue;
         std::uint8_t byte = 0;
         std::uint32_t received = 0;
-        if (backend.read(&byte, 1, received) != FT_OK)
+        if (backend.read({&byte, 1}, received) != LinkStatus::Ok)
             return false;
         if (received == 1 && stop(byte))
             return true;
@@ -58,19 +58,14 @@ std::optional<SettingsImage> readImage(LinkBackend& backend, Clock& clock) {
 
 HelloAnswer tryHello(LinkBackend& backend, const std::string& description, Clock& clock) {
     HelloAnswer answer;
-    if (backend.openByDescription(description) != FT_OK) {
+    if (backend.open(description, apparatusLine) != LinkStatus::Ok) {
         answer.openError = backend.lastError();
         return answer;
     }
     answer.opened = true;
-    backend.reset();
-    backend.setBaudRate(115200);
-    backend.setDataCharacteristics(8, 0, 0);
-    backend.setFlowControl(0, 17, 19);
-    backend.setTimeouts(100, 100);
     if (sendAll(backend, resetCommand())) {
-        clock.sleepFor(resetPause);
-        backend.purge(PURGE_RX | PURGE_TX);
+        clock.sleepFor(apparatusResetPauseMs);
+        backend.flush(LinkBuffers::Both);
         answer.answered = sendAll(backend, helloCommand()) &&
                           readUntil(backend, clock, [](std::uint8_t b) { return b == reply::Ack; });
     }

@@ -1,7 +1,6 @@
 #include "device/LinkChoice.h"
 
 #include "device/SimBackend.h"
-#include "link/AutoBackend.h"
 #include "link/SerialBackend.h"
 #include "sim/SimulatorOptions.h"
 
@@ -49,7 +48,7 @@ std::unique_ptr<LinkBackend> makeLinkBackend(const LinkChoice& choice, Clock& cl
     case LinkChoice::Mode::Default:
         break;
     }
-    return std::make_unique<AutoBackend>();
+    return makeDefaultLinkBackend();
 }
 
 } // namespace kavro

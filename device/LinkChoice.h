@@ -14,8 +14,8 @@ namespace kavro {
 // How a front end reaches the apparatus; kavro and kavro-cli choose the same way.
 struct LinkChoice {
     enum class Mode {
-        Default,  // kernel USB serial ports, then libftdi1
-        Port,     // one tty through termios (--port PATH)
+        Default,  // kernel USB serial ports, then libftdi1; on Windows the COM ports
+        Port,     // one tty through termios, or one COM port (--port PATH, --port COM5)
         Simulate, // the simulator built in (--simulate)
     };
     Mode mode = Mode::Default;
@@ -36,6 +36,9 @@ inline constexpr const char* exclusiveLinkOptions = "--simulate and --port exclu
 // (`simulateName`, "--simulate", says how to choose it).
 void applySimulatorOptions(LinkChoice& choice, const std::map<std::string, std::string>& given,
                            std::string_view simulateName);
+
+// The system's own way to find the converter (Mode::Default).
+std::unique_ptr<LinkBackend> makeDefaultLinkBackend();
 
 // The clock is used by the simulator only; it must outlive the backend.
 std::unique_ptr<LinkBackend> makeLinkBackend(const LinkChoice& choice, Clock& clock);

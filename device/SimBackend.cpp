@@ -7,60 +7,44 @@ namespace kavro {
 SimBackend::SimBackend(Clock& clock, std::shared_ptr<Apparatus> apparatus)
     : clock_(clock), apparatus_(std::move(apparatus)) {}
 
-LinkStatus SimBackend::listDevices(std::vector<LinkDevice>& out) {
-    out.clear();
-    if (attached_)
-        out.push_back({description, serialNumber, "sim", 0});
-    return FT_OK;
+std::vector<LinkPort> SimBackend::list() {
+    if (!attached_)
+        return {};
+    return {{apparatusDescription, serialNumber, "sim", 0}};
 }
 
-LinkStatus SimBackend::openByDescription(const std::string& wanted) {
-    if (!attached_ || wanted != description)
-        return FT_DEVICE_NOT_FOUND;
+LinkStatus SimBackend::open(const std::string& wanted, const LineConfig& line) {
+    if (!attached_ || wanted != apparatusDescription)
+        return LinkStatus::DeviceNotFound;
     if (open_)
-        return FT_DEVICE_NOT_OPENED;
+        return LinkStatus::DeviceNotOpened;
     open_ = true;
+    readTimeout_ = line.readTimeoutMs;
     apparatus_->hostConnected(clock_.now());
-    return FT_OK;
+    return LinkStatus::Ok;
 }
 
 LinkStatus SimBackend::close() {
     if (!open_)
-        return FT_INVALID_HANDLE;
+        return LinkStatus::InvalidHandle;
     open_ = false;
     apparatus_->hostDisconnected(clock_.now());
-    return FT_OK;
+    return LinkStatus::Ok;
 }
 
 LinkStatus SimBackend::usable() const {
     if (!open_)
-        return FT_INVALID_HANDLE;
+        return LinkStatus::InvalidHandle;
     if (!attached_ || apparatus_->linkDropped())
-        return FT_IO_ERROR;
-    return FT_OK;
+        return LinkStatus::IoError;
+    return LinkStatus::Ok;
 }
 
-LinkStatus SimBackend::reset() {
-    return usable();
-}
-
-LinkStatus SimBackend::setBaudRate(std::uint32_t) {
-    return usable();
-}
-
-LinkStatus SimBackend::setDataCharacteristics(std::uint8_t, std::uint8_t, std::uint8_t) {
-    return usable();
-}
-
-LinkStatus SimBackend::setFlowControl(std::uint16_t, std::uint8_t, std::uint8_t) {
-    return usable();
-}
-
-LinkStatus SimBackend::setTimeouts(std::uint32_t readMs, std::uint32_t) {
-    if (LinkStatus status = usable(); status != FT_OK)
+LinkStatus SimBackend::configure(const LineConfig& line) {
+    if (LinkStatus status = usable(); status != LinkStatus::Ok)
         return status;
-    readTimeout_ = readMs;
-    return FT_OK;
+    readTimeout_ = line.readTimeoutMs;
+    return LinkStatus::Ok;
 }
 
 void SimBackend::waitUntilOutputOr(Millis deadline) {
@@ -76,66 +60,58 @@ void SimBackend::waitUntilOutputOr(Millis deadline) {
     }
 }
 
-LinkStatus SimBackend::read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& received) {
+LinkStatus SimBackend::read(std::span<std::uint8_t> into, std::uint32_t& received) {
     received = 0;
-    if (LinkStatus status = usable(); status != FT_OK)
+    if (LinkStatus status = usable(); status != LinkStatus::Ok)
         return status;
     Millis deadline = clock_.now() + readTimeout_;
-    while (received < count) {
+    while (received < into.size()) {
         waitUntilOutputOr(deadline);
         if (apparatus_->linkDropped())
-            return FT_IO_ERROR;
-        std::size_t got = apparatus_->takeOutput(buffer + received, count - received);
+            return LinkStatus::IoError;
+        std::size_t got = apparatus_->takeOutput(into.data() + received, into.size() - received);
         received += static_cast<std::uint32_t>(got);
         if (got == 0 && clock_.now() >= deadline)
             break;
     }
-    return FT_OK;
+    return LinkStatus::Ok;
 }
 
-LinkStatus SimBackend::write(const std::uint8_t* buffer, std::uint32_t count,
-                             std::uint32_t& written) {
+LinkStatus SimBackend::write(std::span<const std::uint8_t> bytes, std::uint32_t& written) {
     written = 0;
-    if (LinkStatus status = usable(); status != FT_OK)
+    if (LinkStatus status = usable(); status != LinkStatus::Ok)
         return status;
-    apparatus_->receive(buffer, count, clock_.now());
-    written = count;
-    return FT_OK;
+    apparatus_->receive(bytes.data(), bytes.size(), clock_.now());
+    written = static_cast<std::uint32_t>(bytes.size());
+    return LinkStatus::Ok;
 }
 
-LinkStatus SimBackend::queueStatus(std::uint32_t& bytesWaiting) {
-    bytesWaiting = 0;
-    if (LinkStatus status = usable(); status != FT_OK)
+LinkStatus SimBackend::waitForData(Millis ms, std::uint32_t& waiting) {
+    waiting = 0;
+    // Closed, it waits its time as the other backends do, so a caller's loop moves on.
+    if (!open_) {
+        clock_.sleepFor(ms);
+        return LinkStatus::InvalidHandle;
+    }
+    if (LinkStatus status = usable(); status != LinkStatus::Ok)
         return status;
-    apparatus_->advanceTo(clock_.now());
+    waitUntilOutputOr(clock_.now() + ms);
     if (apparatus_->linkDropped())
-        return FT_IO_ERROR;
-    bytesWaiting = static_cast<std::uint32_t>(apparatus_->pendingOutput());
-    return FT_OK;
+        return LinkStatus::IoError;
+    waiting = static_cast<std::uint32_t>(apparatus_->pendingOutput());
+    return LinkStatus::Ok;
 }
 
-LinkStatus SimBackend::purge(std::uint32_t mask) {
-    if (LinkStatus status = usable(); status != FT_OK)
+LinkStatus SimBackend::flush(LinkBuffers which) {
+    if (LinkStatus status = usable(); status != LinkStatus::Ok)
         return status;
-    if (mask & PURGE_RX) {
+    if (flushes(which, LinkBuffers::Input)) {
         apparatus_->advanceTo(clock_.now());
         std::uint8_t discard[256];
         while (apparatus_->takeOutput(discard, sizeof discard) > 0) {
         }
     }
-    return FT_OK;
-}
-
-bool SimBackend::waitForData(Millis ms) {
-    // Closed, it waits its time as the other backends do, so a caller's loop moves on.
-    if (!open_) {
-        clock_.sleepFor(ms);
-        return false;
-    }
-    if (usable() != FT_OK)
-        return false;
-    waitUntilOutputOr(clock_.now() + ms);
-    return !apparatus_->linkDropped() && apparatus_->pendingOutput() > 0;
+    return LinkStatus::Ok;
 }
 
 void SimBackend::benchChosen(const BenchSettings& bench) {

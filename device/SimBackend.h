@@ -12,7 +12,6 @@ namespace kavro {
 // byte or the deadline, so on a VirtualClock a long run takes no real time.
 class SimBackend final : public LinkBackend {
 public:
-    static constexpr const char* description = "MQ417";
     static constexpr const char* serialNumber = "KAVROSIM0001";
 
     SimBackend(Clock& clock, std::shared_ptr<Apparatus> apparatus);
@@ -23,30 +22,19 @@ public:
     Apparatus& apparatus() { return *apparatus_; }
     const std::shared_ptr<Apparatus>& sharedApparatus() const { return apparatus_; }
 
-    LinkStatus listDevices(std::vector<LinkDevice>& out) override;
-    LinkStatus openByDescription(const std::string& description) override;
+    std::vector<LinkPort> list() override;
+    LinkStatus open(const std::string& description, const LineConfig& line) override;
+    LinkStatus configure(const LineConfig& line) override;
     LinkStatus close() override;
     bool isOpen() const override { return open_; }
-
-    LinkStatus reset() override;
-    LinkStatus setBaudRate(std::uint32_t baud) override;
-    LinkStatus setDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
-                                      std::uint8_t parity) override;
-    LinkStatus setFlowControl(std::uint16_t flowControl, std::uint8_t xon,
-                              std::uint8_t xoff) override;
-    LinkStatus setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override;
-
-    LinkStatus read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& received) override;
-    LinkStatus write(const std::uint8_t* buffer, std::uint32_t count,
-                     std::uint32_t& written) override;
-    LinkStatus queueStatus(std::uint32_t& bytesWaiting) override;
-    LinkStatus purge(std::uint32_t mask) override;
-
-    bool waitForData(Millis ms) override;
+    LinkStatus read(std::span<std::uint8_t> into, std::uint32_t& received) override;
+    LinkStatus write(std::span<const std::uint8_t> bytes, std::uint32_t& written) override;
+    LinkStatus waitForData(Millis ms, std::uint32_t& waiting) override;
+    LinkStatus flush(LinkBuffers which) override;
     void benchChosen(const BenchSettings& bench) override;
 
 private:
-    // FT_OK while the port is open and the link has not been dropped.
+    // Ok while the port is open and the link has not been dropped.
     LinkStatus usable() const;
     // Runs the apparatus up to the clock, then sleeps towards its next byte until at least
     // one byte is waiting or the deadline has passed.

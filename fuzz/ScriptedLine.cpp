@@ -5,7 +5,6 @@
 namespace kavro::fuzz {
 
 namespace {
-constexpr const char* description = "MQ417";
 constexpr std::uint8_t firstAction = 0xC0;
 } // namespace
 
@@ -46,91 +45,83 @@ bool ScriptedLine::arrive() {
 
 LinkStatus ScriptedLine::usable() const {
     if (!open_)
-        return FT_INVALID_HANDLE;
-    return plugged_ ? FT_OK : FT_IO_ERROR;
+        return LinkStatus::InvalidHandle;
+    return plugged_ ? LinkStatus::Ok : LinkStatus::IoError;
 }
 
-LinkStatus ScriptedLine::listDevices(std::vector<LinkDevice>& out) {
-    out.clear();
-    if (plugged_)
-        out.push_back({description, "FUZZ0001", "script", 0});
-    return FT_OK;
+std::vector<LinkPort> ScriptedLine::list() {
+    if (!plugged_)
+        return {};
+    return {{apparatusDescription, "FUZZ0001", "script", 0}};
 }
 
-LinkStatus ScriptedLine::openByDescription(const std::string& wanted) {
-    if (!plugged_ || wanted != description)
-        return FT_DEVICE_NOT_FOUND;
+LinkStatus ScriptedLine::open(const std::string& wanted, const LineConfig& line) {
+    if (!plugged_ || wanted != apparatusDescription)
+        return LinkStatus::DeviceNotFound;
     if (open_)
-        return FT_DEVICE_NOT_OPENED;
+        return LinkStatus::DeviceNotOpened;
     open_ = true;
+    readTimeout_ = line.readTimeoutMs;
     line_.clear();
-    return FT_OK;
+    return LinkStatus::Ok;
 }
 
 LinkStatus ScriptedLine::close() {
     if (!open_)
-        return FT_INVALID_HANDLE;
+        return LinkStatus::InvalidHandle;
     open_ = false;
-    return FT_OK;
+    return LinkStatus::Ok;
 }
 
-LinkStatus ScriptedLine::setTimeouts(std::uint32_t readMs, std::uint32_t) {
-    readTimeout_ = readMs;
+LinkStatus ScriptedLine::configure(const LineConfig& line) {
+    readTimeout_ = line.readTimeoutMs;
     return usable();
 }
 
-LinkStatus ScriptedLine::read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& received) {
+LinkStatus ScriptedLine::read(std::span<std::uint8_t> into, std::uint32_t& received) {
     received = 0;
-    if (LinkStatus status = usable(); status != FT_OK)
+    if (LinkStatus status = usable(); status != LinkStatus::Ok)
         return status;
-    while (received < count) {
+    while (received < into.size()) {
         if (line_.empty() && !arrive()) {
             clock_.sleepFor(readTimeout_); // the time-out runs out
             break;
         }
-        const auto n = std::min<std::size_t>(count - received, line_.size());
-        std::copy_n(line_.begin(), n, buffer + received);
+        const auto n = std::min<std::size_t>(into.size() - received, line_.size());
+        std::copy_n(line_.begin(), n, into.begin() + received);
         line_.erase(line_.begin(), line_.begin() + std::ptrdiff_t(n));
         received += std::uint32_t(n);
     }
-    return FT_OK;
+    return LinkStatus::Ok;
 }
 
-LinkStatus ScriptedLine::write(const std::uint8_t*, std::uint32_t count, std::uint32_t& written) {
+LinkStatus ScriptedLine::write(std::span<const std::uint8_t> bytes, std::uint32_t& written) {
     written = 0;
-    if (LinkStatus status = usable(); status != FT_OK)
+    if (LinkStatus status = usable(); status != LinkStatus::Ok)
         return status;
-    written = count;
-    return FT_OK;
+    written = std::uint32_t(bytes.size());
+    return LinkStatus::Ok;
 }
 
-LinkStatus ScriptedLine::queueStatus(std::uint32_t& bytesWaiting) {
-    bytesWaiting = 0;
-    if (LinkStatus status = usable(); status != FT_OK)
+LinkStatus ScriptedLine::flush(LinkBuffers which) {
+    if (LinkStatus status = usable(); status != LinkStatus::Ok)
         return status;
-    bytesWaiting = std::uint32_t(line_.size());
-    return FT_OK;
-}
-
-LinkStatus ScriptedLine::purge(std::uint32_t mask) {
-    if (LinkStatus status = usable(); status != FT_OK)
-        return status;
-    if (mask & PURGE_RX)
+    if (flushes(which, LinkBuffers::Input))
         line_.clear();
-    return FT_OK;
+    return LinkStatus::Ok;
 }
 
-bool ScriptedLine::waitForData(Millis ms) {
-    if (usable() == FT_OK) {
-        if (!line_.empty())
-            return true;
-        if (arrive()) {
+LinkStatus ScriptedLine::waitForData(Millis ms, std::uint32_t& waiting) {
+    waiting = 0;
+    const LinkStatus status = usable();
+    if (status == LinkStatus::Ok) {
+        if (line_.empty() && ms > 0 && arrive())
             clock_.sleepFor(1);
-            return true;
-        }
+        waiting = std::uint32_t(line_.size());
     }
-    clock_.sleepFor(ms);
-    return false;
+    if (waiting == 0)
+        clock_.sleepFor(ms);
+    return status;
 }
 
 } // namespace kavro::fuzz

@@ -37,27 +37,16 @@ public:
     // An unplugged converter fails every operation on its open port and is not listed.
     void setPlugged(bool plugged) { plugged_ = plugged; }
 
-    LinkStatus listDevices(std::vector<LinkDevice>& out) override;
-    LinkStatus openByDescription(const std::string& description) override;
+    std::vector<LinkPort> list() override;
+    LinkStatus open(const std::string& description, const LineConfig& line) override;
+    LinkStatus configure(const LineConfig& line) override;
     LinkStatus close() override;
     bool isOpen() const override { return open_; }
-
-    LinkStatus reset() override { return usable(); }
-    LinkStatus setBaudRate(std::uint32_t) override { return usable(); }
-    LinkStatus setDataCharacteristics(std::uint8_t, std::uint8_t, std::uint8_t) override {
-        return usable();
-    }
-    LinkStatus setFlowControl(std::uint16_t, std::uint8_t, std::uint8_t) override {
-        return usable();
-    }
-    LinkStatus setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override;
-
-    LinkStatus read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& received) override;
-    LinkStatus write(const std::uint8_t* buffer, std::uint32_t count,
-                     std::uint32_t& written) override;
-    LinkStatus queueStatus(std::uint32_t& bytesWaiting) override;
-    LinkStatus purge(std::uint32_t mask) override;
-    bool waitForData(Millis ms) override;
+    LinkStatus read(std::span<std::uint8_t> into, std::uint32_t& received) override;
+    LinkStatus write(std::span<const std::uint8_t> bytes, std::uint32_t& written) override;
+    // A wait of no time looks at the line; a longer one lets the next arrival on.
+    LinkStatus waitForData(Millis ms, std::uint32_t& waiting) override;
+    LinkStatus flush(LinkBuffers which) override;
 
 private:
     LinkStatus usable() const;

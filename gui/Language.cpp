@@ -45,10 +45,6 @@ QString systemLanguage(const std::function<QByteArray(const char* name)>& enviro
     return englishCode;
 }
 
-QString systemLanguage() {
-    return systemLanguage([](const char* name) { return qgetenv(name); });
-}
-
 QStringList catalogueFolders() {
     const QString program = QCoreApplication::applicationDirPath();
     return {program + "/translations", program + "/../translations",

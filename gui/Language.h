@@ -26,6 +26,8 @@ QString languageName(const QString& code);
 // locale (LC_ALL, else LC_MESSAGES, else LANG); the first entry naming English or an offered
 // language decides ("de_AT.UTF-8" names German); English when none does.
 QString systemLanguage(const std::function<QByteArray(const char* name)>& environment);
+// The same from this process's environment; on Windows the display language the user chose
+// (GetUserDefaultUILanguage) instead.
 QString systemLanguage();
 
 // The locale the windows write numbers and dates in: the system's where it speaks the chosen

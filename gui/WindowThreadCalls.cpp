@@ -1,30 +1,16 @@
 #include "gui/WindowThreadCalls.h"
 
 #include <QThread>
-#include <stdexcept>
-#include <sys/eventfd.h>
 #include <thread>
-#include <unistd.h>
 
 namespace kavro {
 
-WindowThreadCalls::WindowThreadCalls(QObject* parent)
-    : QObject(parent), wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    if (wakeFd_ < 0)
-        throw std::runtime_error("cannot create the window thread's wake-up descriptor");
-    wakeNotifier_ = new QSocketNotifier(wakeFd_, QSocketNotifier::Read, this);
-    connect(wakeNotifier_, &QSocketNotifier::activated, this, &WindowThreadCalls::woken);
+WindowThreadCalls::WindowThreadCalls(QObject* parent) : QObject(parent) {
+    startWaking();
 }
 
 WindowThreadCalls::~WindowThreadCalls() {
-    delete wakeNotifier_;
-    close(wakeFd_);
-}
-
-void WindowThreadCalls::woken() {
-    eventfd_t count;
-    eventfd_read(wakeFd_, &count);
-    drain();
+    stopWaking();
 }
 
 void WindowThreadCalls::runAndWait(const std::function<void()>& call) {
@@ -36,7 +22,7 @@ void WindowThreadCalls::runAndWait(const std::function<void()>& call) {
     std::unique_lock lock(mutex_);
     queue_.push_back(&entry);
     changed_.notify_all();
-    eventfd_write(wakeFd_, 1);
+    wakeWindowThread();
     changed_.wait(lock, [&] { return entry.done; });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <QSocketNotifier>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -13,8 +13,9 @@ namespace kavro {
 // the window procedures' way onto the window thread. The calls wait in one queue that the
 // event loop drains and that serveUntil drains too, so a window thread that waits for the
 // caller to end (program shutdown) still serves it and neither thread blocks the other.
-// The caller wakes the event loop through an eventfd, not a posted Qt event, so nothing is
-// handed between the threads outside this class's own lock and the descriptor.
+// The caller wakes the event loop through an eventfd (Linux) or an event object (Windows),
+// not a posted Qt event, so nothing is handed between the threads outside this class's own
+// lock and that object.
 class WindowThreadCalls : public QObject {
     Q_OBJECT
 public:
@@ -40,10 +41,14 @@ private:
         bool done = false;
     };
     void drain();
+    // The system's side: its wake-up object and the event loop's notifier on it.
+    void startWaking();
+    void stopWaking();
+    void wakeWindowThread();
     void woken();
 
-    int wakeFd_;
-    QSocketNotifier* wakeNotifier_;
+    std::intptr_t wake_ = -1; // the eventfd, or the event's HANDLE
+    QObject* wakeNotifier_ = nullptr;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Call*> queue_;

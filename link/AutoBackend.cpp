@@ -6,39 +6,35 @@ namespace kavro {
 
 AutoBackend::AutoBackend(SerialBackend serial) : serial_(std::move(serial)) {}
 
-LinkStatus AutoBackend::listDevices(std::vector<LinkDevice>& out) {
-    LinkStatus status = serial_.listDevices(out);
-    if (status != FT_OK)
-        return status;
-    std::vector<LinkDevice> direct;
-    if (ftdi_.listDevices(direct) != FT_OK)
-        return FT_OK; // libusb trouble must not hide the kernel's ports
+std::vector<LinkPort> AutoBackend::list() {
+    std::vector<LinkPort> out = serial_.list();
     // libftdi1 also sees the converters the kernel serves; those are listed once, as ports.
-    for (LinkDevice& device : direct) {
-        bool served = std::any_of(out.begin(), out.end(), [&](const LinkDevice& port) {
+    // libusb trouble leaves its list empty and must not hide the kernel's ports.
+    for (LinkPort& device : ftdi_.list()) {
+        bool served = std::any_of(out.begin(), out.end(), [&](const LinkPort& port) {
             return port.description == device.description &&
                    port.serialNumber == device.serialNumber;
         });
         if (!served)
             out.push_back(std::move(device));
     }
-    return FT_OK;
+    return out;
 }
 
-LinkStatus AutoBackend::openByDescription(const std::string& description) {
+LinkStatus AutoBackend::open(const std::string& description, const LineConfig& line) {
     if (isOpen())
-        return FT_DEVICE_NOT_OPENED;
-    LinkStatus status = serial_.openByDescription(description);
+        return LinkStatus::DeviceNotOpened;
+    LinkStatus status = serial_.open(description, line);
     tried_ = &serial_;
-    if (status == FT_DEVICE_NOT_FOUND) {
-        status = ftdi_.openByDescription(description);
+    if (status == LinkStatus::DeviceNotFound) {
+        status = ftdi_.open(description, line);
         // A bare "not found" from libusb says less than the kernel's port did.
-        if (status == FT_OK || ftdi_.lastError().kind != LinkError::Kind::NotFound)
+        if (status == LinkStatus::Ok || ftdi_.lastError().kind != LinkError::Kind::NotFound)
             tried_ = &ftdi_;
     }
-    active_ = status != FT_OK    ? nullptr
-              : serial_.isOpen() ? static_cast<LinkBackend*>(&serial_)
-                                 : &ftdi_;
+    active_ = status != LinkStatus::Ok ? nullptr
+              : serial_.isOpen()       ? static_cast<LinkBackend*>(&serial_)
+                                       : &ftdi_;
     return status;
 }
 
@@ -48,58 +44,33 @@ LinkError AutoBackend::lastError() const {
 
 LinkStatus AutoBackend::close() {
     if (!active_)
-        return FT_INVALID_HANDLE;
+        return LinkStatus::InvalidHandle;
     LinkStatus status = active_->close();
     active_ = nullptr;
     return status;
 }
 
-LinkStatus AutoBackend::reset() {
-    return active_ ? active_->reset() : FT_INVALID_HANDLE;
+LinkStatus AutoBackend::configure(const LineConfig& line) {
+    return active_ ? active_->configure(line) : LinkStatus::InvalidHandle;
 }
 
-LinkStatus AutoBackend::setBaudRate(std::uint32_t baud) {
-    return active_ ? active_->setBaudRate(baud) : FT_INVALID_HANDLE;
-}
-
-LinkStatus AutoBackend::setDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
-                                               std::uint8_t parity) {
-    return active_ ? active_->setDataCharacteristics(wordLength, stopBits, parity)
-                   : FT_INVALID_HANDLE;
-}
-
-LinkStatus AutoBackend::setFlowControl(std::uint16_t flowControl, std::uint8_t xon,
-                                       std::uint8_t xoff) {
-    return active_ ? active_->setFlowControl(flowControl, xon, xoff) : FT_INVALID_HANDLE;
-}
-
-LinkStatus AutoBackend::setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {
-    return active_ ? active_->setTimeouts(readMs, writeMs) : FT_INVALID_HANDLE;
-}
-
-LinkStatus AutoBackend::read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& received) {
+LinkStatus AutoBackend::read(std::span<std::uint8_t> into, std::uint32_t& received) {
     received = 0;
-    return active_ ? active_->read(buffer, count, received) : FT_INVALID_HANDLE;
+    return active_ ? active_->read(into, received) : LinkStatus::InvalidHandle;
 }
 
-LinkStatus AutoBackend::write(const std::uint8_t* buffer, std::uint32_t count,
-                              std::uint32_t& written) {
+LinkStatus AutoBackend::write(std::span<const std::uint8_t> bytes, std::uint32_t& written) {
     written = 0;
-    return active_ ? active_->write(buffer, count, written) : FT_INVALID_HANDLE;
+    return active_ ? active_->write(bytes, written) : LinkStatus::InvalidHandle;
 }
 
-LinkStatus AutoBackend::queueStatus(std::uint32_t& bytesWaiting) {
-    bytesWaiting = 0;
-    return active_ ? active_->queueStatus(bytesWaiting) : FT_INVALID_HANDLE;
-}
-
-LinkStatus AutoBackend::purge(std::uint32_t mask) {
-    return active_ ? active_->purge(mask) : FT_INVALID_HANDLE;
-}
-
-bool AutoBackend::waitForData(Millis ms) {
+LinkStatus AutoBackend::waitForData(Millis ms, std::uint32_t& waiting) {
     // Closed, the serial backend simply waits.
-    return active_ ? active_->waitForData(ms) : serial_.waitForData(ms);
+    return active_ ? active_->waitForData(ms, waiting) : serial_.waitForData(ms, waiting);
+}
+
+LinkStatus AutoBackend::flush(LinkBuffers which) {
+    return active_ ? active_->flush(which) : LinkStatus::InvalidHandle;
 }
 
 } // namespace kavro

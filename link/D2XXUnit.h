@@ -10,20 +10,22 @@
 
 namespace kavro {
 
-// A device-information node as the vendor lists it.
-struct FT_DEVICE_LIST_INFO_NODE {
-    std::uint32_t Flags = 0;
-    std::uint32_t Type = 0;
-    std::uint32_t ID = 0;
-    std::uint32_t LocId = 0;
-    std::array<char, 16> SerialNumber{};
-    std::array<char, 64> Description{};
-    void* ftHandle = nullptr;
+// A device-information node as the converter's vendor lists it (100 bytes there).
+struct DeviceInfoNode {
+    std::uint32_t flags = 0;
+    std::uint32_t type = 0;
+    std::uint32_t id = 0;
+    std::uint32_t locationId = 0;
+    std::array<char, 16> serialNumber{};
+    std::array<char, 64> description{};
+    void* handle = nullptr;
 };
 
 // The only code that touches the converter: a small set of operations over one open
 // device, one transmit and one receive buffer, and the status of the last transfer.
 // Every operation except readDevice and writeDevice returns the status (0 = success).
+// The line settings are kept in the vendor's codes and handed to the backend as one
+// LineConfig.
 class D2XXUnit {
 public:
     explicit D2XXUnit(std::unique_ptr<LinkBackend> backend);
@@ -47,6 +49,10 @@ public:
     LinkStatus createDeviceInfoList();
     LinkStatus getDeviceInfoList();
 
+    // Sets the line fields from line and applies them in the calling order the control
+    // thread uses: data characteristics, baud rate, flow control, time-outs. The first
+    // refused setting's status, or success.
+    LinkStatus configureLine(const LineConfig& line);
     // Waits until a received byte is waiting or ms pass; true when one is there.
     bool waitForData(Millis ms);
     // Convenience for callers: copies bytes into transmitBuffer and writes them.
@@ -54,13 +60,16 @@ public:
 
     std::vector<std::uint8_t> transmitBuffer = std::vector<std::uint8_t>(65536);
     std::vector<std::uint8_t> receiveBuffer = std::vector<std::uint8_t>(65536);
-    LinkStatus lastStatus = FT_OK;
+    LinkStatus lastStatus = LinkStatus::Ok;
     std::uint32_t receiveQueueLength = 0;
     std::uint32_t deviceCount = 0;
-    std::vector<FT_DEVICE_LIST_INFO_NODE> deviceInfoList;
+    std::vector<DeviceInfoNode> deviceInfoList;
     std::array<char, 17> serialBuffer{};
     std::string serialNumber;
     std::array<char, 50> descriptionBuffer{};
+    // Vendor codes: wordLength 7 or 8; stopBits 0 (one) or 2 (two); parity 0 none, 1 odd,
+    // 2 even, 3 mark, 4 space; flowControl 0x0000 none, 0x0100 RTS/CTS, 0x0200 DTR/DSR,
+    // 0x0400 XON/XOFF.
     std::uint32_t baudRate = 115200;
     std::uint8_t wordLength = 8;
     std::uint8_t stopBits = 0;
@@ -72,8 +81,12 @@ public:
     LinkBackend& backend() { return *backend_; }
 
 private:
+    // Hands the line with one change to the backend; kept when it takes it.
+    LinkStatus reconfigure(const LineConfig& wanted);
+
     std::unique_ptr<LinkBackend> backend_;
-    std::vector<LinkDevice> listed_;
+    std::vector<LinkPort> listed_;
+    LineConfig line_; // as the open port has it
 };
 
 } // namespace kavro

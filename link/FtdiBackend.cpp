@@ -114,13 +114,13 @@ FtdiBackend::~FtdiBackend() {
     }
 }
 
-LinkStatus FtdiBackend::listDevices(std::vector<LinkDevice>& out) {
-    out.clear();
+std::vector<LinkPort> FtdiBackend::list() {
+    std::vector<LinkPort> out;
     // An open context reads the strings of its own device whatever device it is asked
     // about, so a listing while open goes through a context of its own.
     ftdi_context* lister = open_ ? ftdi_new() : context_;
     if (!lister)
-        return FT_OK;
+        return out;
     libusb_device** all = nullptr;
     for (libusb_device* device : ftdiDevices(lister, all)) {
         auto strings = stringsOf(lister, device);
@@ -133,21 +133,21 @@ LinkStatus FtdiBackend::listDevices(std::vector<LinkDevice>& out) {
         libusb_free_device_list(all, 1);
     if (lister != context_)
         ftdi_free(lister);
-    return FT_OK;
+    return out;
 }
 
-LinkStatus FtdiBackend::openByDescription(const std::string& description) {
+LinkStatus FtdiBackend::open(const std::string& description, const LineConfig& line) {
     const LinkError notFound{LinkError::Kind::NotFound,
                              "a converter described \"" + description + "\"",
                              "none reachable through libusb", ""};
     if (!context_) {
         error_ = notFound;
-        return FT_DEVICE_NOT_FOUND;
+        return LinkStatus::DeviceNotFound;
     }
     if (open_)
-        return FT_DEVICE_NOT_OPENED;
+        return LinkStatus::DeviceNotOpened;
     libusb_device** all = nullptr;
-    LinkStatus status = FT_DEVICE_NOT_FOUND;
+    LinkStatus status = LinkStatus::DeviceNotFound;
     // A converter we may not read could be the one asked for: its cause is kept, not a
     // bare "not found".
     LinkError unread;
@@ -161,88 +161,71 @@ LinkStatus FtdiBackend::openByDescription(const std::string& description) {
         context_->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
         if (ftdi_usb_open_dev(context_, device) != 0) {
             error_ = {LinkError::Kind::Busy, usbName(device), errorText(context_), ""};
-            status = FT_DEVICE_NOT_OPENED;
+            status = LinkStatus::DeviceNotOpened;
             continue;
         }
         context_->usb_read_timeout = usbReadTimeoutMs;
         ftdi_set_latency_timer(context_, latencyMs);
+        ftdi_usb_reset(context_); // the chip starts afresh, its buffers empty
         received_.clear();
         open_ = true;
         device_ = usbName(device);
+        status = configure(line);
+        if (status != LinkStatus::Ok) {
+            close();
+            break;
+        }
         error_ = {};
-        status = FT_OK;
         break;
     }
     if (all)
         libusb_free_device_list(all, 1);
-    if (status == FT_DEVICE_NOT_FOUND)
+    if (status == LinkStatus::DeviceNotFound)
         error_ = unread ? unread : notFound;
     return status;
 }
 
 LinkStatus FtdiBackend::close() {
     if (!open_)
-        return FT_INVALID_HANDLE;
+        return LinkStatus::InvalidHandle;
     open_ = false;
     received_.clear();
-    return ftdi_usb_close(context_) == 0 ? FT_OK : FT_IO_ERROR;
+    return ftdi_usb_close(context_) == 0 ? LinkStatus::Ok : LinkStatus::IoError;
 }
 
-LinkStatus FtdiBackend::reset() {
+LinkStatus FtdiBackend::configure(const LineConfig& line) {
     if (!open_)
-        return FT_INVALID_HANDLE;
-    received_.clear();
-    return ftdi_usb_reset(context_) == 0 ? FT_OK : FT_IO_ERROR;
-}
-
-LinkStatus FtdiBackend::setBaudRate(std::uint32_t baud) {
-    if (!open_)
-        return FT_INVALID_HANDLE;
-    return ftdi_set_baudrate(context_, static_cast<int>(baud)) == 0 ? FT_OK : FT_INVALID_BAUD_RATE;
-}
-
-LinkStatus FtdiBackend::setDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
-                                               std::uint8_t parity) {
-    if (!open_)
-        return FT_INVALID_HANDLE;
-    if ((wordLength != 7 && wordLength != 8) || (stopBits != 0 && stopBits != 2) || parity > 4)
-        return FT_INVALID_PARAMETER;
-    auto bits = wordLength == 7 ? BITS_7 : BITS_8;
-    auto stop = stopBits == 2 ? STOP_BIT_2 : STOP_BIT_1;
-    auto par = static_cast<ftdi_parity_type>(parity); // the vendor codes are libftdi's
-    return ftdi_set_line_property(context_, bits, stop, par) == 0 ? FT_OK : FT_IO_ERROR;
-}
-
-LinkStatus FtdiBackend::setFlowControl(std::uint16_t flowControl, std::uint8_t xon,
-                                       std::uint8_t xoff) {
-    if (!open_)
-        return FT_INVALID_HANDLE;
+        return LinkStatus::InvalidHandle;
+    if (line.dataBits != 7 && line.dataBits != 8)
+        return LinkStatus::InvalidParameter;
+    if (ftdi_set_baudrate(context_, static_cast<int>(line.baudRate)) != 0)
+        return LinkStatus::InvalidBaudRate;
+    const auto bits = line.dataBits == 7 ? BITS_7 : BITS_8;
+    const auto stop = line.stopBits == StopBits::Two ? STOP_BIT_2 : STOP_BIT_1;
+    // Parity is numbered as libftdi1 numbers it: none, odd, even, mark, space.
+    const auto parity = static_cast<ftdi_parity_type>(line.parity);
+    if (ftdi_set_line_property(context_, bits, stop, parity) != 0)
+        return LinkStatus::IoError;
     int result = 0;
-    switch (flowControl) {
-    case 0x0000:
+    switch (line.flowControl) {
+    case FlowControl::None:
         result = ftdi_setflowctrl(context_, SIO_DISABLE_FLOW_CTRL);
         break;
-    case 0x0100:
+    case FlowControl::RtsCts:
         result = ftdi_setflowctrl(context_, SIO_RTS_CTS_HS);
         break;
-    case 0x0200:
+    case FlowControl::DtrDsr:
         result = ftdi_setflowctrl(context_, SIO_DTR_DSR_HS);
         break;
-    case 0x0400:
-        result = ftdi_setflowctrl_xonxoff(context_, xon, xoff);
+    case FlowControl::XonXoff:
+        result = ftdi_setflowctrl_xonxoff(context_, line.xonChar, line.xoffChar);
         break;
-    default:
-        return FT_INVALID_PARAMETER;
     }
-    return result == 0 ? FT_OK : FT_IO_ERROR;
-}
-
-LinkStatus FtdiBackend::setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {
-    if (!open_)
-        return FT_INVALID_HANDLE;
-    readTimeout_ = readMs;
-    context_->usb_write_timeout = static_cast<int>(std::max<std::uint32_t>(writeMs, 1));
-    return FT_OK;
+    if (result != 0)
+        return LinkStatus::IoError;
+    readTimeout_ = line.readTimeoutMs;
+    context_->usb_write_timeout = static_cast<int>(std::max<Millis>(line.writeTimeoutMs, 1));
+    return LinkStatus::Ok;
 }
 
 void FtdiBackend::noteTransferError(int code) {
@@ -273,62 +256,56 @@ bool FtdiBackend::fetchUntil(std::size_t want, Millis deadlineMs) {
     return true;
 }
 
-LinkStatus FtdiBackend::read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& received) {
+LinkStatus FtdiBackend::read(std::span<std::uint8_t> into, std::uint32_t& received) {
     received = 0;
     if (!open_)
-        return FT_INVALID_HANDLE;
+        return LinkStatus::InvalidHandle;
+    const std::size_t count = into.size();
     if (received_.size() < count && !fetchUntil(count, clock_.now() + readTimeout_))
-        return FT_IO_ERROR;
-    received = static_cast<std::uint32_t>(std::min<std::size_t>(count, received_.size()));
-    std::copy_n(received_.begin(), received, buffer);
+        return LinkStatus::IoError;
+    received = static_cast<std::uint32_t>(std::min(count, received_.size()));
+    std::copy_n(received_.begin(), received, into.begin());
     received_.erase(received_.begin(), received_.begin() + received);
-    return FT_OK;
+    return LinkStatus::Ok;
 }
 
-LinkStatus FtdiBackend::write(const std::uint8_t* buffer, std::uint32_t count,
-                              std::uint32_t& written) {
+LinkStatus FtdiBackend::write(std::span<const std::uint8_t> bytes, std::uint32_t& written) {
     written = 0;
     if (!open_)
-        return FT_INVALID_HANDLE;
-    int n = ftdi_write_data(context_, buffer, static_cast<int>(count));
+        return LinkStatus::InvalidHandle;
+    int n = ftdi_write_data(context_, bytes.data(), static_cast<int>(bytes.size()));
     if (n < 0) {
         noteTransferError(n);
-        return FT_IO_ERROR;
+        return LinkStatus::IoError;
     }
     written = static_cast<std::uint32_t>(n);
-    return FT_OK;
+    return LinkStatus::Ok;
 }
 
-LinkStatus FtdiBackend::queueStatus(std::uint32_t& bytesWaiting) {
-    bytesWaiting = 0;
-    if (!open_)
-        return FT_INVALID_HANDLE;
-    // The chip has no queue-status request: what it has is moved here and counted.
-    if (!fetch())
-        return FT_IO_ERROR;
-    bytesWaiting = static_cast<std::uint32_t>(received_.size());
-    return FT_OK;
-}
-
-LinkStatus FtdiBackend::purge(std::uint32_t mask) {
-    if (!open_)
-        return FT_INVALID_HANDLE;
-    if (mask & PURGE_RX) {
-        received_.clear();
-        if (ftdi_tciflush(context_) != 0)
-            return FT_IO_ERROR;
-    }
-    if ((mask & PURGE_TX) && ftdi_tcoflush(context_) != 0)
-        return FT_IO_ERROR;
-    return FT_OK;
-}
-
-bool FtdiBackend::waitForData(Millis ms) {
+LinkStatus FtdiBackend::waitForData(Millis ms, std::uint32_t& waiting) {
+    waiting = 0;
     if (!open_) {
         clock_.sleepFor(ms);
-        return false;
+        return LinkStatus::InvalidHandle;
     }
-    return fetchUntil(1, clock_.now() + ms) && !received_.empty();
+    // The chip has no queue-status request: what it has is moved here and counted.
+    if (!fetchUntil(1, clock_.now() + ms))
+        return LinkStatus::IoError;
+    waiting = static_cast<std::uint32_t>(received_.size());
+    return LinkStatus::Ok;
+}
+
+LinkStatus FtdiBackend::flush(LinkBuffers which) {
+    if (!open_)
+        return LinkStatus::InvalidHandle;
+    if (flushes(which, LinkBuffers::Input)) {
+        received_.clear();
+        if (ftdi_tciflush(context_) != 0)
+            return LinkStatus::IoError;
+    }
+    if (flushes(which, LinkBuffers::Output) && ftdi_tcoflush(context_) != 0)
+        return LinkStatus::IoError;
+    return LinkStatus::Ok;
 }
 
 } // namespace kavro

@@ -1,37 +1,36 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "link/LineConfig.h"
 #include "link/LinkError.h"
 
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace kavro {
 
-// Status codes of the link operations, numbered as the converter vendor numbers them.
-enum LinkStatus : std::uint32_t {
-    FT_OK = 0,
-    FT_INVALID_HANDLE = 1,
-    FT_DEVICE_NOT_FOUND = 2,
-    FT_DEVICE_NOT_OPENED = 3,
-    FT_IO_ERROR = 4,
-    FT_INSUFFICIENT_RESOURCES = 5,
-    FT_INVALID_PARAMETER = 6,
-    FT_INVALID_BAUD_RATE = 7,
-    FT_OTHER_ERROR = 17,
+// What a link operation came to, numbered as the converter's vendor numbers its statuses.
+enum class LinkStatus : std::uint32_t {
+    Ok = 0,
+    InvalidHandle = 1,   // no port open
+    DeviceNotFound = 2,  // nothing listed with that description
+    DeviceNotOpened = 3, // found but refused (in use, no permission, already open)
+    IoError = 4,         // the line failed or went away
+    InvalidParameter = 6,
+    InvalidBaudRate = 7,
 };
 
 // One attached converter as a backend lists it.
-struct LinkDevice {
+struct LinkPort {
     std::string description;  // USB product string, e.g. "MQ417"
     std::string serialNumber; // USB serial number
     std::string path;         // how the backend reaches it (tty path, USB bus address, ...)
     std::uint32_t locationId = 0;
 };
 
-enum PurgeMask : std::uint32_t { PURGE_RX = 1, PURGE_TX = 2 };
+enum class LinkBuffers : std::uint8_t { Input = 1, Output = 2, Both = 3 };
 
 // What the operator sets on the bench by hand; no command carries it to the apparatus.
 struct BenchSettings {
@@ -41,40 +40,31 @@ struct BenchSettings {
     double filterThicknessMm = 0;
 };
 
-// One way of reaching a converter: the kernel's serial driver, libftdi1, or the simulator.
-// At most one device is open at a time. Only the control thread calls a backend.
+// One way of reaching a converter: the kernel's serial driver, libftdi1, a COM port or the
+// simulator. At most one port is open at a time. Only the control thread calls a backend.
 class LinkBackend {
 public:
     virtual ~LinkBackend() = default;
 
-    virtual LinkStatus listDevices(std::vector<LinkDevice>& out) = 0;
-    // Opens the first listed device with this description.
-    virtual LinkStatus openByDescription(const std::string& description) = 0;
+    virtual std::vector<LinkPort> list() = 0;
+    // Opens the first listed port with this description and sets its line; the port
+    // starts with nothing received.
+    virtual LinkStatus open(const std::string& description, const LineConfig& line) = 0;
+    // Changes the open port's line; nothing changes when a setting is refused.
+    virtual LinkStatus configure(const LineConfig& line) = 0;
     virtual LinkStatus close() = 0;
     virtual bool isOpen() const = 0;
 
-    virtual LinkStatus reset() = 0;
-    virtual LinkStatus setBaudRate(std::uint32_t baud) = 0;
-    // Vendor codes: wordLength 7 or 8, stopBits 0 (one) or 2 (two), parity 0 none, 1 odd,
-    // 2 even, 3 mark, 4 space.
-    virtual LinkStatus setDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
-                                              std::uint8_t parity) = 0;
-    // Vendor codes: 0x0000 none, 0x0100 RTS/CTS, 0x0200 DTR/DSR, 0x0400 XON/XOFF.
-    virtual LinkStatus setFlowControl(std::uint16_t flowControl, std::uint8_t xon,
-                                      std::uint8_t xoff) = 0;
-    virtual LinkStatus setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) = 0;
-
-    // Reads up to count bytes, waiting at most the read time-out for all of them; a
+    // Reads up to into.size() bytes, waiting at most the read time-out for all of them; a
     // time-out is not an error: received tells how many came.
-    virtual LinkStatus read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& received) = 0;
-    virtual LinkStatus write(const std::uint8_t* buffer, std::uint32_t count,
-                             std::uint32_t& written) = 0;
-    virtual LinkStatus queueStatus(std::uint32_t& bytesWaiting) = 0;
-    virtual LinkStatus purge(std::uint32_t mask) = 0;
-
-    // Waits until at least one received byte is waiting or ms milliseconds have passed;
-    // true when a byte is there. Used instead of blind pauses.
-    virtual bool waitForData(Millis ms) = 0;
+    virtual LinkStatus read(std::span<std::uint8_t> into, std::uint32_t& received) = 0;
+    virtual LinkStatus write(std::span<const std::uint8_t> bytes, std::uint32_t& written) = 0;
+    // Waits until at least one received byte is waiting or ms milliseconds have passed
+    // (0: looks without waiting); waiting tells how many are. A lost line is a failure, a
+    // wait that runs its time is not. Closed, it waits its time, so a caller's loop moves on.
+    virtual LinkStatus waitForData(Millis ms, std::uint32_t& waiting) = 0;
+    // Drops what was received and not read, or written and not yet sent.
+    virtual LinkStatus flush(LinkBuffers which) = 0;
 
     // The program's choice of radiator, filter, detector position or thickness changed. A
     // simulated bench follows at once, as a student turns the radiator to match; a real
@@ -87,5 +77,9 @@ public:
 protected:
     LinkError error_;
 };
+
+inline bool flushes(LinkBuffers which, LinkBuffers part) {
+    return (static_cast<std::uint8_t>(which) & static_cast<std::uint8_t>(part)) != 0;
+}
 
 } // namespace kavro

@@ -1,4 +1,5 @@
 #include "plot/EvaluationPlot.h"
+#include "plot/SvgPicture.h"
 
 #include "analysis/PeakTable.h"
 #include "core/NumberText.h"
@@ -14,7 +15,6 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPolygonF>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -545,18 +545,9 @@ bool drawPicture(QIODevice& device, const QString& kind, const EvaluationPlotReq
         painter.end();
         return image.save(&device, "PNG");
     }
-    if (kind == "svg") {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&device);
-        svg.setSize(area.size().toSize());
-        svg.setViewBox(area);
-        svg.setTitle("kavro evaluation");
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return false;
-        paintEvaluation(painter, area, request);
-        return painter.end();
-    }
+    if (kind == "svg")
+        return drawSvg(device, area, "kavro evaluation",
+                       [&](QPainter& painter) { paintEvaluation(painter, area, request); });
     QPdfWriter pdf(&device);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageOrientation(QPageLayout::Landscape);
@@ -581,6 +572,11 @@ bool writeEvaluationPicture(const std::string& path, const EvaluationPlotRequest
     const QString kind = QFileInfo(QString::fromStdString(path)).suffix().toLower();
     if (kind != "png" && kind != "svg" && kind != "pdf") {
         error = "unknown picture type of " + path + " (use .png, .svg or .pdf)";
+        return false;
+    }
+    if (kind == "svg" && !svgPicturesAvailable()) {
+        error = "cannot write " + path + ": this build of kavro makes no SVG pictures (use .png "
+                "or .pdf)";
         return false;
     }
     // A refused target is known before the drawing.

@@ -4,19 +4,8 @@
 #include "setup/SettingsPaths.h"
 
 #include <algorithm>
-#include <unistd.h>
 
 namespace kavro {
-
-namespace {
-
-std::filesystem::path programFolder() {
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path{} : exe.parent_path();
-}
-
-} // namespace
 
 std::vector<CellNumber> lawTemplateCells(const ScalarTable& table, char decimalSeparator) {
     std::vector<CellNumber> cells;
@@ -50,7 +39,7 @@ std::optional<std::filesystem::path> findLawTemplate() {
         if (folder.empty())
             continue;
         const auto candidate = folder / lawTemplateName;
-        if (::access(candidate.c_str(), R_OK) == 0)
+        if (mayRead(candidate))
             return candidate;
     }
     return std::nullopt;

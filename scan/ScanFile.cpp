@@ -1,12 +1,9 @@
 #include "scan/ScanFile.h"
 
+#include "core/ReadFile.h"
 #include "core/ReplaceFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace kavro {
 
@@ -39,28 +36,12 @@ ScanReadResult parseScanFile(std::span<const std::uint8_t> bytes) {
 }
 
 ScanReadResult readScanFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {nullptr, "Cannot open " + path + ": " + std::strerror(errno)};
-    std::vector<std::uint8_t> bytes;
-    std::array<std::uint8_t, 65536> chunk;
-    ssize_t n;
-    while ((n = ::read(fd, chunk.data(), chunk.size())) != 0) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            return {nullptr, "Cannot read " + path + ": " + std::strerror(error)};
-        }
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
-        if (bytes.size() > largestScanFile) {
-            ::close(fd);
-            return wrongFormat();
-        }
-    }
-    ::close(fd);
-    ScanReadResult result = parseScanFile(bytes);
+    ReadOutcome read = readWholeFile(path, largestScanFile);
+    if (!read.error.empty())
+        return {nullptr, read.error};
+    if (read.tooLarge)
+        return wrongFormat();
+    ScanReadResult result = parseScanFile(read.bytes);
     if (result.record)
         result.record->fileName = path;
     return result;

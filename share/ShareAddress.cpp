@@ -1,9 +1,6 @@
 #include "share/ShareAddress.h"
 
-#include <arpa/inet.h>
 #include <charconv>
-#include <ifaddrs.h>
-#include <netinet/in.h>
 
 namespace kavro {
 
@@ -34,24 +31,7 @@ bool isEveryInterface(const std::string& host) {
 std::string reachableHost(const std::string& boundHost) {
     if (!isEveryInterface(boundHost))
         return boundHost.find(':') != std::string::npos ? "[" + boundHost + "]" : boundHost;
-    std::string found = "127.0.0.1";
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0)
-        return found;
-    for (const ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
-        if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET)
-            continue;
-        const in_addr ip = reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr;
-        if ((ntohl(ip.s_addr) >> 24) == 127)
-            continue;
-        char text[INET_ADDRSTRLEN];
-        if (inet_ntop(AF_INET, &ip, text, sizeof text)) {
-            found = text;
-            break;
-        }
-    }
-    freeifaddrs(list);
-    return found;
+    return firstNetworkAddress().value_or("127.0.0.1");
 }
 
 } // namespace kavro

@@ -18,6 +18,9 @@ std::optional<ShareAddress> parseShareAddress(std::string_view text);
 // the first non-loopback IPv4 address, so students on the network can reach it.
 std::string reachableHost(const std::string& boundHost);
 
+// The first IPv4 address of this computer outside 127.0.0.0/8, as text.
+std::optional<std::string> firstNetworkAddress();
+
 // True when the host stands for every interface ("0.0.0.0", "::").
 bool isEveryInterface(const std::string& host);
 

@@ -101,7 +101,7 @@ TEST_F(DoctorCommand, AUserWithoutRightsIsToldExactlyWhatToDo) {
 // Another session's port: that session named, with what to do, and no advice about brltty.
 TEST_F(DoctorCommand, APortAnotherSessionHoldsIsOneProblemNamingIt) {
     SerialBackend holder = SerialBackend::forPort(tty_);
-    ASSERT_EQ(holder.openByDescription("MQ417"), FT_OK);
+    ASSERT_EQ(holder.open(apparatusDescription, apparatusLine), LinkStatus::Ok);
     const CliRun run = runCli({"doctor", "--port", tty_}, dir);
     EXPECT_EQ(run.status, cli::exitNoApparatus) << run.out << run.err;
     const std::string named = tty_ + " is in use by test_cli (pid " + std::to_string(::getpid()) +

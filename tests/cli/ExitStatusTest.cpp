@@ -143,7 +143,7 @@ TEST_F(ExitStatus, AMissingPortIsNamedWithItsCauseAndFix) {
 TEST_F(ExitStatus, APortAnotherSessionHoldsIsRefusedAtOnceNamingIt) {
     PtyPair pty;
     SerialBackend holder = SerialBackend::forPort(pty.slavePath());
-    ASSERT_EQ(holder.openByDescription("MQ417"), FT_OK);
+    ASSERT_EQ(holder.open("MQ417", apparatusLine), LinkStatus::Ok);
     const CliRun r = run(
         {"scalar", "--port", pty.slavePath(), "--timeout", "60", "--settings", path("rtg.ini")});
     ASSERT_TRUE(r.exited) << "kavro-cli crashed";

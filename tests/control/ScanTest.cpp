@@ -508,7 +508,9 @@ TEST_F(Scan, AFailedSafetyCopyIsToldUntilOneIsWrittenAgain) {
     prepare(10, {{400, 420}});
     start();
     ASSERT_TRUE(runUntilIdleAndQuiet());
-    EXPECT_EQ(trs->safetyCopyProblem, "Cannot write " + safetyPath() + ": Is a directory");
+    // The cause in the system's own words ("Is a directory", "Is a folder").
+    EXPECT_TRUE(trs->safetyCopyProblem.starts_with("Cannot write " + safetyPath() + ": Is a "))
+        << trs->safetyCopyProblem;
 
     std::filesystem::remove(safetyPath());
     const Millis due = trs->safetyDue;

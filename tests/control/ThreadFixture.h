@@ -78,69 +78,56 @@ public:
         injected_.insert(injected_.end(), bytes.begin(), bytes.end());
     }
 
-    LinkStatus listDevices(std::vector<LinkDevice>& out) override { return sim_.listDevices(out); }
-    LinkStatus openByDescription(const std::string& d) override {
-        return sim_.openByDescription(d);
+    std::vector<LinkPort> list() override { return sim_.list(); }
+    LinkStatus open(const std::string& d, const LineConfig& line) override {
+        readTimeout_ = line.readTimeoutMs;
+        return sim_.open(d, line);
+    }
+    LinkStatus configure(const LineConfig& line) override {
+        readTimeout_ = line.readTimeoutMs;
+        return sim_.configure(line);
     }
     LinkStatus close() override { return sim_.close(); }
     bool isOpen() const override { return sim_.isOpen(); }
-    LinkStatus reset() override { return sim_.reset(); }
-    LinkStatus setBaudRate(std::uint32_t baud) override { return sim_.setBaudRate(baud); }
-    LinkStatus setDataCharacteristics(std::uint8_t w, std::uint8_t s, std::uint8_t p) override {
-        return sim_.setDataCharacteristics(w, s, p);
-    }
-    LinkStatus setFlowControl(std::uint16_t f, std::uint8_t on, std::uint8_t off) override {
-        return sim_.setFlowControl(f, on, off);
-    }
-    LinkStatus setTimeouts(std::uint32_t r, std::uint32_t w) override {
-        readTimeout_ = r;
-        return sim_.setTimeouts(r, w);
-    }
-    LinkStatus read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& received) override {
+    LinkStatus read(std::span<std::uint8_t> into, std::uint32_t& received) override {
         received = 0;
-        while (received < count && !injected_.empty()) {
-            buffer[received++] = injected_.front();
+        while (received < into.size() && !injected_.empty()) {
+            into[received++] = injected_.front();
             injected_.pop_front();
         }
-        if (received > 0 && received == count)
-            return FT_OK;
+        if (received > 0 && received == into.size())
+            return LinkStatus::Ok;
         if (received > 0) {
             std::uint32_t more = 0;
-            const auto status = sim_.read(buffer + received, count - received, more);
+            const auto status = sim_.read(into.subspan(received), more);
             received += more;
             return status;
         }
         if (!muted)
-            return sim_.read(buffer, count, received);
+            return sim_.read(into, received);
         clock_.sleepFor(readTimeout_);
-        received = 0;
-        return FT_OK;
+        return LinkStatus::Ok;
     }
-    LinkStatus write(const std::uint8_t* buffer, std::uint32_t count,
-                     std::uint32_t& written) override {
-        return sim_.write(buffer, count, written);
+    LinkStatus write(std::span<const std::uint8_t> bytes, std::uint32_t& written) override {
+        return sim_.write(bytes, written);
     }
-    LinkStatus queueStatus(std::uint32_t& waiting) override {
+    LinkStatus waitForData(Millis ms, std::uint32_t& waiting) override {
         waiting = 0;
-        const auto status = muted ? FT_OK : sim_.queueStatus(waiting);
+        LinkStatus status = LinkStatus::Ok;
+        if (!muted)
+            status = sim_.waitForData(injected_.empty() ? ms : 0, waiting);
+        else if (injected_.empty())
+            clock_.sleepFor(ms);
         waiting += std::uint32_t(injected_.size());
         return status;
     }
-    LinkStatus purge(std::uint32_t mask) override { return sim_.purge(mask); }
+    LinkStatus flush(LinkBuffers which) override { return sim_.flush(which); }
     void benchChosen(const BenchSettings& bench) override { sim_.benchChosen(bench); }
-    bool waitForData(Millis ms) override {
-        if (!injected_.empty())
-            return true;
-        if (!muted)
-            return sim_.waitForData(ms);
-        clock_.sleepFor(ms);
-        return false;
-    }
 
 private:
     Clock& clock_;
     SimBackend sim_;
-    std::uint32_t readTimeout_ = 0;
+    Millis readTimeout_ = 0;
     std::deque<std::uint8_t> injected_;
 };
 

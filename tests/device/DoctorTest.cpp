@@ -167,7 +167,7 @@ TEST_F(DoctorMachine, TheProgramsOwnLinkIsNeitherAFaultNorGreetedAgain) {
     addConverter("1-1", "MQ417", "FT5XQ2AB", 5, "ttyUSB0", 1);
     plugInSimulator();
     SerialBackend link = SerialBackend::forPort(roots_.serial.dev + "/ttyUSB0");
-    ASSERT_EQ(link.openByDescription("MQ417"), FT_OK);
+    ASSERT_EQ(link.open("MQ417", apparatusLine), LinkStatus::Ok);
     roots_.serial.proc = "/proc"; // where this process's descriptors are
 
     const DoctorReport report = examine();

@@ -35,16 +35,16 @@ protected:
 
     // The connection as the control thread makes it, up to the acknowledged hello.
     void connect() {
-        ASSERT_EQ(unit_->Open_USB_Device_By_Device_Description("MQ417"), FT_OK);
-        ASSERT_EQ(unit_->resetDevice(), FT_OK);
-        ASSERT_EQ(unit_->setDataCharacteristics(), FT_OK);
-        ASSERT_EQ(unit_->setBaudRate(), FT_OK);
-        ASSERT_EQ(unit_->setFlowControl(), FT_OK);
-        ASSERT_EQ(unit_->setTimeouts(100, 100), FT_OK);
+        ASSERT_EQ(unit_->Open_USB_Device_By_Device_Description("MQ417"), LinkStatus::Ok);
+        ASSERT_EQ(unit_->resetDevice(), LinkStatus::Ok);
+        ASSERT_EQ(unit_->setDataCharacteristics(), LinkStatus::Ok);
+        ASSERT_EQ(unit_->setBaudRate(), LinkStatus::Ok);
+        ASSERT_EQ(unit_->setFlowControl(), LinkStatus::Ok);
+        ASSERT_EQ(unit_->setTimeouts(100, 100), LinkStatus::Ok);
         send(resetCommand());
         clock_.sleepFor(2000);
-        ASSERT_EQ(unit_->purgeReceive(), FT_OK);
-        ASSERT_EQ(unit_->purgeTransmit(), FT_OK);
+        ASSERT_EQ(unit_->purgeReceive(), LinkStatus::Ok);
+        ASSERT_EQ(unit_->purgeTransmit(), LinkStatus::Ok);
         send(helloCommand());
         Millis before = clock_.now();
         ASSERT_EQ(unit_->readDevice(1), 1u);
@@ -54,7 +54,7 @@ protected:
 
     void send(const Bytes& bytes) {
         ASSERT_EQ(unit_->send(bytes.data(), std::uint32_t(bytes.size())), bytes.size());
-        ASSERT_EQ(unit_->lastStatus, FT_OK);
+        ASSERT_EQ(unit_->lastStatus, LinkStatus::Ok);
         sent_.insert(sent_.end(), bytes.begin(), bytes.end());
     }
 
@@ -91,17 +91,17 @@ protected:
 } // namespace
 
 TEST_F(SimulatedLink, OneConverterDescribedMq417UnlessDetached) {
-    ASSERT_EQ(unit_->createDeviceInfoList(), FT_OK);
-    ASSERT_EQ(unit_->getDeviceInfoList(), FT_OK);
+    ASSERT_EQ(unit_->createDeviceInfoList(), LinkStatus::Ok);
+    ASSERT_EQ(unit_->getDeviceInfoList(), LinkStatus::Ok);
     ASSERT_EQ(unit_->deviceInfoList.size(), 1u);
-    EXPECT_STREQ(unit_->deviceInfoList[0].Description.data(), "MQ417");
-    ASSERT_EQ(unit_->GetFTDeviceSerialNo(0), FT_OK);
+    EXPECT_STREQ(unit_->deviceInfoList[0].description.data(), "MQ417");
+    ASSERT_EQ(unit_->GetFTDeviceSerialNo(0), LinkStatus::Ok);
     EXPECT_EQ(unit_->serialNumber, "KAVROSIM0001");
 
     sim_->setAttached(false);
-    ASSERT_EQ(unit_->GetFTDeviceCount(), FT_OK);
+    ASSERT_EQ(unit_->GetFTDeviceCount(), LinkStatus::Ok);
     EXPECT_EQ(unit_->deviceCount, 0u);
-    EXPECT_EQ(unit_->Open_USB_Device_By_Device_Description("MQ417"), FT_DEVICE_NOT_FOUND);
+    EXPECT_EQ(unit_->Open_USB_Device_By_Device_Description("MQ417"), LinkStatus::DeviceNotFound);
 }
 
 TEST_F(SimulatedLink, HelloImageAndARunOnVirtualTime) {
@@ -153,13 +153,13 @@ TEST_F(SimulatedLink, ReadsAndWaitsMoveTheClockOnlyAsFarAsNeeded) {
     // Idle, the apparatus reports the rate once per 0.5 s gate: nothing within 100 ms.
     Millis before = clock_.now();
     EXPECT_EQ(unit_->readDevice(6), 0u);
-    EXPECT_EQ(unit_->lastStatus, FT_OK);
+    EXPECT_EQ(unit_->lastStatus, LinkStatus::Ok);
     EXPECT_EQ(clock_.now(), before + 100);
 
     before = clock_.now();
     ASSERT_TRUE(unit_->waitForData(5000));
     EXPECT_LE(clock_.now() - before, 500);
-    ASSERT_EQ(unit_->getQueueStatus(), FT_OK);
+    ASSERT_EQ(unit_->getQueueStatus(), LinkStatus::Ok);
     EXPECT_GT(unit_->receiveQueueLength, 0u);
 }
 
@@ -169,22 +169,22 @@ TEST_F(SimulatedLink, DroppedLinkFailsEveryCallUntilReopened) {
     send(encodeCommand(13));
     ASSERT_TRUE(apparatus_->linkDropped());
 
-    EXPECT_EQ(unit_->getQueueStatus(), FT_IO_ERROR);
+    EXPECT_EQ(unit_->getQueueStatus(), LinkStatus::IoError);
     EXPECT_EQ(unit_->readDevice(1), 0u);
-    EXPECT_EQ(unit_->lastStatus, FT_IO_ERROR);
+    EXPECT_EQ(unit_->lastStatus, LinkStatus::IoError);
     const std::uint8_t poll = 0x0E;
     EXPECT_EQ(unit_->send(&poll, 1), 0u);
-    EXPECT_EQ(unit_->lastStatus, FT_IO_ERROR);
-    EXPECT_EQ(unit_->purgeReceive(), FT_IO_ERROR);
+    EXPECT_EQ(unit_->lastStatus, LinkStatus::IoError);
+    EXPECT_EQ(unit_->purgeReceive(), LinkStatus::IoError);
     EXPECT_FALSE(unit_->waitForData(100));
 
-    ASSERT_EQ(unit_->closeDevice(), FT_OK);
+    ASSERT_EQ(unit_->closeDevice(), LinkStatus::Ok);
     // Closed, a wait takes its whole time (on virtual time a loop over it would not move).
     const Millis closedAt = clock_.now();
     EXPECT_FALSE(unit_->waitForData(500));
     EXPECT_EQ(clock_.now(), closedAt + 500);
-    ASSERT_EQ(unit_->Open_USB_Device_By_Device_Description("MQ417"), FT_OK);
-    EXPECT_EQ(unit_->getQueueStatus(), FT_OK);
+    ASSERT_EQ(unit_->Open_USB_Device_By_Device_Description("MQ417"), LinkStatus::Ok);
+    EXPECT_EQ(unit_->getQueueStatus(), LinkStatus::Ok);
     send(helloCommand());
     auto r = nextReplyOtherThanIdle();
     ASSERT_TRUE(r);
@@ -193,12 +193,12 @@ TEST_F(SimulatedLink, DroppedLinkFailsEveryCallUntilReopened) {
 
 TEST(LinkChoice, EachModeMakesItsBackend) {
     VirtualClock clock;
-    std::vector<LinkDevice> devices;
+    std::vector<LinkPort> devices;
 
     auto apparatus = std::make_shared<Apparatus>();
     LinkChoice simulate{LinkChoice::Mode::Simulate, {}, apparatus, {}};
     auto sim = makeLinkBackend(simulate, clock);
-    ASSERT_EQ(sim->listDevices(devices), FT_OK);
+    devices = sim->list();
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_EQ(devices[0].serialNumber, "KAVROSIM0001");
     EXPECT_EQ(dynamic_cast<SimBackend&>(*sim).sharedApparatus(), apparatus);
@@ -206,7 +206,7 @@ TEST(LinkChoice, EachModeMakesItsBackend) {
     PtyPair pty;
     LinkChoice port{LinkChoice::Mode::Port, pty.slavePath(), nullptr, {}};
     auto serial = makeLinkBackend(port, clock);
-    ASSERT_EQ(serial->listDevices(devices), FT_OK);
+    devices = serial->list();
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_EQ(devices[0].path, pty.slavePath());
     EXPECT_EQ(devices[0].description, "MQ417");

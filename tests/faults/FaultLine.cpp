@@ -93,76 +93,56 @@ void FaultLine::followPlug() {
 LinkStatus FaultLine::usable() {
     followPlug();
     if (!open_)
-        return FT_INVALID_HANDLE;
+        return LinkStatus::InvalidHandle;
     if (portDead_ || unplugged_)
-        return FT_IO_ERROR;
-    return FT_OK;
+        return LinkStatus::IoError;
+    return LinkStatus::Ok;
 }
 
-LinkStatus FaultLine::listDevices(std::vector<LinkDevice>& out) {
-    followPlug();
-    if (unplugged_) {
-        out.clear();
-        return FT_OK;
-    }
-    const LinkStatus status = sim_.listDevices(out);
-    if (renames_ > 0)
-        for (LinkDevice& device : out)
-            device.path += "-" + std::to_string(renames_);
-    return status;
-}
-
-LinkStatus FaultLine::openByDescription(const std::string& description) {
+std::vector<LinkPort> FaultLine::list() {
     followPlug();
     if (unplugged_)
-        return FT_DEVICE_NOT_FOUND;
-    const LinkStatus status = sim_.openByDescription(description);
-    if (status == FT_OK) {
+        return {};
+    std::vector<LinkPort> out = sim_.list();
+    if (renames_ > 0)
+        for (LinkPort& port : out)
+            port.path += "-" + std::to_string(renames_);
+    return out;
+}
+
+LinkStatus FaultLine::open(const std::string& description, const LineConfig& line) {
+    followPlug();
+    if (unplugged_)
+        return LinkStatus::DeviceNotFound;
+    const LinkStatus status = sim_.open(description, line);
+    if (status == LinkStatus::Ok) {
         open_ = true;
         portDead_ = false;
         ++opens_;
+        readTimeout_ = line.readTimeoutMs;
+        writeTimeout_ = line.writeTimeoutMs;
     }
     return status;
 }
 
 LinkStatus FaultLine::close() {
     if (!open_)
-        return FT_INVALID_HANDLE;
+        return LinkStatus::InvalidHandle;
     open_ = false;
     portDead_ = false;
     line_.clear();
     if (sim_.isOpen())
         sim_.close();
-    return FT_OK;
+    return LinkStatus::Ok;
 }
 
-LinkStatus FaultLine::reset() {
+LinkStatus FaultLine::configure(const LineConfig& line) {
     const LinkStatus status = usable();
-    return status == FT_OK ? sim_.reset() : status;
-}
-
-LinkStatus FaultLine::setBaudRate(std::uint32_t baud) {
-    const LinkStatus status = usable();
-    return status == FT_OK ? sim_.setBaudRate(baud) : status;
-}
-
-LinkStatus FaultLine::setDataCharacteristics(std::uint8_t w, std::uint8_t s, std::uint8_t p) {
-    const LinkStatus status = usable();
-    return status == FT_OK ? sim_.setDataCharacteristics(w, s, p) : status;
-}
-
-LinkStatus FaultLine::setFlowControl(std::uint16_t f, std::uint8_t on, std::uint8_t off) {
-    const LinkStatus status = usable();
-    return status == FT_OK ? sim_.setFlowControl(f, on, off) : status;
-}
-
-LinkStatus FaultLine::setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {
-    const LinkStatus status = usable();
-    if (status != FT_OK)
+    if (status != LinkStatus::Ok)
         return status;
-    readTimeout_ = readMs;
-    writeTimeout_ = writeMs;
-    return sim_.setTimeouts(readMs, writeMs);
+    readTimeout_ = line.readTimeoutMs;
+    writeTimeout_ = line.writeTimeoutMs;
+    return sim_.configure(line);
 }
 
 std::int64_t FaultLine::watch(std::uint8_t byte, bool hit) {
@@ -221,11 +201,11 @@ void FaultLine::pull() {
     if (!sim_.isOpen())
         return;
     std::uint32_t waiting = 0;
-    if (sim_.queueStatus(waiting) != FT_OK || waiting == 0)
+    if (sim_.waitForData(0, waiting) != LinkStatus::Ok || waiting == 0)
         return;
     std::vector<std::uint8_t> bytes(waiting);
     std::uint32_t got = 0;
-    sim_.read(bytes.data(), waiting, got);
+    sim_.read(bytes, got);
     for (std::uint32_t i = 0; i < got; ++i)
         pass(bytes[i]);
 }
@@ -244,94 +224,88 @@ void FaultLine::waitUntilReadyOr(Millis deadline) {
         for (const Millis edge : {faults_.unplugFrom, faults_.unplugFrom + faults_.unplugMs})
             if (faults_.unplugFrom >= 0 && edge > now)
                 until = std::min(until, edge);
-        if (sim_.isOpen() && sim_.waitForData(until - now))
+        std::uint32_t sent = 0;
+        if (sim_.isOpen() && sim_.waitForData(until - now, sent) == LinkStatus::Ok && sent > 0)
             continue; // the apparatus sent something: onto the line with it
         if (clock_.now() < until)
             clock_.sleepFor(until - clock_.now());
     }
 }
 
-LinkStatus FaultLine::read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& received) {
+LinkStatus FaultLine::read(std::span<std::uint8_t> into, std::uint32_t& received) {
     received = 0;
-    if (const LinkStatus status = usable(); status != FT_OK)
+    if (const LinkStatus status = usable(); status != LinkStatus::Ok)
         return status;
     const Millis deadline = clock_.now() + readTimeout_;
-    while (received < count) {
+    while (received < into.size()) {
         waitUntilReadyOr(deadline);
-        if (const LinkStatus status = usable(); status != FT_OK)
+        if (const LinkStatus status = usable(); status != LinkStatus::Ok)
             return status;
-        while (received < count && ready()) {
-            buffer[received++] = line_.front().byte;
+        while (received < into.size() && ready()) {
+            into[received++] = line_.front().byte;
             if (line_.front().completes >= 0)
                 delivered_.push_back(std::size_t(line_.front().completes));
             line_.pop_front();
         }
-        if (received < count && clock_.now() >= deadline)
+        if (received < into.size() && clock_.now() >= deadline)
             break;
     }
-    return FT_OK;
+    return LinkStatus::Ok;
 }
 
-LinkStatus FaultLine::write(const std::uint8_t* buffer, std::uint32_t count,
-                            std::uint32_t& written) {
+LinkStatus FaultLine::write(std::span<const std::uint8_t> bytes, std::uint32_t& written) {
     written = 0;
-    if (const LinkStatus status = usable(); status != FT_OK)
+    if (const LinkStatus status = usable(); status != LinkStatus::Ok)
         return status;
     const std::size_t message = writes_.size();
-    writes_.emplace_back(buffer, buffer + count);
-    std::uint32_t taken = count;
+    writes_.emplace_back(bytes.begin(), bytes.end());
+    auto taken = std::uint32_t(bytes.size());
     for (const WriteFault& f : faults_.writes)
         if (f.atMessage == message) {
-            taken = f.timedOut ? 0 : count / 2;
+            taken = f.timedOut ? 0 : taken / 2;
             if (f.timedOut)
                 clock_.sleepFor(writeTimeout_);
         }
     std::vector<std::uint8_t> onLine;
     for (std::uint32_t i = 0; i < taken; ++i) {
         bool hit = false;
-        const auto bytes = throughFaults(faults_.toApparatus, writtenCount_++, buffer[i], hit);
+        const auto sent = throughFaults(faults_.toApparatus, writtenCount_++, bytes[i], hit);
         threadByteHit_ = threadByteHit_ || hit;
-        onLine.insert(onLine.end(), bytes.begin(), bytes.end());
+        onLine.insert(onLine.end(), sent.begin(), sent.end());
     }
     std::uint32_t passed = 0;
-    const LinkStatus status =
-        onLine.empty() ? FT_OK : sim_.write(onLine.data(), std::uint32_t(onLine.size()), passed);
+    const LinkStatus status = onLine.empty() ? LinkStatus::Ok : sim_.write(onLine, passed);
     written = taken;
     return status;
 }
 
-LinkStatus FaultLine::queueStatus(std::uint32_t& bytesWaiting) {
-    bytesWaiting = 0;
-    if (const LinkStatus status = usable(); status != FT_OK)
+LinkStatus FaultLine::waitForData(Millis ms, std::uint32_t& waiting) {
+    waiting = 0;
+    if (const LinkStatus status = usable(); status != LinkStatus::Ok) {
+        clock_.sleepFor(ms);
         return status;
-    pull();
+    }
+    waitUntilReadyOr(clock_.now() + ms);
+    if (const LinkStatus status = usable(); status != LinkStatus::Ok)
+        return status;
     const Millis now = clock_.now();
     for (const Arriving& a : line_) {
         if (a.at > now)
             break;
-        ++bytesWaiting;
+        ++waiting;
     }
-    return FT_OK;
+    return LinkStatus::Ok;
 }
 
-LinkStatus FaultLine::purge(std::uint32_t mask) {
-    if (const LinkStatus status = usable(); status != FT_OK)
+LinkStatus FaultLine::flush(LinkBuffers which) {
+    if (const LinkStatus status = usable(); status != LinkStatus::Ok)
         return status;
-    if (mask & PURGE_RX) {
+    if (flushes(which, LinkBuffers::Input)) {
         pull();
         while (ready())
             line_.pop_front();
     }
-    return sim_.purge(mask);
-}
-
-bool FaultLine::waitForData(Millis ms) {
-    if (usable() != FT_OK) {
-        clock_.sleepFor(ms);
-        return false;
-    }
-    waitUntilReadyOr(clock_.now() + ms);
-    return usable() == FT_OK && ready();
+    return sim_.flush(which);
 }
 
 } // namespace kavro::faults

@@ -121,30 +121,30 @@ TEST_F(FakeProc, FindsTheProcessHoldingTheLockOfADevice) {
 
 TEST(SerialBackendError, AMissingPortSaysSoAtTheListingAndTheOpen) {
     SerialBackend backend = SerialBackend::forPort("/no/such/tty");
-    std::vector<LinkDevice> devices;
-    ASSERT_EQ(backend.listDevices(devices), FT_OK);
+    std::vector<LinkPort> devices;
+    devices = backend.list();
     EXPECT_TRUE(devices.empty());
     // The control thread stops at the empty list: the cause is known from there on.
     EXPECT_EQ(backend.lastError().kind, Kind::NotFound);
     EXPECT_EQ(backend.lastError().device, "/no/such/tty");
-    EXPECT_EQ(backend.openByDescription("MQ417"), FT_DEVICE_NOT_FOUND);
+    EXPECT_EQ(backend.open("MQ417", apparatusLine), LinkStatus::DeviceNotFound);
     EXPECT_EQ(describeLinkError(backend.lastError()),
               "/no/such/tty: not found (No such file or directory)");
 
     SerialBackend notATty = SerialBackend::forPort("/etc/hostname");
-    EXPECT_EQ(notATty.openByDescription("MQ417"), FT_DEVICE_NOT_FOUND);
+    EXPECT_EQ(notATty.open("MQ417", apparatusLine), LinkStatus::DeviceNotFound);
     EXPECT_EQ(notATty.lastError().detail, "not a serial device");
 }
 
 TEST(SerialBackendError, AHangUpIsAGoneConverterAndTheNextOpenClearsIt) {
     auto pty = std::make_unique<PtyPair>();
     SerialBackend backend = SerialBackend::forPort(pty->slavePath());
-    ASSERT_EQ(backend.openByDescription("MQ417"), FT_OK);
+    ASSERT_EQ(backend.open("MQ417", apparatusLine), LinkStatus::Ok);
     EXPECT_FALSE(backend.lastError());
     pty->hangUp();
     std::uint8_t byte = 0;
     std::uint32_t received = 0;
-    EXPECT_EQ(backend.read(&byte, 1, received), FT_IO_ERROR);
+    EXPECT_EQ(backend.read({&byte, 1}, received), LinkStatus::IoError);
     EXPECT_EQ(backend.lastError().kind, Kind::Gone);
     EXPECT_EQ(backend.lastError().device, pty->slavePath());
     backend.close();
@@ -165,7 +165,7 @@ Kind openAsNobody(const std::string& path) {
         if (::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
             ::setresuid(65534, 65534, 65534) == 0) {
             SerialBackend backend = SerialBackend::forPort(path);
-            backend.openByDescription("MQ417");
+            backend.open("MQ417", apparatusLine);
             kind = static_cast<int>(backend.lastError().kind);
         }
         (void)!::write(result[1], &kind, sizeof kind);
@@ -188,7 +188,7 @@ TEST(SerialBackendError, APortTheUserMayNotOpenIsPermissionDenied) {
     }
     ASSERT_EQ(::chmod(pty.slavePath().c_str(), 0), 0);
     SerialBackend backend = SerialBackend::forPort(pty.slavePath());
-    EXPECT_EQ(backend.openByDescription("MQ417"), FT_DEVICE_NOT_OPENED);
+    EXPECT_EQ(backend.open("MQ417", apparatusLine), LinkStatus::DeviceNotOpened);
     EXPECT_EQ(backend.lastError().kind, Kind::PermissionDenied);
 }
 
@@ -212,7 +212,7 @@ TEST(SerialBackendError, APortAnotherProgramHoldsIsBusyAndItsHolderNamed) {
         return;
     }
     SerialBackend second = SerialBackend::forPort(pty.slavePath());
-    EXPECT_EQ(second.openByDescription("MQ417"), FT_DEVICE_NOT_OPENED);
+    EXPECT_EQ(second.open("MQ417", apparatusLine), LinkStatus::DeviceNotOpened);
     EXPECT_EQ(second.lastError().kind, Kind::Busy);
     // Here the holder is this very process, which /proc shows us.
     EXPECT_NE(second.lastError().holder.find("(pid " + std::to_string(::getpid()) + ")"),
@@ -225,12 +225,12 @@ TEST(SerialBackendError, APortAnotherSessionHoldsIsInUseForRootTooAndItsHolderNa
     PtyPair pty;
     ASSERT_EQ(::chmod(pty.slavePath().c_str(), 0666), 0);
     SerialBackend first = SerialBackend::forPort(pty.slavePath());
-    ASSERT_EQ(first.openByDescription("MQ417"), FT_OK);
+    ASSERT_EQ(first.open("MQ417", apparatusLine), LinkStatus::Ok);
     std::string self;
     std::getline(std::ifstream("/proc/self/comm"), self);
 
     SerialBackend second = SerialBackend::forPort(pty.slavePath());
-    EXPECT_EQ(second.openByDescription("MQ417"), FT_DEVICE_NOT_OPENED);
+    EXPECT_EQ(second.open("MQ417", apparatusLine), LinkStatus::DeviceNotOpened);
     EXPECT_FALSE(second.isOpen());
     EXPECT_EQ(second.lastError().kind, Kind::InUse);
     EXPECT_EQ(describeLinkError(second.lastError()), pty.slavePath() + " is in use by " + self +
@@ -244,13 +244,15 @@ TEST(SerialBackendError, APortAnotherSessionHoldsIsInUseForRootTooAndItsHolderNa
     pty.send({'S'});
     std::uint8_t byte = 0;
     std::uint32_t got = 0;
-    ASSERT_EQ(first.setTimeouts(1000, 1000), FT_OK);
-    EXPECT_EQ(first.read(&byte, 1, got), FT_OK);
+    LineConfig patient = apparatusLine;
+    patient.readTimeoutMs = 1000;
+    ASSERT_EQ(first.configure(patient), LinkStatus::Ok);
+    EXPECT_EQ(first.read({&byte, 1}, got), LinkStatus::Ok);
     EXPECT_EQ(got, 1u);
     EXPECT_EQ(byte, 'S');
 
-    ASSERT_EQ(first.close(), FT_OK);
-    EXPECT_EQ(second.openByDescription("MQ417"), FT_OK);
+    ASSERT_EQ(first.close(), LinkStatus::Ok);
+    EXPECT_EQ(second.open("MQ417", apparatusLine), LinkStatus::Ok);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "scan/ScanExport.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
+#include "support/XlsxReader.h"
 
 #include <array>
 #include <cstdio>
@@ -94,29 +95,19 @@ TEST_F(ExportFiles, UnwritableTargetsAreReported) {
     EXPECT_NE(book.error.find("scan.xlsx"), std::string::npos);
 }
 
-// The sheet and the shared strings of a written workbook, read with python3's zipfile.
+// The sheet and the shared strings of a written workbook, read as a spreadsheet program
+// would.
 struct WorkbookParts {
     std::string sheet;
     std::string strings;
 };
 WorkbookParts readWorkbook(const std::string& workbook) {
-    const std::string command =
-        "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-        "sys.stdout.write(z.read('xl/worksheets/sheet1.xml').decode() + '\\0' + "
-        "z.read('xl/sharedStrings.xml').decode())\" '" +
-        workbook + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
+    const test::XlsxReader reader(workbook);
+    EXPECT_TRUE(reader.opened()) << "reading " << workbook;
+    if (!reader.opened())
         return {};
-    std::string out;
-    std::array<char, 4096> chunk;
-    while (std::size_t n = fread(chunk.data(), 1, chunk.size(), pipe))
-        out.append(chunk.data(), n);
-    EXPECT_EQ(pclose(pipe), 0) << "reading " << workbook;
-    const auto split = out.find('\0');
-    if (split == std::string::npos)
-        return {out, {}};
-    return {out.substr(0, split), out.substr(split + 1)};
+    return {reader.part("xl/worksheets/sheet1.xml").value_or(""),
+            reader.part("xl/sharedStrings.xml").value_or("")};
 }
 
 // The cells of a worksheet as "A1=s:0" (shared string 0) or "B2=n:10.5" (number).

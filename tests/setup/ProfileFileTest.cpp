@@ -198,7 +198,10 @@ TEST_F(ProfileFileTest, ReplacingKeepsPermissionsAndSymbolicLinks) {
     const fs::path real = dir / "dotfiles" / "rtg.ini";
     writeText(real, "[scan]\ntime=1\n");
     fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
-    fs::create_symlink(real, iniPath());
+    std::error_code linked;
+    fs::create_symlink(real, iniPath(), linked);
+    if (linked)
+        GTEST_SKIP() << "no symbolic links here (Wine makes none): " << linked.message();
     ProfileFile file(iniPath());
     ASSERT_TRUE(file.writeInt("scan", "time", 25));
     EXPECT_TRUE(fs::is_symlink(iniPath()));

@@ -42,34 +42,31 @@ std::optional<speed_t> termiosSpeed(std::uint32_t baud) {
     return std::nullopt;
 }
 
-LinkStatus applyDataCharacteristics(termios& tio, std::uint8_t wordLength, std::uint8_t stopBits,
-                                    std::uint8_t parity) {
-    // Indexed by the parity code; mark and space are sticky parity (CMSPAR).
+LinkStatus applyLine(termios& tio, const LineConfig& line) {
+    // Indexed by Parity; mark and space are sticky parity (CMSPAR).
     static constexpr std::array<tcflag_t, 5> parityFlags{0, PARENB | PARODD, PARENB,
                                                          PARENB | CMSPAR | PARODD, PARENB | CMSPAR};
-    if ((wordLength != 7 && wordLength != 8) || (stopBits != 0 && stopBits != 2) ||
-        parity >= parityFlags.size())
-        return FT_INVALID_PARAMETER;
-    tio.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
-    tio.c_cflag |=
-        (wordLength == 7 ? CS7 : CS8) | (stopBits == 2 ? CSTOPB : 0) | parityFlags[parity];
-    return FT_OK;
-}
-
-LinkStatus applyFlowControl(termios& tio, std::uint16_t flowControl, std::uint8_t xon,
-                            std::uint8_t xoff) {
-    if (flowControl != 0x0000 && flowControl != 0x0100 && flowControl != 0x0400)
-        return FT_INVALID_PARAMETER;
-    tio.c_cflag &= ~CRTSCTS;
-    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
-    if (flowControl == 0x0100)
-        tio.c_cflag |= CRTSCTS;
-    if (flowControl == 0x0400) {
-        tio.c_iflag |= IXON | IXOFF;
-        tio.c_cc[VSTART] = xon;
-        tio.c_cc[VSTOP] = xoff;
+    const auto parity = static_cast<std::size_t>(line.parity);
+    if ((line.dataBits != 7 && line.dataBits != 8) || parity >= parityFlags.size() ||
+        line.flowControl == FlowControl::DtrDsr)
+        return LinkStatus::InvalidParameter;
+    const auto speed = termiosSpeed(line.baudRate);
+    termios changed = tio;
+    if (!speed || ::cfsetspeed(&changed, *speed) != 0)
+        return LinkStatus::InvalidBaudRate;
+    changed.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
+    changed.c_cflag |= (line.dataBits == 7 ? CS7 : CS8) |
+                       (line.stopBits == StopBits::Two ? CSTOPB : 0) | parityFlags[parity];
+    changed.c_iflag &= ~(IXON | IXOFF | IXANY);
+    if (line.flowControl == FlowControl::RtsCts)
+        changed.c_cflag |= CRTSCTS;
+    if (line.flowControl == FlowControl::XonXoff) {
+        changed.c_iflag |= IXON | IXOFF;
+        changed.c_cc[VSTART] = line.xonChar;
+        changed.c_cc[VSTOP] = line.xoffChar;
     }
-    return FT_OK;
+    tio = changed;
+    return LinkStatus::Ok;
 }
 
 } // namespace kavro

@@ -1,6 +1,5 @@
-#include "link/SerialBackend.h"
-
 #include "link/Processes.h"
+#include "link/SerialBackend.h"
 #include "link/SerialLineSettings.h"
 #include "link/SysfsFile.h"
 
@@ -8,7 +7,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -75,40 +73,107 @@ bool isCharacterDevice(const std::string& path) {
 
 } // namespace
 
-SerialBackend::SerialBackend(SerialPortRoots roots) : roots_(std::move(roots)) {}
+class SerialBackend::Port {
+public:
+    Port(SerialPortRoots roots, std::optional<std::string> path)
+        : roots_(std::move(roots)), path_(std::move(path)) {}
+    ~Port() { close(); }
+
+    std::vector<LinkPort> list();
+    LinkStatus open(const std::string& description, const LineConfig& line);
+    LinkStatus configure(const LineConfig& line);
+    LinkStatus close();
+    bool isOpen() const { return fd_ >= 0; }
+    LinkStatus read(std::span<std::uint8_t> into, std::uint32_t& received);
+    LinkStatus write(std::span<const std::uint8_t> bytes, std::uint32_t& written);
+    LinkStatus waitForData(Millis ms, std::uint32_t& waiting);
+    LinkStatus flush(LinkBuffers which);
+    const LinkError& error() const { return error_; }
+
+private:
+    LinkStatus openPath(const std::string& path, const LineConfig& line);
+    void addStableLink(std::vector<LinkPort>& ports) const;
+    void notFound(const std::string& description);
+    void noteMissing(const std::string& description);
+    // Keeps errno's cause for path; a busy or locked device is looked up in /proc for its
+    // holder.
+    void noteErrno(int error, const std::string& path);
+    LinkStatus ioFailure(int error);
+    // Has the far end hung up or the device gone? Checked only when no byte waits, so
+    // the bytes sent before a hang-up are still delivered.
+    bool hungUp() const;
+    std::optional<std::uint32_t> bytesWaiting() const;
+
+    SerialPortRoots roots_;
+    std::optional<std::string> path_; // the one port asked for, if any
+    int fd_ = -1;
+    std::string openedPath_;
+    Millis readTimeout_ = 100;
+    Millis writeTimeout_ = 100;
+    LinkError error_;
+    SystemClock clock_; // deadlines of reads and writes, waits while closed
+};
+
+SerialBackend::SerialBackend(SerialPortRoots roots)
+    : port_(std::make_unique<Port>(std::move(roots), std::nullopt)) {}
 
 SerialBackend SerialBackend::forPort(std::string path, SerialPortRoots roots) {
-    SerialBackend backend(std::move(roots));
-    backend.port_ = std::move(path);
+    SerialBackend backend;
+    backend.port_ = std::make_unique<Port>(std::move(roots), std::move(path));
     return backend;
 }
 
-SerialBackend::~SerialBackend() {
-    close();
+SerialBackend::~SerialBackend() = default;
+SerialBackend::SerialBackend(SerialBackend&& other) noexcept = default;
+
+std::vector<LinkPort> SerialBackend::list() {
+    return port_->list();
+}
+LinkStatus SerialBackend::open(const std::string& description, const LineConfig& line) {
+    return port_->open(description, line);
+}
+LinkStatus SerialBackend::configure(const LineConfig& line) {
+    return port_->configure(line);
+}
+LinkStatus SerialBackend::close() {
+    return port_->close();
+}
+bool SerialBackend::isOpen() const {
+    return port_->isOpen();
+}
+LinkStatus SerialBackend::read(std::span<std::uint8_t> into, std::uint32_t& received) {
+    return port_->read(into, received);
+}
+LinkStatus SerialBackend::write(std::span<const std::uint8_t> bytes, std::uint32_t& written) {
+    return port_->write(bytes, written);
+}
+LinkStatus SerialBackend::waitForData(Millis ms, std::uint32_t& waiting) {
+    return port_->waitForData(ms, waiting);
+}
+LinkStatus SerialBackend::flush(LinkBuffers which) {
+    return port_->flush(which);
+}
+LinkError SerialBackend::lastError() const {
+    return port_->error();
 }
 
-SerialBackend::SerialBackend(SerialBackend&& other) noexcept
-    : roots_(std::move(other.roots_)), port_(std::move(other.port_)),
-      fd_(std::exchange(other.fd_, -1)), openedPath_(std::move(other.openedPath_)),
-      readTimeout_(other.readTimeout_), writeTimeout_(other.writeTimeout_) {}
-
-LinkStatus SerialBackend::listDevices(std::vector<LinkDevice>& out) {
-    out.clear();
+std::vector<LinkPort> SerialBackend::Port::list() {
+    std::vector<LinkPort> out;
     std::error_code ec;
-    if (port_) {
-        if (!isCharacterDevice(*port_)) {
+    if (path_) {
+        if (!isCharacterDevice(*path_)) {
             noteMissing(apparatusDescription);
-            return FT_OK;
+            return out;
         }
-        LinkDevice device{apparatusDescription, serialFromPath(*port_, roots_.dev), *port_, 0};
-        if (auto usb = usbDeviceOfPort(*port_, roots_.sysClassTty)) {
+        LinkPort device{apparatusDescription, serialFromPath(*path_, roots_.dev), *path_, 0};
+        if (auto usb = usbDeviceOfPort(*path_, roots_.sysClassTty)) {
             std::string serial = sysfsText(*usb / "serial");
             if (!serial.empty())
                 device.serialNumber = serial;
             device.locationId = locationOf(*usb);
         }
         out.push_back(std::move(device));
-        return FT_OK;
+        return out;
     }
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(roots_.sysClassTty, ec)) {
@@ -129,29 +194,29 @@ LinkStatus SerialBackend::listDevices(std::vector<LinkDevice>& out) {
     }
     addStableLink(out);
     if (std::none_of(out.begin(), out.end(),
-                     [](const LinkDevice& d) { return d.description == apparatusDescription; }))
+                     [](const LinkPort& d) { return d.description == apparatusDescription; }))
         noteMissing(apparatusDescription);
-    return FT_OK;
+    return out;
 }
 
-void SerialBackend::noteMissing(const std::string& description) {
+void SerialBackend::Port::noteMissing(const std::string& description) {
     // A listing does not hide a more telling cause (a lost link) behind "not found".
     if (!error_ || error_.kind == LinkError::Kind::NotFound)
         notFound(description);
 }
 
-void SerialBackend::addStableLink(std::vector<LinkDevice>& ports) const {
+void SerialBackend::Port::addStableLink(std::vector<LinkPort>& ports) const {
     const std::string link = roots_.dev + "/" + stableDeviceName;
     if (!isCharacterDevice(link))
         return;
     std::error_code ec;
     const fs::path target = fs::canonical(link, ec);
-    for (const LinkDevice& port : ports)
+    for (const LinkPort& port : ports)
         if (fs::canonical(port.path, ec) == target)
             return;
     // The rule makes the link for the apparatus's converter only; sysfs may be out of
     // sight (a container) and the link still there.
-    LinkDevice device{apparatusDescription, "", link, 0};
+    LinkPort device{apparatusDescription, "", link, 0};
     if (auto usb = usbDeviceOf(fs::path(roots_.sysClassTty) / target.filename())) {
         device.serialNumber = sysfsText(*usb / "serial");
         device.locationId = locationOf(*usb);
@@ -159,37 +224,36 @@ void SerialBackend::addStableLink(std::vector<LinkDevice>& ports) const {
     ports.push_back(std::move(device));
 }
 
-LinkStatus SerialBackend::openByDescription(const std::string& description) {
+LinkStatus SerialBackend::Port::open(const std::string& description, const LineConfig& line) {
     if (isOpen())
-        return FT_DEVICE_NOT_OPENED;
-    std::vector<LinkDevice> devices;
-    listDevices(devices);
+        return LinkStatus::DeviceNotOpened;
+    const std::vector<LinkPort> devices = list();
     auto it = std::find_if(devices.begin(), devices.end(),
-                           [&](const LinkDevice& d) { return d.description == description; });
+                           [&](const LinkPort& d) { return d.description == description; });
     if (it == devices.end()) {
         notFound(description);
-        return FT_DEVICE_NOT_FOUND;
+        return LinkStatus::DeviceNotFound;
     }
-    return openPath(it->path);
+    return openPath(it->path, line);
 }
 
-void SerialBackend::notFound(const std::string& description) {
-    if (!port_) {
+void SerialBackend::Port::notFound(const std::string& description) {
+    if (!path_) {
         error_ = {LinkError::Kind::NotFound, "a converter described \"" + description + "\"",
                   "none attached", ""};
         return;
     }
     struct stat st {};
-    if (::stat(port_->c_str(), &st) != 0)
-        noteErrno(errno, *port_);
+    if (::stat(path_->c_str(), &st) != 0)
+        noteErrno(errno, *path_);
     else if (!S_ISCHR(st.st_mode))
-        error_ = {LinkError::Kind::NotFound, *port_, "not a serial device", ""};
+        error_ = {LinkError::Kind::NotFound, *path_, "not a serial device", ""};
     else
-        error_ = {LinkError::Kind::NotFound, *port_,
+        error_ = {LinkError::Kind::NotFound, *path_,
                   "described otherwise than \"" + description + "\"", ""};
 }
 
-void SerialBackend::noteErrno(int error, const std::string& path) {
+void SerialBackend::Port::noteErrno(int error, const std::string& path) {
     // Held by another kavro session: its lock, or its exclusive mark that refuses all but
     // root while the lock shows who holds it.
     const auto locker =
@@ -206,119 +270,96 @@ void SerialBackend::noteErrno(int error, const std::string& path) {
         error_.holder = holders.front().label();
 }
 
-LinkStatus SerialBackend::ioFailure(int error) {
+LinkStatus SerialBackend::Port::ioFailure(int error) {
     noteErrno(error, openedPath_);
-    return FT_IO_ERROR;
+    return LinkStatus::IoError;
 }
 
-LinkStatus SerialBackend::openPath(const std::string& path) {
+LinkStatus SerialBackend::Port::openPath(const std::string& path, const LineConfig& line) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         noteErrno(error, path);
-        return error == ENOENT || error == ENODEV ? FT_DEVICE_NOT_FOUND : FT_DEVICE_NOT_OPENED;
+        return error == ENOENT || error == ENODEV ? LinkStatus::DeviceNotFound
+                                                  : LinkStatus::DeviceNotOpened;
     }
     // TIOCEXCL does not stop root; the lock stops every other kavro session, whoever runs
     // it. Taken before the mark, so a refused opener leaves the holder's mark alone.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         noteErrno(EWOULDBLOCK, path);
         ::close(fd);
-        return FT_DEVICE_NOT_OPENED;
+        return LinkStatus::DeviceNotOpened;
     }
     // TIOCEXCL: a second program opening the port gets EBUSY instead of half our bytes.
     termios tio{};
     if (::ioctl(fd, TIOCEXCL) != 0 || ::tcgetattr(fd, &tio) != 0) {
         noteErrno(errno, path);
         ::close(fd);
-        return FT_DEVICE_NOT_OPENED;
+        return LinkStatus::DeviceNotOpened;
     }
     fd_ = fd;
+    openedPath_ = path;
     makeRawLine(tio);
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
         noteErrno(errno, path);
         close();
-        return FT_DEVICE_NOT_OPENED;
+        return LinkStatus::DeviceNotOpened;
     }
-    openedPath_ = path;
+    if (const LinkStatus status = configure(line); status != LinkStatus::Ok) {
+        close();
+        return status;
+    }
+    ::tcflush(fd_, TCIOFLUSH); // nothing from before this open is ours
     error_ = {};
-    return FT_OK;
+    return LinkStatus::Ok;
 }
 
-LinkStatus SerialBackend::close() {
+LinkStatus SerialBackend::Port::close() {
     if (!isOpen())
-        return FT_INVALID_HANDLE;
+        return LinkStatus::InvalidHandle;
     // A pty keeps the exclusive mark after our close for as long as its simulator runs:
     // left set, it would refuse our own next open (for anyone but root) with EBUSY.
     ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;
-    return FT_OK;
+    return LinkStatus::Ok;
 }
 
-LinkStatus SerialBackend::reset() {
+LinkStatus SerialBackend::Port::configure(const LineConfig& line) {
     if (!isOpen())
-        return FT_INVALID_HANDLE;
-    return ::tcflush(fd_, TCIOFLUSH) == 0 ? FT_OK : FT_IO_ERROR;
-}
-
-LinkStatus SerialBackend::setBaudRate(std::uint32_t baud) {
-    return changeLine([&](termios& tio) {
-        auto speed = termiosSpeed(baud);
-        if (!speed)
-            return FT_INVALID_BAUD_RATE;
-        return ::cfsetspeed(&tio, *speed) == 0 ? FT_OK : FT_INVALID_BAUD_RATE;
-    });
-}
-
-LinkStatus SerialBackend::changeLine(const std::function<LinkStatus(termios&)>& change) {
-    if (!isOpen())
-        return FT_INVALID_HANDLE;
+        return LinkStatus::InvalidHandle;
     termios tio{};
     if (::tcgetattr(fd_, &tio) != 0)
-        return FT_IO_ERROR;
-    if (LinkStatus status = change(tio); status != FT_OK)
+        return LinkStatus::IoError;
+    if (const LinkStatus status = applyLine(tio, line); status != LinkStatus::Ok)
         return status;
-    return ::tcsetattr(fd_, TCSANOW, &tio) == 0 ? FT_OK : FT_IO_ERROR;
+    if (::tcsetattr(fd_, TCSANOW, &tio) != 0)
+        return LinkStatus::IoError;
+    readTimeout_ = line.readTimeoutMs;
+    writeTimeout_ = line.writeTimeoutMs;
+    return LinkStatus::Ok;
 }
 
-LinkStatus SerialBackend::setDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
-                                                 std::uint8_t parity) {
-    return changeLine(
-        [&](termios& tio) { return applyDataCharacteristics(tio, wordLength, stopBits, parity); });
-}
-
-LinkStatus SerialBackend::setFlowControl(std::uint16_t flowControl, std::uint8_t xon,
-                                         std::uint8_t xoff) {
-    return changeLine([&](termios& tio) { return applyFlowControl(tio, flowControl, xon, xoff); });
-}
-
-LinkStatus SerialBackend::setTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {
-    if (!isOpen())
-        return FT_INVALID_HANDLE;
-    readTimeout_ = readMs;
-    writeTimeout_ = writeMs;
-    return FT_OK;
-}
-
-std::optional<std::uint32_t> SerialBackend::bytesWaiting() const {
+std::optional<std::uint32_t> SerialBackend::Port::bytesWaiting() const {
     int n = 0;
     if (::ioctl(fd_, FIONREAD, &n) != 0)
         return std::nullopt;
     return static_cast<std::uint32_t>(std::max(n, 0));
 }
 
-bool SerialBackend::hungUp() const {
+bool SerialBackend::Port::hungUp() const {
     pollfd p{fd_, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
-LinkStatus SerialBackend::read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& received) {
+LinkStatus SerialBackend::Port::read(std::span<std::uint8_t> into, std::uint32_t& received) {
     received = 0;
     if (!isOpen())
-        return FT_INVALID_HANDLE;
+        return LinkStatus::InvalidHandle;
+    const auto count = static_cast<std::uint32_t>(into.size());
     const Millis deadline = clock_.now() + readTimeout_;
     while (received < count) {
-        ssize_t n = ::read(fd_, buffer + received, count - received);
+        ssize_t n = ::read(fd_, into.data() + received, count - received);
         if (n > 0) {
             received += static_cast<std::uint32_t>(n);
             continue;
@@ -339,17 +380,17 @@ LinkStatus SerialBackend::read(std::uint8_t* buffer, std::uint32_t count, std::u
         if (ready > 0 && (p.revents & POLLIN) && bytesWaiting().value_or(0) == 0 && hungUp())
             return ioFailure(ENODEV);
     }
-    return FT_OK;
+    return LinkStatus::Ok;
 }
 
-LinkStatus SerialBackend::write(const std::uint8_t* buffer, std::uint32_t count,
-                                std::uint32_t& written) {
+LinkStatus SerialBackend::Port::write(std::span<const std::uint8_t> bytes, std::uint32_t& written) {
     written = 0;
     if (!isOpen())
-        return FT_INVALID_HANDLE;
+        return LinkStatus::InvalidHandle;
+    const auto count = static_cast<std::uint32_t>(bytes.size());
     const Millis deadline = clock_.now() + writeTimeout_;
     while (written < count) {
-        ssize_t n = ::write(fd_, buffer + written, count - written);
+        ssize_t n = ::write(fd_, bytes.data() + written, count - written);
         if (n > 0) {
             written += static_cast<std::uint32_t>(n);
             continue;
@@ -366,41 +407,35 @@ LinkStatus SerialBackend::write(const std::uint8_t* buffer, std::uint32_t count,
         if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
             return ioFailure(ENODEV);
     }
-    return FT_OK;
+    return LinkStatus::Ok;
 }
 
-LinkStatus SerialBackend::queueStatus(std::uint32_t& waiting) {
+LinkStatus SerialBackend::Port::waitForData(Millis ms, std::uint32_t& waiting) {
     waiting = 0;
-    if (!isOpen())
-        return FT_INVALID_HANDLE;
+    if (!isOpen()) {
+        clock_.sleepFor(ms);
+        return LinkStatus::InvalidHandle;
+    }
     auto n = bytesWaiting();
+    if (n && *n == 0 && ms > 0) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(ms)) < 0 && errno != EINTR)
+            return ioFailure(errno);
+        n = bytesWaiting();
+    }
     if (!n || (*n == 0 && hungUp()))
         return ioFailure(n ? ENODEV : errno);
     waiting = *n;
-    return FT_OK;
+    return LinkStatus::Ok;
 }
 
-LinkStatus SerialBackend::purge(std::uint32_t mask) {
+LinkStatus SerialBackend::Port::flush(LinkBuffers which) {
     if (!isOpen())
-        return FT_INVALID_HANDLE;
-    int queue = (mask & PURGE_RX) && (mask & PURGE_TX) ? TCIOFLUSH
-                : (mask & PURGE_RX)                    ? TCIFLUSH
-                                                       : TCOFLUSH;
-    if (!(mask & (PURGE_RX | PURGE_TX)))
-        return FT_OK;
-    return ::tcflush(fd_, queue) == 0 ? FT_OK : FT_IO_ERROR;
-}
-
-bool SerialBackend::waitForData(Millis ms) {
-    if (!isOpen()) {
-        clock_.sleepFor(ms);
-        return false;
-    }
-    if (bytesWaiting().value_or(0) > 0)
-        return true;
-    pollfd p{fd_, POLLIN, 0};
-    int ready = ::poll(&p, 1, static_cast<int>(std::max<Millis>(ms, 0)));
-    return ready > 0 && (p.revents & POLLIN) && bytesWaiting().value_or(0) > 0;
+        return LinkStatus::InvalidHandle;
+    const int queue = which == LinkBuffers::Both    ? TCIOFLUSH
+                      : which == LinkBuffers::Input ? TCIFLUSH
+                                                    : TCOFLUSH;
+    return ::tcflush(fd_, queue) == 0 ? LinkStatus::Ok : LinkStatus::IoError;
 }
 
 } // namespace kavro

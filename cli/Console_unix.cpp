@@ -1,0 +1,7 @@
+#include "cli/Console.h"
+
+namespace kavro::cli {
+
+void prepareConsole(int&, char**&) {}
+
+} // namespace kavro::cli
