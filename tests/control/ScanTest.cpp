@@ -382,7 +382,7 @@ TEST_F(Scan, RunThatIsNotTheOneAskedForIsALostLink) {
     scanPast(420);
     const std::uint8_t calibrate = 0x01;
     std::uint32_t written = 0;
-    ASSERT_EQ(sim->write(&calibrate, 1, written), FT_OK);
+    ASSERT_EQ(sim->write({&calibrate, 1}, written), LinkStatus::Ok);
     const Millis strayAt = clock.now();
     ASSERT_TRUE(runUntil([&] { return !trs->linkOpen || clock.now() > strayAt + 60000; }));
     EXPECT_FALSE(trs->linkOpen) << "took the calibration for the count run";
