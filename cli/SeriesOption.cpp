@@ -2,6 +2,7 @@
 
 #include "cli/CommandArgs.h"
 #include "core/NumberText.h"
+#include "core/TextSplit.h"
 
 #include <cmath>
 
@@ -11,17 +12,6 @@ namespace {
 
 // More steps than any lesson's series: a typing slip ("0:100:0.001") is refused instead.
 constexpr std::size_t mostSteps = 1000;
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-        if (c == separator)
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    return parts;
-}
 
 } // namespace
 
@@ -38,7 +28,7 @@ std::optional<std::vector<SeriesValue>> seriesOption(std::string_view command,
         return std::nullopt;
     };
     const bool range = text.find(':') != std::string::npos;
-    const std::vector<std::string> parts = split(text, range ? ':' : ',');
+    const std::vector<std::string> parts = splitAt(text, range ? ':' : ',');
     std::vector<double> numbers;
     for (const std::string& part : parts) {
         const auto v = parseNumber(part, '.');

@@ -1,6 +1,7 @@
 #include "scalar/ScalarTableFile.h"
 
 #include "core/Codepage.h"
+#include "core/TextSplit.h"
 
 #include <array>
 #include <cerrno>
@@ -13,17 +14,6 @@ namespace {
 
 // Far beyond any table a class measures; stops the reading of a device or a pipe.
 constexpr std::size_t largestTable = 4 << 20;
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-        if (c == separator)
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    return parts;
-}
 
 } // namespace
 
@@ -45,13 +35,13 @@ std::variant<ScalarTable, std::string> readTableFromText(const std::string& path
     const ScalarTable::Row& header = table.rows()[0];
     std::size_t lineNumber = 0;
     bool headerSeen = false;
-    for (std::string line : split(cp1252ToUtf8(text), '\n')) {
+    for (std::string line : splitAt(cp1252ToUtf8(text), '\n')) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty())
             continue;
-        const std::vector<std::string> cells = split(line, '\t');
+        const std::vector<std::string> cells = splitAt(line, '\t');
         if (!headerSeen) {
             if (cells.size() != ScalarTable::columns ||
                 !std::equal(cells.begin(), cells.end(), header.begin()))
