@@ -533,6 +533,7 @@ void EvaluationWindow::startWaiting() {
 void EvaluationWindow::finished(EvaluationResult result) {
     const std::optional<PeakRef> highlighted = request_.highlighted;
     duaneHuntResult_->setText(duaneHuntDescription(result));
+    planckLine_ = duaneHuntResult_->text().section('\n', -1);
     request_.spectra = std::move(result.spectra);
     request_.transmission = std::move(result.transmission);
     moseleyResult_ = std::move(result.moseley);
@@ -596,9 +597,13 @@ void EvaluationWindow::showResult() {
 
 void EvaluationWindow::showLessonResult() {
     QStringList parts;
-    for (const QLabel* part : {meanSpacing_, edge_, moseley_, duaneHuntResult_})
+    for (const QLabel* part : {meanSpacing_, edge_, moseley_})
         if (!part->text().isEmpty())
             parts << part->text();
+    // Of the continuum, h alone: each scan's limit stands at its onset on the plot.
+    // It may break after the product's dot, its figures being wider than a narrow column.
+    if (!planckLine_.isEmpty())
+        parts << QString(planckLine_).replace(u'·', QString(u'·') + QChar(0x200B));
     lessonResult_->setText(parts.join("\n\n"));
     lessonResult_->setVisible(presenting() && !parts.isEmpty());
     // In type the back row reads.

@@ -160,7 +160,8 @@ private:
     QCheckBox* duaneHunt_;
     QWidget* voltagesBox_;
     QFormLayout* voltages_;
-    QLabel* duaneHuntResult_;
+    QLabel* duaneHuntResult_; // each scan's limit, then h (or why there is none)
+    QString planckLine_;
     // The tube voltage given for each scan, by its name in the list; 0 where none is known.
     std::map<QString, double> tubeVoltageKv_;
     QWidget* plot_;

@@ -4,13 +4,16 @@
 #include "GuiTest.h"
 #include "gui/EvaluationWindow.h"
 #include "gui/widgets/NumberField.h"
+#include "plot/Worksheet.h"
 #include "scan/ScanFile.h"
 #include "support/ExperimentData.h"
 #include "support/SimulatedSpectra.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -134,7 +137,18 @@ TEST_P(EvaluationContinuumTest, EachScansLimitAtItsVoltageAndPlancksConstant) {
     if (const char* shot = std::getenv("KAVRO_SCREENSHOT"))
         evaluation->grab().save(QString("%1/duane-hunt-%2.png").arg(shot, e.language));
     window()->setPresenting(true);
-    EXPECT_TRUE(evaluation->findChild<QLabel*>("lessonResult")->text().contains(shown.back()));
+    EXPECT_TRUE(evaluation->findChild<QLabel*>("lessonResult")
+                    ->text()
+                    .remove(QChar(0x200B))
+                    .contains(shown.back()));
+    if (const char* shot = std::getenv("KAVRO_SCREENSHOT")) {
+        evaluation->grab().save(QString("%1/duane-hunt-presenting-%2.png").arg(shot, e.language));
+        QImage page(1240, 1754, QImage::Format_RGB32); // A4 at 150 dpi
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        paintWorksheet(painter, QRectF(page.rect()), window()->worksheet());
+        page.save(QString("%1/duane-hunt-worksheet-%2.png").arg(shot, e.language));
+    }
     window()->setPresenting(false);
 
     // A voltage of 0 is refused for that scan alone; one voltage left gives no h.
