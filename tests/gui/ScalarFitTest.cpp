@@ -24,10 +24,14 @@ protected:
     void startReady() {
         extraArguments = {"--language", GetParam().language};
         start();
-        ASSERT_TRUE(waitFor([&] {
+        const auto ready = [&] {
             return button("rec")->isEnabled() && !window("TForm16")->isVisible() &&
                    main()->isEnabled();
-        }));
+        };
+        // Ready twice, a moment apart, as startConnected waits (a corrected image reconnects).
+        ASSERT_TRUE(waitFor(ready));
+        settle(1500);
+        ASSERT_TRUE(waitFor(ready));
     }
 };
 
