@@ -296,6 +296,8 @@ void EvaluationWindow::buildControls() {
     sideBox->setFrameShape(QFrame::NoFrame);
     sideBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sideBox->setFixedWidth(270 + sideBox->verticalScrollBar()->sizeHint().width());
+    // Every control in view down to the window's least size; only the fields scroll.
+    sideBox->setMinimumHeight(sideContent->minimumSizeHint().height());
     lessonResult_ = new QLabel;
     lessonResult_->setObjectName("lessonResult");
     lessonResult_->setWordWrap(true);
