@@ -92,7 +92,7 @@ void TRS::workingPass() {
         return;
     }
 
-    if (!awaitingAck && commandQueue.empty() && !requests.empty()) {
+    if (!awaitingAck && !imageAwaited_ && commandQueue.empty() && !requests.empty()) {
         // The thread's own idle poll is no operator activity: it must not hold off the
         // inactivity switch-off of the high voltage.
         RequestSet operatorRequests = requests;
@@ -108,6 +108,8 @@ void TRS::workingPass() {
     // Only once every byte that arrived has been read: a thread held up (by a busy window)
     // finds the acknowledgement still waiting behind other replies.
     if (awaitingAck && clock_.now() - ackAwaitedSince > ackLimit && !bytesWaiting())
+        throw LinkLost{};
+    if (imageAwaited_ && clock_.now() - imageAskedAt_ > ackLimit && !bytesWaiting())
         throw LinkLost{};
     if (!awaitingAck) {
         lastCommand = commandQueue.take();
@@ -151,6 +153,11 @@ void TRS::runStarted(std::uint8_t command) {
     runActive = true;
     runCommand = command;
     lastRunReportAt = clock_.now();
+    runTarget = command == code::AlignRun ? alignedStart : targetPosition;
+    runMargin =
+        command == code::CountRun ? std::max<std::int32_t>(settingsImage.angularStep, 1) : 1;
+    runFirstReport.reset();
+    reportsOffTheRun = 0;
 }
 
 void TRS::checkRunSilence() {
@@ -336,6 +343,11 @@ void TRS::carryOut(std::uint8_t command) {
     case code::StatusPoll:
         sendCommand(command, 0);
         lastIdlePollAt = clock_.now();
+        break;
+    case code::ReadImage:
+        sendCommand(command, 0);
+        imageAwaited_ = true;
+        imageAskedAt_ = clock_.now();
         break;
     case code::CorrectImage:
         correctImage();
