@@ -122,12 +122,18 @@ DuaneHuntLimit fitDuaneHuntLimit(const Spectrum& spectrum, double tubeVoltageKv,
 }
 
 DuaneHunt duaneHunt(std::span<const DuaneHuntScan> scans, const Options& options) {
+    std::vector<DuaneHuntLimit> limits;
+    for (const DuaneHuntScan& scan : scans)
+        limits.push_back(fitDuaneHuntLimit(*scan.spectrum, scan.tubeVoltageKv, options));
+    return planckFromLimits(std::move(limits));
+}
+
+DuaneHunt planckFromLimits(std::vector<DuaneHuntLimit> limits) {
     DuaneHunt result;
+    result.limits = std::move(limits);
     std::set<double> voltages;
     double swy = 0, sww = 0;
-    for (const DuaneHuntScan& scan : scans) {
-        result.limits.push_back(fitDuaneHuntLimit(*scan.spectrum, scan.tubeVoltageKv, options));
-        const DuaneHuntLimit& l = result.limits.back();
+    for (const DuaneHuntLimit& l : result.limits) {
         voltages.insert(l.tubeVoltageKv);
         // lambda = K / U: the weighted slope through the origin in 1/U.
         const double w = 1 / std::pow(std::max(l.lambdaMinUncertaintyPm, 1e-9), 2);

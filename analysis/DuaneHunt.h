@@ -49,6 +49,9 @@ struct DuaneHunt {
     std::optional<double> planckUncertaintyJs;
 };
 DuaneHunt duaneHunt(std::span<const DuaneHuntScan> scans, const Options& options);
+// Planck's constant from limits fitted one by one (where some scans were refused); nothing
+// in `planckJs` with fewer than two voltages.
+DuaneHunt planckFromLimits(std::vector<DuaneHuntLimit> limits);
 
 // The tube voltage a comment gives ("35 kV", "U = 27,5 kV"); empty when it gives none.
 std::optional<double> tubeVoltageFromComment(std::string_view comment);

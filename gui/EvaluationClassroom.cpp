@@ -12,6 +12,7 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
@@ -121,6 +122,7 @@ WorksheetContent EvaluationWindow::worksheet() const {
     content.plot.styleScale = 1.0; // paper is not a projector
     content.plot.highContrast = false;
     content.tableSpectrum = tableSpectrum();
+    content.duaneHunt = duaneHuntResult_->text();
     return content;
 }
 

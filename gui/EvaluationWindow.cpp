@@ -21,6 +21,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
@@ -69,7 +71,7 @@ bool sameInput(const EvaluationInput& a, const EvaluationInput& b) {
     return std::equal(a.scans.begin(), a.scans.end(), b.scans.begin(), b.scans.end(), sameScan) &&
            a.shown == b.shown && a.transmission == b.transmission && a.chosenPair == b.chosenPair &&
            a.options.spacingPm == b.options.spacingPm && a.options.anode == b.options.anode &&
-           a.options.order == b.options.order;
+           a.options.order == b.options.order && a.tubeVoltagesKv == b.tubeVoltagesKv;
 }
 
 analysis::Spectrum snapshot(const trecdata& record) {
@@ -156,6 +158,8 @@ EvaluationResult evaluateAll(const EvaluationInput& input) {
             if (result.refusal.empty() && !set.refusals[i].empty())
                 result.refusal =
                     input.scans[i].name + ": " + shownText(set.refusals[i]).toStdString();
+    if (input.tubeVoltagesKv)
+        evaluateContinuumLimits(input, result);
     result.transmission = set.transmission;
     result.moseley = set.moseley;
     result.warnings = set.warnings;
@@ -258,6 +262,7 @@ void EvaluationWindow::buildControls() {
     side->addLayout(form);
     side->addWidget(meanSpacing_);
     side->addWidget(transmission_->parentWidget());
+    side->addWidget(buildDuaneHunt());
     side->addWidget(buildClassroom());
     side->addStretch();
     side->addWidget(exportTable_);
@@ -270,6 +275,8 @@ void EvaluationWindow::buildControls() {
     auto* tableHead = new QHBoxLayout;
     tableHead->addWidget(buddyLabel(tr("Pea&ks of"), tableScan_));
     tableHead->addWidget(tableScan_, 1);
+    // The continuum's lines across the plot's width, where a continuum's table is empty.
+    peaksLayout->addWidget(duaneHuntResult_);
     peaksLayout->addLayout(tableHead);
     peaksLayout->addWidget(peaks_);
     auto* splitter = new QSplitter(Qt::Vertical);
@@ -278,9 +285,19 @@ void EvaluationWindow::buildControls() {
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
 
-    auto* sideBox = sideBox_ = new QWidget;
-    sideBox->setLayout(side);
-    sideBox->setFixedWidth(270);
+    auto* sideContent = new QWidget;
+    sideContent->setLayout(side);
+    sideContent->setFixedWidth(270);
+    // A voltage field for each of many ticked scans may outgrow a low screen.
+    auto* sideBox = new QScrollArea;
+    sideBox_ = sideBox;
+    sideBox->setWidget(sideContent);
+    sideBox->setWidgetResizable(true);
+    sideBox->setFrameShape(QFrame::NoFrame);
+    sideBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideBox->setFixedWidth(270 + sideBox->verticalScrollBar()->sizeHint().width());
+    // Every control in view down to the window's least size; only the fields scroll.
+    sideBox->setMinimumHeight(sideContent->minimumSizeHint().height());
     lessonResult_ = new QLabel;
     lessonResult_->setObjectName("lessonResult");
     lessonResult_->setWordWrap(true);
@@ -342,9 +359,9 @@ void EvaluationWindow::buildTransmission() {
 
 void EvaluationWindow::setTabOrderAndBuddies() {
     const QWidget* chain[] = {
-        scanList_,          axis_,     crystal_,        spacing_,     anode_,      order_,
-        transmission_,      openScan_, filteredScan_,   tableScan_,   peaks_,      heading_,
-        presentationScale_, present_,  printWorksheet_, exportTable_, exportPlot_, close_};
+        scanList_, axis_,           crystal_,     spacing_,    anode_, order_,   transmission_,
+        openScan_, filteredScan_,   duaneHunt_,   tableScan_,  peaks_, heading_, presentationScale_,
+        present_,  printWorksheet_, exportTable_, exportPlot_, close_};
     for (std::size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(const_cast<QWidget*>(chain[i - 1]), const_cast<QWidget*>(chain[i]));
     plot_->setFocusPolicy(Qt::NoFocus);
@@ -474,6 +491,8 @@ EvaluationInput EvaluationWindow::inputFrom(const std::vector<ScanEntry>& entrie
     input.options.spacingPm = spacing_->value();
     input.options.anode = anode_->currentData().toString().toStdString();
     input.options.order = order_->currentData().toInt();
+    if (duaneHunt_->isChecked())
+        input.tubeVoltagesKv = tubeVoltagesOf(input.shown, input.scans);
     return input;
 }
 
@@ -482,6 +501,7 @@ void EvaluationWindow::refresh() {
         return;
     const std::vector<ScanEntry> entries = scans_();
     syncScanList(entries);
+    syncVoltageFields(entries);
     EvaluationInput input = inputFrom(entries);
     const EvaluationInput* latest = waiting_ ? &*waiting_ : current_ ? &*current_ : nullptr;
     if (latest && sameInput(*latest, input))
@@ -514,6 +534,8 @@ void EvaluationWindow::startWaiting() {
 
 void EvaluationWindow::finished(EvaluationResult result) {
     const std::optional<PeakRef> highlighted = request_.highlighted;
+    duaneHuntResult_->setText(duaneHuntDescription(result));
+    planckLine_ = duaneHuntResult_->text().section('\n', -1);
     request_.spectra = std::move(result.spectra);
     request_.transmission = std::move(result.transmission);
     moseleyResult_ = std::move(result.moseley);
@@ -580,6 +602,10 @@ void EvaluationWindow::showLessonResult() {
     for (const QLabel* part : {meanSpacing_, edge_, moseley_})
         if (!part->text().isEmpty())
             parts << part->text();
+    // Of the continuum, h alone: each scan's limit stands at its onset on the plot.
+    // It may break after the product's dot, its figures being wider than a narrow column.
+    if (!planckLine_.isEmpty())
+        parts << QString(planckLine_).replace(u'·', QString(u'·') + QChar(0x200B));
     lessonResult_->setText(parts.join("\n\n"));
     lessonResult_->setVisible(presenting() && !parts.isEmpty());
     // In type the back row reads.

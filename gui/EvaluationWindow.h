@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -18,6 +19,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -48,6 +50,9 @@ struct EvaluationInput {
     bool transmission = false;
     std::optional<analysis::ScanPair> chosenPair;
     analysis::Options options;
+    // Set: each ticked scan's continuum limit at the tube voltage given for it, in kV
+    // (parallel to `shown`).
+    std::optional<std::vector<double>> tubeVoltagesKv;
 };
 struct EvaluationResult {
     std::vector<EvaluatedSpectrum> spectra;
@@ -55,9 +60,15 @@ struct EvaluationResult {
     std::optional<analysis::Moseley> moseley;
     std::string refusal; // the first scan the evaluation refused, and why
     std::vector<analysis::PairWarning> warnings;
+    // Why a ticked scan's continuum limit was not fitted (parallel to `spectra`, empty where
+    // it was), and Planck's constant from those fitted.
+    std::vector<std::string> limitRefusals;
+    std::optional<double> planckJs, planckUncertaintyJs;
 };
 // The evaluation of the set, shaped for the window; runs on a worker thread.
 EvaluationResult evaluateAll(const EvaluationInput& input);
+// Its part for the continuum: each shown spectrum's limit, or why not, and h.
+void evaluateContinuumLimits(const EvaluationInput& input, EvaluationResult& result);
 
 // The evaluation window: the shown scan and the ones ticked in its list, against arm angle,
 // Bragg angle, wavelength or energy, with the peaks found, fitted and identified, their
@@ -100,6 +111,12 @@ protected:
 private:
     void buildControls();
     void buildTransmission();
+    // The continuum's limit of each ticked scan (EvaluationContinuum.cpp).
+    QWidget* buildDuaneHunt();
+    void syncVoltageFields(const std::vector<ScanEntry>& entries);
+    std::vector<double> tubeVoltagesOf(const std::vector<std::size_t>& shown,
+                                       const std::vector<analysis::NamedScan>& scans) const;
+    QString duaneHuntDescription(const EvaluationResult& result) const;
     void setTabOrderAndBuddies();
     void syncScanList(const std::vector<ScanEntry>& entries);
     EvaluationInput inputFrom(const std::vector<ScanEntry>& entries) const;
@@ -140,6 +157,13 @@ private:
     QLabel* edge_;
     QLabel* moseley_;
     QLabel* meanSpacing_;
+    QCheckBox* duaneHunt_;
+    QWidget* voltagesBox_;
+    QFormLayout* voltages_;
+    QLabel* duaneHuntResult_; // each scan's limit, then h (or why there is none)
+    QString planckLine_;
+    // The tube voltage given for each scan, by its name in the list; 0 where none is known.
+    std::map<QString, double> tubeVoltageKv_;
     QWidget* plot_;
     QComboBox* tableScan_;
     QTableWidget* peaks_;

@@ -130,8 +130,8 @@ QString plotPeakLabel(const EvaluationPlotRequest& r, const analysis::Peak& peak
     const bool perOrder = r.axis == Axis::wavelength || r.axis == Axis::energy;
     if (perOrder && peak.line && peak.line->order != r.order)
         return QString::fromStdString(peak.line->label());
-    const QString name = peak.line ? QString::fromStdString(peak.line->label())
-                                   : shownText("unidentified");
+    const QString name =
+        peak.line ? QString::fromStdString(peak.line->label()) : shownText("unidentified");
     return name + ", " +
            QString::fromStdString(analysis::peakPositionText(peak, r.axis, r.decimalSeparator));
 }
@@ -312,6 +312,25 @@ void paintPeaks(QPainter& painter, const Mapping& m, const EvaluationPlotRequest
     }
 }
 
+// Each fitted continuum's onset: a dashed line in its scan's colour, its wavelength beside.
+void paintContinuumLimits(QPainter& painter, const Mapping& m, const EvaluationPlotRequest& r) {
+    for (std::size_t s = 0; s < r.spectra.size(); ++s) {
+        const auto& limit = r.spectra[s].continuumLimit;
+        if (!limit)
+            continue;
+        const double x = m.px(axisOf(r, limit->onsetArmAngleDeg));
+        if (!std::isfinite(x) || x < m.frame.left() || x > m.frame.right())
+            continue;
+        const QColor color = m.look.contrast ? QColor(Qt::black) : spectrumColor(s).darker(130);
+        painter.setPen(QPen(color, m.look.pen(1.5), Qt::DashLine));
+        painter.drawLine(QPointF(x, m.frame.top()), QPointF(x, m.frame.bottom()));
+        paintVerticalLabel(
+            painter, m.frame, QPointF(x + m.look.size(3), m.frame.bottom() - 4),
+            QString("λmin = %1 pm").arg(number(limit->lambdaMinPm, 2, r.decimalSeparator)), color,
+            true);
+    }
+}
+
 void paintHighlight(QPainter& painter, const Mapping& m, const EvaluationPlotRequest& r) {
     if (!r.highlighted || r.highlighted->spectrum >= r.spectra.size())
         return;
@@ -397,6 +416,7 @@ void paintSpectra(QPainter& painter, const QRectF& frame, const EvaluationPlotRe
         colors.push_back(spectrumColor(s));
     }
     paintPeaks(painter, m, r);
+    paintContinuumLimits(painter, m, r);
     painter.setClipping(false);
     paintLegend(painter, m, names, colors);
 }

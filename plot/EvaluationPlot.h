@@ -4,6 +4,7 @@
 // labelled, or the transmission of a filtered scan with its absorption edge. One painter
 // for the evaluation window, its exports and `kavro-cli analyse --plot`.
 
+#include "analysis/DuaneHunt.h"
 #include "analysis/Evaluation.h"
 
 #include <QColor>
@@ -22,6 +23,8 @@ struct EvaluatedSpectrum {
     std::string name; // the legend's text
     analysis::Spectrum spectrum;
     analysis::Evaluation evaluation;
+    // The continuum's limit fitted at the scan's tube voltage, marked on the plot.
+    std::optional<analysis::DuaneHuntLimit> continuumLimit = std::nullopt;
 };
 
 // Which peak of which spectrum stands out.

@@ -146,6 +146,15 @@ namespace {
     QT_TRANSLATE_NOOP("CoreText", "The instrument's line width is %1°: it must be above %2°"),
     QT_TRANSLATE_NOOP("CoreText", "The rate at 2θ = %1° is %2 cps: a counter with a dead time of "
                                   "%3 µs cannot count that many"),
+    // the continuum's limit of a scan at its tube voltage, Planck's constant, and refusals
+    QT_TRANSLATE_NOOP("CoreText", "λmin = %1 ± %2 pm at %3 kV (hc/eU: %4 pm)"),
+    QT_TRANSLATE_NOOP("CoreText", "h = (%1 ± %2)·%3⁻³⁴ J s (%4·%5⁻³⁴ J s)"),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "a tube voltage of %1 kV gives no limit: give the voltage the tube was set to"),
+    QT_TRANSLATE_NOOP("CoreText", "the scan has too few readings for the continuum's limit"),
+    QT_TRANSLATE_NOOP("CoreText", "the scan starts above λmin: start it lower than 2θ = %1°"),
+    QT_TRANSLATE_NOOP("CoreText", "the scan ends before the continuum rises: scan past 2θ = %1°"),
+    QT_TRANSLATE_NOOP("CoreText", "no continuum's limit found in the scan"),
 };
 
 // A number: digits with an optional sign and fraction (either separator), not part of a word
@@ -157,19 +166,26 @@ const QRegularExpression number(
 } // namespace
 
 QString shownText(const std::string& english) {
+    return shownText(english, 0);
+}
+
+QString shownText(const std::string& english, char decimalSeparator) {
     const QString text = QString::fromStdString(english);
     QStringList numbers;
     QString key;
     qsizetype from = 0;
     for (const auto& match : number.globalMatch(text)) {
-        numbers << match.captured();
+        QString figure = match.captured();
+        if (decimalSeparator == ',' && (figure.front().isDigit() || figure.front() == '-'))
+            figure.replace('.', ',');
+        numbers << figure;
         key += text.mid(from, match.capturedStart() - from) + '%' + QString::number(numbers.size());
         from = match.capturedEnd();
     }
     key += text.mid(from);
     const QByteArray source = key.toUtf8();
     const QString translated = QCoreApplication::translate("CoreText", source.constData());
-    if (translated == key)
+    if (translated == key && decimalSeparator != ',')
         return text;
     QString shown = translated;
     for (const QString& n : numbers)

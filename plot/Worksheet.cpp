@@ -104,6 +104,8 @@ QString resultsText(const WorksheetContent& c) {
             lines << shownText(d);
     if (c.plot.transmission && c.plot.transmission->edge)
         lines << shownText(analysis::edgeText(*c.plot.transmission->edge, c.plot.decimalSeparator));
+    if (!c.duaneHunt.isEmpty())
+        lines << c.duaneHunt;
     return lines.join('\n');
 }
 

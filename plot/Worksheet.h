@@ -20,6 +20,7 @@ struct WorksheetContent {
     QString conditions; // how the scan was made
     EvaluationPlotRequest plot;
     std::size_t tableSpectrum = 0; // whose peaks the table lists
+    QString duaneHunt;             // each scan's continuum limit and h, as the window has them
     int nameLines = 4;
 };
 

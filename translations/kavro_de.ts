@@ -411,6 +411,34 @@
         <source>No fit: the rates do not grow with the tube current: no dead time to fit</source>
         <translation>Keine Anpassung: die Zählrate wächst nicht mit dem Röhrenstrom, keine Totzeit</translation>
     </message>
+    <message>
+        <source>λmin = %1 ± %2 pm at %3 kV (hc/eU: %4 pm)</source>
+        <translation>λmin = %1 ± %2 pm bei %3 kV (hc/eU: %4 pm)</translation>
+    </message>
+    <message>
+        <source>h = (%1 ± %2)·%3⁻³⁴ J s (%4·%5⁻³⁴ J s)</source>
+        <translation>h = (%1 ± %2)·%3⁻³⁴ J s (%4·%5⁻³⁴ J s)</translation>
+    </message>
+    <message>
+        <source>a tube voltage of %1 kV gives no limit: give the voltage the tube was set to</source>
+        <translation>eine Röhrenspannung von %1 kV ergibt keine Grenze: geben Sie die an der Röhre eingestellte Spannung an</translation>
+    </message>
+    <message>
+        <source>the scan has too few readings for the continuum&apos;s limit</source>
+        <translation>der Scan hat zu wenige Messwerte für die Grenze des Kontinuums</translation>
+    </message>
+    <message>
+        <source>the scan starts above λmin: start it lower than 2θ = %1°</source>
+        <translation>der Scan beginnt oberhalb von λmin: beginnen Sie ihn unter 2θ = %1°</translation>
+    </message>
+    <message>
+        <source>the scan ends before the continuum rises: scan past 2θ = %1°</source>
+        <translation>der Scan endet, bevor das Kontinuum ansteigt: scannen Sie über 2θ = %1° hinaus</translation>
+    </message>
+    <message>
+        <source>no continuum&apos;s limit found in the scan</source>
+        <translation>keine Grenze des Kontinuums im Scan gefunden</translation>
+    </message>
 </context>
 <context>
     <name>EvaluationPlot</name>
@@ -903,6 +931,34 @@
     <message>
         <source>all</source>
         <translation>alle</translation>
+    </message>
+    <message>
+        <source>Continuum</source>
+        <translation>Kontinuum</translation>
+    </message>
+    <message>
+        <source>D&amp;uane–Hunt limit</source>
+        <translation>Duane–Hunt-&amp;Grenze</translation>
+    </message>
+    <message>
+        <source>Fit where each ticked scan&apos;s continuum starts, at the tube voltage given for it, and Planck&apos;s constant from the voltages</source>
+        <translation>Passt an, wo das Kontinuum jedes angehakten Scans beginnt, bei der für ihn angegebenen Röhrenspannung, und ermittelt daraus das Plancksche Wirkungsquantum</translation>
+    </message>
+    <message>
+        <source>Tube voltage of %1</source>
+        <translation>Röhrenspannung von %1</translation>
+    </message>
+    <message>
+        <source>The tube voltage %1 was scanned at, as set on the apparatus</source>
+        <translation>Die Röhrenspannung, bei der %1 gemessen wurde, wie am Gerät eingestellt</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Planck&apos;s constant needs scans at two tube voltages or more</source>
+        <translation>Das Plancksche Wirkungsquantum braucht Scans bei zwei oder mehr Röhrenspannungen</translation>
     </message>
 </context>
 <context>

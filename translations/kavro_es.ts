@@ -411,6 +411,34 @@
         <source>No fit: the rates do not grow with the tube current: no dead time to fit</source>
         <translation>Sin ajuste: la tasa de conteo no crece con la corriente del tubo, ningún tiempo muerto</translation>
     </message>
+    <message>
+        <source>λmin = %1 ± %2 pm at %3 kV (hc/eU: %4 pm)</source>
+        <translation>λmin = %1 ± %2 pm a %3 kV (hc/eU: %4 pm)</translation>
+    </message>
+    <message>
+        <source>h = (%1 ± %2)·%3⁻³⁴ J s (%4·%5⁻³⁴ J s)</source>
+        <translation>h = (%1 ± %2)·%3⁻³⁴ J s (%4·%5⁻³⁴ J s)</translation>
+    </message>
+    <message>
+        <source>a tube voltage of %1 kV gives no limit: give the voltage the tube was set to</source>
+        <translation>una tensión del tubo de %1 kV no da ningún límite: indique la tensión ajustada en el tubo</translation>
+    </message>
+    <message>
+        <source>the scan has too few readings for the continuum&apos;s limit</source>
+        <translation>el barrido tiene muy pocas lecturas para el límite del continuo</translation>
+    </message>
+    <message>
+        <source>the scan starts above λmin: start it lower than 2θ = %1°</source>
+        <translation>el barrido empieza por encima de λmin: empiécelo por debajo de 2θ = %1°</translation>
+    </message>
+    <message>
+        <source>the scan ends before the continuum rises: scan past 2θ = %1°</source>
+        <translation>el barrido termina antes de que suba el continuo: barra más allá de 2θ = %1°</translation>
+    </message>
+    <message>
+        <source>no continuum&apos;s limit found in the scan</source>
+        <translation>no se encontró el límite del continuo en el barrido</translation>
+    </message>
 </context>
 <context>
     <name>EvaluationPlot</name>
@@ -903,6 +931,34 @@
     <message>
         <source>all</source>
         <translation>todos</translation>
+    </message>
+    <message>
+        <source>Continuum</source>
+        <translation>Continuo</translation>
+    </message>
+    <message>
+        <source>D&amp;uane–Hunt limit</source>
+        <translation>Límite de D&amp;uane–Hunt</translation>
+    </message>
+    <message>
+        <source>Fit where each ticked scan&apos;s continuum starts, at the tube voltage given for it, and Planck&apos;s constant from the voltages</source>
+        <translation>Ajusta dónde empieza el continuo de cada barrido marcado, a la tensión del tubo indicada para él, y obtiene de ellas la constante de Planck</translation>
+    </message>
+    <message>
+        <source>Tube voltage of %1</source>
+        <translation>Tensión del tubo de %1</translation>
+    </message>
+    <message>
+        <source>The tube voltage %1 was scanned at, as set on the apparatus</source>
+        <translation>La tensión del tubo a la que se hizo %1, tal como se ajustó en el aparato</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Planck&apos;s constant needs scans at two tube voltages or more</source>
+        <translation>La constante de Planck necesita barridos a dos tensiones del tubo o más</translation>
     </message>
 </context>
 <context>

@@ -411,6 +411,34 @@
         <source>No fit: the rates do not grow with the tube current: no dead time to fit</source>
         <translation>Pas d&apos;ajustement : le taux de comptage ne croît pas avec le courant du tube, aucun temps mort</translation>
     </message>
+    <message>
+        <source>λmin = %1 ± %2 pm at %3 kV (hc/eU: %4 pm)</source>
+        <translation>λmin = %1 ± %2 pm à %3 kV (hc/eU : %4 pm)</translation>
+    </message>
+    <message>
+        <source>h = (%1 ± %2)·%3⁻³⁴ J s (%4·%5⁻³⁴ J s)</source>
+        <translation>h = (%1 ± %2)·%3⁻³⁴ J s (%4·%5⁻³⁴ J s)</translation>
+    </message>
+    <message>
+        <source>a tube voltage of %1 kV gives no limit: give the voltage the tube was set to</source>
+        <translation>une tension du tube de %1 kV ne donne aucune limite : indiquez la tension réglée sur le tube</translation>
+    </message>
+    <message>
+        <source>the scan has too few readings for the continuum&apos;s limit</source>
+        <translation>le balayage a trop peu de mesures pour la limite du spectre continu</translation>
+    </message>
+    <message>
+        <source>the scan starts above λmin: start it lower than 2θ = %1°</source>
+        <translation>le balayage commence au-dessus de λmin : commencez-le sous 2θ = %1°</translation>
+    </message>
+    <message>
+        <source>the scan ends before the continuum rises: scan past 2θ = %1°</source>
+        <translation>le balayage s&apos;arrête avant la montée du spectre continu : balayez au-delà de 2θ = %1°</translation>
+    </message>
+    <message>
+        <source>no continuum&apos;s limit found in the scan</source>
+        <translation>aucune limite du spectre continu trouvée dans le balayage</translation>
+    </message>
 </context>
 <context>
     <name>EvaluationPlot</name>
@@ -903,6 +931,34 @@
     <message>
         <source>all</source>
         <translation>tous</translation>
+    </message>
+    <message>
+        <source>Continuum</source>
+        <translation>Spectre continu</translation>
+    </message>
+    <message>
+        <source>D&amp;uane–Hunt limit</source>
+        <translation>Limite de D&amp;uane–Hunt</translation>
+    </message>
+    <message>
+        <source>Fit where each ticked scan&apos;s continuum starts, at the tube voltage given for it, and Planck&apos;s constant from the voltages</source>
+        <translation>Ajuste où commence le spectre continu de chaque balayage coché, à la tension du tube indiquée pour lui, et en tire la constante de Planck</translation>
+    </message>
+    <message>
+        <source>Tube voltage of %1</source>
+        <translation>Tension du tube de %1</translation>
+    </message>
+    <message>
+        <source>The tube voltage %1 was scanned at, as set on the apparatus</source>
+        <translation>La tension du tube à laquelle %1 a été balayé, telle que réglée sur l&apos;appareil</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1 : %2</translation>
+    </message>
+    <message>
+        <source>Planck&apos;s constant needs scans at two tube voltages or more</source>
+        <translation>La constante de Planck demande des balayages à deux tensions du tube ou plus</translation>
     </message>
 </context>
 <context>
