@@ -216,9 +216,8 @@ int measure(const DeviceOptions& device, const ScalarSettings& settings,
     int done = 0, rows = 0, failed = 0;
     for (std::uint8_t radiator : radiators) {
         if (radiator != 0) {
-            trs.radiatorParam = radiator;
-            if (!session.postAndWait(code::Radiator)) {
-                last = trs.connected ? Count::Interrupted : Count::LinkLost;
+            if (!session.postAndWait([&](OperatorPort& port) { port.postRadiator(radiator); })) {
+                last = session.view().connected ? Count::Interrupted : Count::LinkLost;
                 break;
             }
         }

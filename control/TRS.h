@@ -52,8 +52,10 @@ public:
     ThreadView view() const;
     // Takes the snapshot view() returns; the thread does it after every pass.
     void publishView();
-    void postRequest(int bit);
     bool requestPending(int bit) const; // posted and not yet taken by the thread
+    bool requestTaken(int bit) const;   // taken by the thread and not yet served
+    // What OperatorPort last wrote for the requests; only OperatorPort writes them.
+    const RequestParameters& parameters() const { return params_; }
     bool windowRequestsEmpty() const;
     // Takes the posted bits over into `requests`; run by WindowProcs::mergeRequests.
     void mergeWindowRequests();
@@ -98,19 +100,18 @@ public:
     std::atomic<bool> terminated{false};
 
     // ---- requests and commands
-    RequestSet requests;
     std::uint8_t lastCommand = 47;
 
     // ---- settings and limits
     SettingsImage settingsImage;
-    std::int32_t armMin = -1, armMax = -1;
+    std::int32_t armMin = -1, armMax = -1; // 0.05-degree positions, as every position here
 
     // ---- readings and state
     std::int32_t armPosition = 0;
     bool atLimit = false;
-    double countRate = 0;
-    double scalarRate = 0;
-    std::int32_t tubeCurrent = 0;
+    double countRate = 0;         // counts per second
+    double scalarRate = 0;        // counts per second
+    std::int32_t tubeCurrent = 0; // microamperes
     bool hvOn = false, speakerOn = false;
     std::atomic<ScanState> scanState{ScanState::Idle};
     std::int32_t scanRoi = -1;
@@ -128,30 +129,9 @@ public:
     // ---- status texts
     std::string intensityText, armText, currentText, voltageText, remainingText;
     std::int32_t remainingMinutes = 0;
-    Millis scanEndTime = 0;
+    Millis scanEndTime = 0; // on the thread's clock, as every Millis here but the constants
     bool statusDirty = false;
     char decimalSeparator = '.';
-
-    // ---- window-side parameters, written before their request bit is posted. Atomic: a
-    // window may write one again while the thread still reads it for the previous post.
-    std::atomic<std::int32_t> dwellParam{0};
-    std::atomic<std::int32_t> countTimeParam{0};
-    std::atomic<std::int32_t> setPositionParam{0};
-    std::atomic<std::int32_t> armMinParam{0}, armMaxParam{0};
-    std::atomic<std::int32_t> offsetParam{0};
-    std::atomic<std::int32_t> stepParam{1};
-    std::atomic<std::uint8_t> hvParam{0};
-    std::atomic<std::uint8_t> hvLimitParam{0};
-    std::atomic<std::uint8_t> hvLimitOnParam{0};
-    std::atomic<double> filterThicknessParam{0};
-    std::atomic<std::uint8_t> rangeChoiceParam{0};
-    std::atomic<std::uint8_t> radiatorParam{0};
-    std::atomic<std::uint8_t> filterParam{0};
-    std::atomic<std::uint8_t> detectorPosParam{0};
-    std::atomic<std::uint8_t> autoCoarseParam{0};
-    // The target of request 20: `targetPosition` is the thread's own during scans, so a
-    // window's move target waits here until the request is served.
-    std::atomic<std::int32_t> moveTargetParam{0};
 
     // ---- image and live record
     std::atomic<bool> settingsLoaded{false};
@@ -170,15 +150,15 @@ public:
     std::int32_t watchdog = 0;
     std::int32_t pollCountdown = 0;
     Millis hvOffDue = 0;
-    // The idle poll is asked for and waits for its pace (idlePollInterval).
+    // The idle poll is asked for and waits for its pace (idlePollIntervalMs).
     bool idlePollWanted = false;
-    std::optional<Millis> lastIdlePollAt;
+    std::optional<Millis> lastIdlePollAtMs;
     // The last report of the running run (W or S), or its start if later: a run that
-    // reports nothing for longer than silentRunLimit() has lost its apparatus. Other
+    // reports nothing for longer than silentRunLimitMs() has lost its apparatus. Other
     // replies do not count: an apparatus that restarted sends its idle reports.
-    Millis lastRunReportAt = 0;
+    Millis lastRunReportAtMs = 0;
     // When the command now awaiting its acknowledgement was sent.
-    Millis ackAwaitedSince = 0;
+    Millis ackAwaitedSinceMs = 0;
     std::uint8_t runCommand = code::None;
 
     // Watchdog reloads, in idle waits of 200 ms (during the hello: wrong bytes).
@@ -190,26 +170,29 @@ public:
     static constexpr std::int32_t watchdogScalarBase = 5; // plus counting time / 10
     static constexpr std::int32_t watchdogFastGate = 10;
     static constexpr std::int32_t watchdogIdleGate = 25;
-    static constexpr Millis idleWait = 200;
-    static constexpr Millis countRunPause = 200; // after sending a counting run
+    static constexpr Millis idleWaitMs = 200;
+    static constexpr Millis countRunPauseMs = 200; // after sending a counting run
     // The apparatus acknowledges at once; a command unacknowledged this long was lost,
     // and every later one would wait behind it, however busy the line.
-    static constexpr Millis ackLimit = 5000;
+    static constexpr Millis ackLimitMs = 5000;
     // The poll countdown: a cycle of passes, and the passes at which the safety and HV
     // checks and the remaining-time update run.
     static constexpr std::int32_t pollCycle = 10;
     static constexpr std::int32_t pollSafetyCheck = 7;
     static constexpr std::int32_t pollRemainingUpdate = 5;
     // At most about five idle polls a second, however fast the apparatus answers them.
-    static constexpr Millis idlePollInterval = 200;
+    static constexpr Millis idlePollIntervalMs = 200;
     // Bound of the silence within a run, from what one step of it should take.
-    Millis silentRunLimit() const;
+    Millis silentRunLimitMs() const;
 
     Clock& clock() { return clock_; }
     D2XXUnit& unit() { return unit_; }
 
 private:
+    friend class OperatorPort;
     struct LinkLost {};
+    // Only through OperatorPort, which writes the request's parameter first.
+    void postRequest(int bit);
 
     // connection
     void connectingPass();
@@ -270,10 +253,10 @@ private:
     void writeSafetyCopy();
     bool scanWasRunning_ = false;
     // The high voltage goes off after this long without operator activity.
-    static constexpr Millis hvIdleTime = 30 * 60 * 1000;
-    static constexpr Millis safetyInterval = 15 * 60 * 1000;
-    void postponeHvOff() { hvOffDue = clock_.now() + hvIdleTime; }
-    void scheduleSafetyCopy() { safetyDue = clock_.now() + safetyInterval; }
+    static constexpr Millis hvIdleTimeMs = 30 * 60 * 1000;
+    static constexpr Millis safetyIntervalMs = 15 * 60 * 1000;
+    void postponeHvOff() { hvOffDue = clock_.now() + hvIdleTimeMs; }
+    void scheduleSafetyCopy() { safetyDue = clock_.now() + safetyIntervalMs; }
     std::unique_ptr<trecdata> buildLiveRecordFromImage();
     SettingsImage imageCopy() const;
 
@@ -284,6 +267,9 @@ private:
     WindowProcs& procs_;
     mutable std::mutex requestMutex_;
     RequestSet windowRequests;
+    // The thread's own: the bits taken over from windowRequests, and what it adds itself.
+    RequestSet requests;
+    RequestParameters params_;
     // The image's regions are written by the window thread (storeRoisInImage); the thread
     // holds this lock wherever it writes the image whole or reads or writes its regions.
     mutable std::mutex imageMutex_;

@@ -36,21 +36,21 @@ void TRS::imageReply(const std::uint8_t* bytes) {
     if (settingsImage.isValid()) {
         if (keepLive)
             takeLiveRecordSettings();
-        hvParam = settingsImage.hvSetting;
+        params_.hvParam = settingsImage.hvSetting;
         if (!keepLive)
             settingsLoaded = true;
         showStoredSettings();
         return;
     }
     commandQueue.push(code::CorrectImage);
-    offsetParam = 0;
+    params_.offsetParam = 0;
     settingsImage.applyArmDefaults();
     requests.add(code::SetOffset);
     if (!keepLive)
         settingsLoaded = true;
     armMin = 300;
     armMax = 2400;
-    hvParam = settingsImage.hvSetting;
+    params_.hvParam = settingsImage.hvSetting;
 }
 
 void TRS::correctImage() {

@@ -192,7 +192,7 @@ bool MainWindow::moveArmShortcut() {
     const auto view = port().view();
     // Before the first settings image the arm's limits are unknown, and "Move to" would
     // drive the arm to position 0.
-    if (!view.running || view.scanState != int(ScanState::Idle) || !storedSettingsShown_ ||
+    if (!view.running || view.scanState != ScanState::Idle || !storedSettingsShown_ ||
         others_.moveArm->isVisible())
         return false;
     others_.moveArm->openAt(view.armPosition);

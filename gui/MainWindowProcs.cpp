@@ -85,7 +85,7 @@ void MainWindow::refreshStatus(TRS& trs) {
         setTextColour(chv_, grey);
     if (shownRecord_ && shownRecord_ == liveRecord_ && trs.firstCountedPos != -1)
         plotNewReadings(trs);
-    if (!trs.closing && !trs.requests.contains(25)) {
+    if (!trs.closing && !trs.requestTaken(code::Closing)) {
         if (hv_->isChecked() != trs.hvOn)
             hv_->setChecked(trs.hvOn);
         scalarSetHvDown(trs.hvOn); // its own button may differ: a press there went unanswered
@@ -233,7 +233,7 @@ void MainWindow::showIdleEstimate(TRS& trs) {
 }
 
 void MainWindow::showHvSetting(TRS& trs) {
-    hvctrl_->setText(displayText(std::int64_t(trs.hvParam) * 4));
+    hvctrl_->setText(displayText(std::int64_t(trs.parameters().hvParam) * 4));
 }
 
 void MainWindow::redisplayLiveRecord(TRS&) {

@@ -278,9 +278,13 @@ public:
     }
 
     bool hvOn() { return open().hvOn; }
-    void switchHv(bool on) { switchTo(on ? code::HvOn : code::HvOff); }
+    void switchHv(bool on) {
+        switchTo([on](OperatorPort& port) { port.postHvSwitch(on); });
+    }
     bool speakerOn() { return open().speakerOn; }
-    void switchSpeaker(bool on) { switchTo(on ? code::SpeakerOn : code::SpeakerOff); }
+    void switchSpeaker(bool on) {
+        switchTo([on](OperatorPort& port) { port.postSpeaker(on); });
+    }
     double position() { return open().currentPosition() / 20.0; }
     int tubeCurrent() { return open().tubeCurrent; }
     std::optional<int> hvLimit() {
@@ -453,14 +457,14 @@ private:
         raise(ErrorKind::LinkLost, what + (messages_.empty() ? "" : "\n" + messages_));
     }
 
-    void switchTo(int bit) {
+    void switchTo(const std::function<void(OperatorPort&)>& post) {
         Exclusive use(*this);
         ensureOnline();
         begin();
         bool done = false;
         {
             py::gil_scoped_release nogil;
-            done = session_->postAndWait(bit);
+            done = session_->postAndWait(post);
         }
         rethrowPending();
         if (!done)
