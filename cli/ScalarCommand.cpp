@@ -9,6 +9,7 @@
 #include "cli/TerminalWindowProcs.h"
 #include "control/Codes.h"
 #include "core/Elements.h"
+#include "core/HighVoltage.h"
 #include "core/NameMatch.h"
 #include "core/NumberText.h"
 #include "core/Real6.h"
@@ -56,7 +57,7 @@ std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
         s.countTime = int(nint(*v * 100));
     }
     if (has("--hv")) {
-        const auto v = rangedOption(name, args, "--hv", 0, 1020, " V");
+        const auto v = rangedOption(name, args, "--hv", 0, HighVoltage::maxVolts, " V");
         if (!v)
             return std::nullopt;
         s.hvVolts = int(*v);
@@ -99,7 +100,7 @@ std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
 ScalarTable::Conditions conditionsOf(const TRS& trs, const ScalarSettings& s) {
     const auto& image = trs.settingsImage;
     ScalarTable::Conditions c;
-    c.hvText = std::to_string(image.hvSetting * 4) + " ";
+    c.hvText = std::to_string(HighVoltage{image.hvSetting}.volts()) + " ";
     c.radiator = std::string(radiatorNames[std::min<std::size_t>(image.radiator, 8)]);
     c.filter = std::string(filterNames[std::min<std::size_t>(image.filter, 8)]);
     c.detectorPos = "E. S. " + std::to_string(firstDetectorPos + image.detectorPos);

@@ -27,13 +27,13 @@ void OperatorPort::postRangeChoice(std::uint8_t choice) {
     post(code::RangeChoice);
 }
 
-void OperatorPort::postHv(std::uint8_t units) {
-    trs_.params_.hvParam = units;
+void OperatorPort::postHv(HighVoltage hv) {
+    trs_.params_.hvParam = hv.units;
     post(code::SetHv);
 }
 
-void OperatorPort::postHvLimit(std::uint8_t units) {
-    trs_.params_.hvLimitParam = units;
+void OperatorPort::postHvLimit(HighVoltage limit) {
+    trs_.params_.hvLimitParam = limit.units;
     post(code::HvLimit);
 }
 

@@ -2,9 +2,11 @@
 
 #include "control/Codes.h"
 #include "control/ScanState.h"
+#include "core/HighVoltage.h"
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 namespace kavro {
 
@@ -29,8 +31,12 @@ struct ThreadView {
     std::int32_t upperLimitPosition = 0;
     std::int32_t armMinStored = 0;
     std::int32_t armMaxStored = 0;
-    std::uint8_t hvLimit = 0; // units of 4 V
+    HighVoltage hvLimit;
     bool hvLimitOn = false;
+    // The HV limit where the apparatus applies it.
+    std::optional<HighVoltage> hvLimitInForce() const {
+        return hvLimitOn ? std::optional(hvLimit) : std::nullopt;
+    }
     bool autoCoarse = false;
 
     std::int32_t currentPosition() const { return effectiveOffset + armPosition; }
@@ -72,8 +78,8 @@ public:
     void postDwell(std::int32_t tenths);                   // 29
     void postAngularStep(std::int32_t step);               // 30: 1, 2, 4 or 10
     void postRangeChoice(std::uint8_t choice);             // 31
-    void postHv(std::uint8_t units);                       // 26, units of 4 V
-    void postHvLimit(std::uint8_t units);                  // 27
+    void postHv(HighVoltage hv);                           // 26
+    void postHvLimit(HighVoltage limit);                   // 27
     void postHvLimitOn(bool on);                           // 28
     void postRadiator(std::uint8_t index);                 // 32
     void postFilter(std::uint8_t index);                   // 33

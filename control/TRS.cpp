@@ -91,7 +91,7 @@ void TRS::publishView() {
     v.upperLimitPosition = upperLimitPosition();
     v.armMinStored = settingsImage.armMinStored;
     v.armMaxStored = settingsImage.armMaxStored;
-    v.hvLimit = settingsImage.hvLimit;
+    v.hvLimit = {settingsImage.hvLimit};
     v.hvLimitOn = settingsImage.hvLimitOn != 0;
     v.autoCoarse = settingsImage.autoCoarse != 0;
     std::lock_guard guard(viewMutex_);

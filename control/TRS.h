@@ -100,7 +100,7 @@ public:
     std::atomic<bool> terminated{false};
 
     // ---- requests and commands
-    std::uint8_t lastCommand = 47;
+    std::uint8_t lastCommand = code::None;
 
     // ---- settings and limits
     SettingsImage settingsImage;
@@ -229,8 +229,8 @@ private:
     void updateEstimate();
     void showIdleEstimate();
     void updateRemaining();
-    void queueApproach() { commandQueue.push({37, 20, 18}); }
-    void queueCountRun() { commandQueue.push({14, 20, 16}); }
+    void queueApproach() { commandQueue.push({code::FastGate, code::SetTarget, code::MoveRun}); }
+    void queueCountRun() { commandQueue.push({code::ScanGate, code::SetTarget, code::CountRun}); }
     PositionSpan regionOrSpan(std::int32_t roi) const;
     std::int32_t liveRegionCount() const;
     // arm

@@ -3,6 +3,7 @@
 #include "control/Codes.h"
 #include "control/TRS.h"
 #include "control/WindowProcs.h"
+#include "core/HighVoltage.h"
 #include "core/NumberText.h"
 #include "link/Protocol.h"
 
@@ -61,7 +62,8 @@ void TRS::workingPass() {
     // that answers the poll with such a reply would then be polled as fast as it answers.
     // The poll keeps the pace of the idle wait instead.
     idlePollWanted = idlePollWanted && scanState == ScanState::Idle && requests.empty();
-    if (idlePollWanted && (!lastIdlePollAtMs || clock_.now() - *lastIdlePollAtMs >= idlePollIntervalMs)) {
+    if (idlePollWanted &&
+        (!lastIdlePollAtMs || clock_.now() - *lastIdlePollAtMs >= idlePollIntervalMs)) {
         requests.add(code::StatusPoll);
         idlePollWanted = false;
     }
@@ -250,7 +252,7 @@ void TRS::completeAcknowledged() {
         statusDirty = true;
         break;
     case code::SetHv:
-        voltageText = std::to_string(settingsImage.hvSetting * 4) + " V ";
+        voltageText = std::to_string(HighVoltage{settingsImage.hvSetting}.volts()) + " V ";
         {
             auto guard = liveRecord->lock();
             liveRecord->setDetectorVoltage(settingsImage.hvSetting);

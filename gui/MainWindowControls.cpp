@@ -2,6 +2,7 @@
 // buttons that open other windows.
 #include "control/OperatorPort.h"
 #include "control/ScanState.h"
+#include "core/HighVoltage.h"
 #include "core/Rounding.h"
 #include "gui/MainWindow.h"
 #include "gui/MoveArmDialog.h"
@@ -21,7 +22,6 @@ namespace kavro {
 
 namespace {
 constexpr double minDwell = 0.1, maxDwell = 300;
-constexpr int maxHvVolts = 1020;
 constexpr std::int32_t stepOfItem[] = {10, 4, 2, 1};
 
 // Left-button presses and releases of a continuous arm button; plain clicks do nothing.
@@ -106,26 +106,18 @@ int MainWindow::hvVolts() const {
 }
 
 void MainWindow::hvStep(int direction, int tag) {
-    int v = hvVolts() + direction * tag;
-    if (direction < 0) {
-        v = std::max(v, 0);
-    } else {
-        const auto view = port().view();
-        if (view.hvLimitOn && v > 4 * view.hvLimit)
-            v = 4 * view.hvLimit;
-        v = std::min(v, maxHvVolts);
-    }
+    const int v = steppedHvVolts(hvVolts(), tag, direction > 0, port().view().hvLimitInForce());
     const QString text = displayText(std::int64_t(v));
     hvctrl_->setText(text);
     scalarSetHvText(text);
-    port().postHv(std::uint8_t(v / 4));
+    port().postHv(HighVoltage::fromVolts(v));
 }
 
 void MainWindow::lowerHvTo(int volts) {
     const QString text = displayText(std::int64_t(volts));
     hvctrl_->setText(text);
     scalarSetHvText(text);
-    port().postHv(std::uint8_t(volts / 4));
+    port().postHv(HighVoltage::fromVolts(volts));
 }
 
 void MainWindow::recClick() {

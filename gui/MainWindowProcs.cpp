@@ -3,6 +3,7 @@
 #include "control/ControlTables.h"
 #include "control/ScanState.h"
 #include "control/TRS.h"
+#include "core/HighVoltage.h"
 #include "gui/InitialisingWindow.h"
 #include "gui/MainWindow.h"
 #include "gui/MoveArmDialog.h"
@@ -197,10 +198,10 @@ void MainWindow::showStoredSettings(TRS& trs) {
     const auto& image = trs.settingsImage;
     st_->setCurrentIndex(itemOfStep(image.angularStep));
     sfrq_->setText(displayText(image.dwell / 10.0, 1, decimalSeparator_));
-    hvctrl_->setText(displayText(std::int64_t(image.hvSetting) * 4));
+    hvctrl_->setText(displayText(HighVoltage{image.hvSetting}.volts()));
     hv_->setChecked(false);
     scalarStoredSettings(trs);
-    others_.setup->showStoredLimit(image.hvLimit * 4, image.hvLimitOn != 0);
+    others_.setup->showStoredLimit(HighVoltage{image.hvLimit}.volts(), image.hvLimitOn != 0);
     storedSettingsShown_ = true;
     enableSetup(setupWanted_);
 }
@@ -233,7 +234,7 @@ void MainWindow::showIdleEstimate(TRS& trs) {
 }
 
 void MainWindow::showHvSetting(TRS& trs) {
-    hvctrl_->setText(displayText(std::int64_t(trs.parameters().hvParam) * 4));
+    hvctrl_->setText(displayText(HighVoltage{trs.parameters().hvParam}.volts()));
 }
 
 void MainWindow::redisplayLiveRecord(TRS&) {

@@ -108,11 +108,11 @@ void ControlSession::reportLinkCause(std::string_view command) const {
 }
 
 bool ControlSession::hvWithinLimit(std::string_view command, int volts) {
-    const auto& image = trs_->settingsImage;
-    if (!image.hvLimitOn || volts <= image.hvLimit * 4)
+    const auto limit = view().hvLimitInForce();
+    if (!limit || volts <= limit->volts())
         return true;
     report(command, "HV " + std::to_string(volts) + " V is above the apparatus's HV limit of " +
-                        std::to_string(image.hvLimit * 4) + " V");
+                        std::to_string(limit->volts()) + " V");
     return false;
 }
 

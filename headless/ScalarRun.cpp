@@ -1,5 +1,7 @@
 #include "headless/ScalarRun.h"
 
+#include "core/HighVoltage.h"
+
 namespace kavro {
 
 namespace {
@@ -12,8 +14,8 @@ bool applyScalarSettings(ControlSession& session, std::string_view command,
                          const ScalarPlan& plan) {
     if (plan.hvVolts && !session.hvWithinLimit(command, *plan.hvVolts))
         return false;
-    const std::optional<std::uint8_t> hv =
-        plan.hvVolts ? std::optional<std::uint8_t>(std::uint8_t(*plan.hvVolts / 4)) : std::nullopt;
+    const std::optional<HighVoltage> hv =
+        plan.hvVolts ? std::optional(HighVoltage::fromVolts(*plan.hvVolts)) : std::nullopt;
     return session.postIfGiven(plan.countTime, &OperatorPort::postCountTime) &&
            session.postIfGiven(hv, &OperatorPort::postHv) &&
            session.postIfGiven(plan.radiator, &OperatorPort::postRadiator) &&

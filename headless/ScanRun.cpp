@@ -1,6 +1,7 @@
 #include "headless/ScanRun.h"
 
 #include "control/Codes.h"
+#include "core/HighVoltage.h"
 
 #include <cmath>
 
@@ -32,8 +33,8 @@ bool prepareScan(ControlSession& session, std::string_view command, const ScanPl
     if (plan.hvVolts) {
         if (!session.hvWithinLimit(command, *plan.hvVolts))
             return false;
-        const auto units = std::uint8_t(*plan.hvVolts / 4);
-        if (!session.postAndWait([&](OperatorPort& port) { port.postHv(units); }))
+        const auto hv = HighVoltage::fromVolts(*plan.hvVolts);
+        if (!session.postAndWait([&](OperatorPort& port) { port.postHv(hv); }))
             return false;
     }
     if (!postFilterPlan(session, plan))
@@ -51,9 +52,16 @@ bool prepareScan(ControlSession& session, std::string_view command, const ScanPl
            session.view().connected;
 }
 
-void runScan(ControlSession& session) {
+ScanOutcome runScan(ControlSession& session) {
+    const std::int32_t stopsBefore = session.view().apparatusStops;
     session.port().postStartScan();
     waitForIdle(session);
+    const ThreadView view = session.view();
+    if (!view.connected)
+        return ScanOutcome::LinkLost;
+    if (view.apparatusStops != stopsBefore)
+        return ScanOutcome::ApparatusStopped;
+    return session.interrupted() ? ScanOutcome::Interrupted : ScanOutcome::Completed;
 }
 
 void waitForIdle(ControlSession& session) {

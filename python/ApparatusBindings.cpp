@@ -2,6 +2,7 @@
 // thread with the GIL released; Ctrl+C and exceptions from callbacks stop what runs.
 #include "control/Codes.h"
 #include "core/Elements.h"
+#include "core/HighVoltage.h"
 #include "core/NumberText.h"
 #include "core/ReplaceFile.h"
 #include "core/Rounding.h"
@@ -149,7 +150,7 @@ public:
             throw py::value_error("step must be 0.05, 0.1, 0.2 or 0.5 degrees");
         plan.dwellTenths = int(nint(inRange("dwell", dwell, 0.1, 300, " seconds") * 10));
         if (hv)
-            plan.hvVolts = int(inRange("hv", *hv, 0, 1020, " V"));
+            plan.hvVolts = int(inRange("hv", *hv, 0, HighVoltage::maxVolts, " V"));
         std::vector<RoiText> texts;
         if (regions) {
             if (start || end)
@@ -167,21 +168,21 @@ public:
         }
         Exclusive use(*this);
         ensureOnline();
-        TRS& trs = session_->trs();
         std::string error;
-        const auto positions = checkRois(texts, trs.armMin, trs.armMax, error);
+        const ThreadView view = session_->view();
+        const auto positions = checkRois(texts, view.armMin, view.armMax, error);
         if (!positions)
             throw py::value_error(error);
 
         begin();
-        const std::int32_t stopsBefore = trs.apparatusStops;
         bool prepared = false;
+        ScanOutcome outcome = ScanOutcome::Completed;
         {
             ProgressReport report(*this, callbackFor(progress), *positions, *plan.step);
             py::gil_scoped_release nogil;
             prepared = prepareScan(*session_, "scan", plan, *positions);
             if (prepared)
-                runScan(*session_);
+                outcome = runScan(*session_);
             else
                 failure_ = session_->settingUpFailed("scan");
         }
@@ -190,10 +191,10 @@ public:
         lastScan_ = liveCopy();
         if (comment)
             lastScan_->setComment(*comment);
-        if (!trs.connected)
+        if (outcome == ScanOutcome::LinkLost)
             linkLost("the link to the apparatus was lost during the scan; the readings taken "
                      "so far are in last_scan");
-        if (trs.apparatusStops != stopsBefore)
+        if (outcome == ScanOutcome::ApparatusStopped)
             raise(ErrorKind::ApparatusStopped,
                   "the apparatus stopped the scan; the readings taken so far are in last_scan");
         rethrowPending();
@@ -208,7 +209,7 @@ public:
         ScalarPlan plan;
         plan.countTime = int(nint(inRange("count_time", countTime, 0.1, 300, " s") * 100));
         if (hv)
-            plan.hvVolts = int(inRange("hv", *hv, 0, 1020, " V"));
+            plan.hvVolts = int(inRange("hv", *hv, 0, HighVoltage::maxVolts, " V"));
         if (radiator)
             plan.radiator = itemIndex(radiatorNames, "radiator", *radiator);
         if (filter)
@@ -289,7 +290,8 @@ public:
     int tubeCurrent() { return open().tubeCurrent; }
     std::optional<int> hvLimit() {
         const auto& image = open().settingsImage;
-        return image.hvLimitOn ? std::optional<int>(image.hvLimit * 4) : std::nullopt;
+        return image.hvLimitOn ? std::optional<int>(HighVoltage{image.hvLimit}.volts())
+                               : std::nullopt;
     }
     RecordPtr lastScan() const { return lastScan_; }
     std::string description() const { return (session_ ? "open, " : "closed, ") + where_; }

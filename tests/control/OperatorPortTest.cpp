@@ -17,7 +17,7 @@ TEST_F(Port, EachCallWritesItsParameterThenPostsItsBit) {
     port.postDwell(15);
     EXPECT_EQ(trs->parameters().dwellParam, 15);
     EXPECT_TRUE(trs->requestPending(code::Dwell));
-    port.postHv(100);
+    port.postHv({100});
     EXPECT_EQ(trs->parameters().hvParam, 100);
     EXPECT_TRUE(trs->requestPending(code::SetHv));
     port.postArmRange(400, 2200);
@@ -75,11 +75,11 @@ TEST_F(Port, WindowThreadPostsAndReadsWhileTheThreadRuns) {
     };
     ASSERT_TRUE(waitFor([](const ThreadView& v) { return v.online; }));
     port.postDwell(15);
-    port.postHvLimit(120);
+    port.postHvLimit({120});
     port.postFilterThickness(0.5);
     port.postMove(950);
     ASSERT_TRUE(waitFor([](const ThreadView& v) {
-        return v.armPosition == 950 && v.scanState == ScanState::Idle && v.hvLimit == 120;
+        return v.armPosition == 950 && v.scanState == ScanState::Idle && v.hvLimit.units == 120;
     }));
     port.storeRoisInImage();
     port.requestRebuild();

@@ -259,7 +259,7 @@ TEST_F(Scan, InvalidImageAfterReconnectionKeepsTheUnsavedReadings) {
 // displays, in the HV sent at the reconnection, and in the scan that follows.
 TEST_F(Scan, SettingsOfKeptReadingsWinAfterReconnectionAndTheNextScanUsesThem) {
     connect();
-    port->postHv(100); // 400 V
+    port->postHv({100}); // 400 V
     prepare(4, {{400, 600}});
     start();
     ASSERT_TRUE(

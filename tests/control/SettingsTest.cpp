@@ -38,7 +38,7 @@ TEST_F(Settings, HighVoltageSettingIsSentAndShownAfterItsAcknowledgement) {
     connect();
     const auto m = mark();
     const int changesBefore = procs.count("showSettingChange");
-    port->postHv(100);
+    port->postHv({100});
     ASSERT_TRUE(runUntil([&] { return settled(); }));
     EXPECT_TRUE(contains(sentSince(m), {'V', 0x64}));
     EXPECT_EQ(trs->voltageText, "400 V ");
