@@ -2,6 +2,7 @@
 #include "control/Codes.h"
 #include "control/TRS.h"
 #include "control/WindowProcs.h"
+#include "core/HighVoltage.h"
 #include "core/NumberText.h"
 #include "link/Protocol.h"
 #include "scan/EntryText.h"
@@ -82,8 +83,8 @@ void TRS::takeLiveRecordSettings() {
     std::lock_guard imageGuard(imageMutex_);
     settingsImage.dwell = std::uint16_t(liveRecord->dwellTime);
     settingsImage.angularStep = std::uint16_t(liveRecord->angularStep);
-    settingsImage.hvSetting = std::uint8_t(
-        std::lround(std::clamp(fromReal6(liveRecord->detectorVoltage) / 4, 0.0, 255.0)));
+    settingsImage.hvSetting = std::uint8_t(std::lround(std::clamp(
+        fromReal6(liveRecord->detectorVoltage) / HighVoltage::voltsPerUnit, 0.0, 255.0)));
     settingsImage.rangeChoice = liveRecord->rangeChoice;
     settingsImage.radiator = liveRecord->radiator;
     settingsImage.filter = liveRecord->filter;
