@@ -259,21 +259,21 @@ public:
     void moveArm(double angle) {
         Exclusive use(*this);
         ensureOnline();
-        TRS& trs = session_->trs();
+        const ThreadView view = session_->view();
         const auto target = std::isfinite(angle) ? std::llround(angle * 20) : -1;
-        if (!std::isfinite(angle) || target < trs.lowerLimitPosition() ||
-            target > trs.upperLimitPosition())
+        if (!std::isfinite(angle) || target < view.lowerLimitPosition ||
+            target > view.upperLimitPosition)
             throw py::value_error("angle " + toFileText(angle) +
                                   ": out of range (the arm goes from " +
-                                  formatFixed(trs.lowerLimitPosition() / 20.0, 2, '.') + " to " +
-                                  formatFixed(trs.upperLimitPosition() / 20.0, 2, '.') + " deg)");
+                                  formatFixed(view.lowerLimitPosition / 20.0, 2, '.') + " to " +
+                                  formatFixed(view.upperLimitPosition / 20.0, 2, '.') + " deg)");
         begin();
         {
             py::gil_scoped_release nogil;
-            OperatorPort(trs).postMove(std::int32_t(target));
+            session_->port().postMove(std::int32_t(target));
             waitForIdle(*session_);
         }
-        if (!trs.connected)
+        if (!session_->view().connected)
             linkLost("the link to the apparatus was lost while the arm moved");
         rethrowPending();
     }
@@ -432,8 +432,8 @@ private:
 
     // Connects (again, after a lost link); raises when no apparatus answers.
     void ensureOnline() {
-        TRS& trs = open();
-        if (trs.connected && trs.online)
+        open();
+        if (const ThreadView view = session_->view(); view.connected && view.online)
             return;
         begin();
         std::optional<SessionFailure> failure;
