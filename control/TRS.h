@@ -97,7 +97,6 @@ public:
     std::atomic<bool> online{false};
     std::string serialNumber;
     bool closing = false;
-    std::atomic<bool> terminated{false};
 
     // ---- requests and commands
     std::uint8_t lastCommand = code::None;
@@ -128,8 +127,6 @@ public:
 
     // ---- status texts
     std::string intensityText, armText, currentText, voltageText, remainingText;
-    std::int32_t remainingMinutes = 0;
-    Millis scanEndTime = 0; // on the thread's clock, as every Millis here but the constants
     bool statusDirty = false;
     char decimalSeparator = '.';
 
@@ -148,6 +145,14 @@ public:
     bool awaitingAck = false;
     std::atomic<bool> runActive{false};
     std::int32_t watchdog = 0;
+
+private:
+    friend class OperatorPort;
+    struct LinkLost {};
+
+    std::atomic<bool> terminated{false};
+    std::int32_t remainingMinutes = 0;
+    Millis scanEndTime = 0; // on the thread's clock, as every Millis here but the constants
     std::int32_t pollCountdown = 0;
     Millis hvOffDue = 0;
     // The idle poll is asked for and waits for its pace (idlePollIntervalMs).
@@ -185,12 +190,6 @@ public:
     // Bound of the silence within a run, from what one step of it should take.
     Millis silentRunLimitMs() const;
 
-    Clock& clock() { return clock_; }
-    D2XXUnit& unit() { return unit_; }
-
-private:
-    friend class OperatorPort;
-    struct LinkLost {};
     // Only through OperatorPort, which writes the request's parameter first.
     void postRequest(int bit);
 
