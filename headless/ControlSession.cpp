@@ -27,7 +27,7 @@ ControlSession::ControlSession(const SessionOptions& options, HeadlessWindowProc
                                  options.safetyPath.string(), procs)),
       port_(*trs_) {
     trs_->decimalSeparator = localeDecimalSeparator();
-    trs_->requestRebuild(); // as the main window does when it is created
+    port_.requestRebuild(); // as the main window does when it is created
     trs_->beginRun();
 }
 
