@@ -369,7 +369,7 @@ FileOutcome exportPeaksCsv(const Evaluation& evaluation, const std::string& path
 }
 
 FileOutcome exportPeaksXlsx(const Evaluation& evaluation, const std::string& path) {
-    NewWorkbook workbook;
+    NewWorkbook workbook(path);
     lxw_worksheet* sheet = workbook.addSheet("Peaks");
     const lxw_error filled =
         sheet == nullptr ? LXW_ERROR_MEMORY_MALLOC_FAILED : fillSheet(sheet, evaluation);

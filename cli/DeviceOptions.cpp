@@ -78,7 +78,7 @@ std::optional<DeviceOptions> deviceOptionsFrom(std::string_view command, const C
         return std::nullopt;
     }
     options.safetyPath = safetyCopyPath();
-    ensureFolderFor(options.safetyPath); // without the folder the safety copy is skipped
+    prepareSafetyCopyFolder(options.safetyPath);
     if (args.values.contains("--timeout")) {
         const auto seconds = numberOption(command, args, "--timeout");
         if (!seconds)

@@ -14,6 +14,7 @@
 #include "core/Rounding.h"
 #include "headless/RecordRescue.h"
 #include "headless/ScanRun.h"
+#include "scan/SafetyCopy.h"
 #include "scan/ScanExport.h"
 #include "scan/ScanFile.h"
 #include "setup/SettingsPaths.h"
@@ -99,14 +100,14 @@ bool saveScan(TRS& trs, const ScanSettings& s, ReservedFile& room) {
     if (s.comment)
         live.setComment(*s.comment);
     bool ok = true;
+    noteScanFileBeingSaved(safetyCopyPath(), s.out);
     if (const auto outcome = saveScanOrKeep(live, s.out, room); !outcome) {
         reportError(name, outcome.error);
         ok = false;
     } else {
         // The readings are in their file: the safety copy written as the scan ended holds
         // nothing the next start should offer back.
-        std::error_code ignored;
-        std::filesystem::remove(safetyCopyPath(), ignored);
+        removeSafetyCopy(safetyCopyPath());
     }
     if (!s.txt.empty()) {
         if (const auto outcome = exportToText(live, s.txt, trs.decimalSeparator); !outcome) {
@@ -213,8 +214,8 @@ int measure(const DeviceOptions& device, const ScanSettings& settings, LiveFeed*
         return exitLinkLost;
     }
     if (outcome == ScanOutcome::ApparatusStopped) {
-        reportError(name, "the apparatus stopped the scan; the readings taken so far are in " +
-                              settings.out);
+        reportError(name,
+                    "the apparatus stopped the scan" + whereReadingsAre(trs, settings, saved));
         return saved ? exitApparatusEnded : exitFailure;
     }
     if (outcome == ScanOutcome::Interrupted)

@@ -67,7 +67,9 @@ void TerminalWindowProcs::refreshStatus(TRS& trs) {
 void TerminalWindowProcs::refreshScanState(TRS& trs) {
     if (onRefresh)
         onRefresh(trs);
-    const std::string text = trs.controlStates().scanStateText;
+    // The windows' hint to press Reset means nothing here: the readings are saved at the end.
+    const std::string text =
+        trs.scanState == ScanState::Idle ? "Idle" : trs.controlStates().scanStateText;
     if (!progress_ || text == lastState_)
         return;
     lastState_ = text;

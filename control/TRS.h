@@ -247,13 +247,17 @@ private:
     void takeLiveRecordSettings();
     void correctImage();
     void safetyCheck();
-    // The safety copy now, when the live record holds readings not saved: every 15 minutes,
-    // when a scan ends and when the thread ends.
+    // The safety copy now, when the live record holds readings not saved: once the last copy
+    // is 30 s old and readings came since, when a scan ends and when the thread ends.
     void writeSafetyCopy();
+    // Readings stored since the last safety copy was written.
+    bool readingsSinceSafetyCopy_ = false;
     bool scanWasRunning_ = false;
     // The high voltage goes off after this long without operator activity.
     static constexpr Millis hvIdleTimeMs = 30 * 60 * 1000;
-    static constexpr Millis safetyIntervalMs = 15 * 60 * 1000;
+    // A crash or a power cut costs no more readings than this (the copy is some 20 KB,
+    // written whole or not at all).
+    static constexpr Millis safetyIntervalMs = 30 * 1000;
     void postponeHvOff() { hvOffDue = clock_.now() + hvIdleTimeMs; }
     void scheduleSafetyCopy() { safetyDue = clock_.now() + safetyIntervalMs; }
     std::unique_ptr<trecdata> buildLiveRecordFromImage();

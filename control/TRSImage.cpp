@@ -156,19 +156,22 @@ std::string TRS::liveEntryText() const {
 }
 
 void TRS::safetyCheck() {
-    if (clock_.now() <= safetyDue)
-        return;
-    writeSafetyCopy();
-    scheduleSafetyCopy();
+    if (readingsSinceSafetyCopy_ && clock_.now() >= safetyDue)
+        writeSafetyCopy();
 }
 
 void TRS::writeSafetyCopy() {
     if (!liveRecord)
         return;
     auto guard = liveRecord->lock();
-    if (!liveRecord->modified)
+    if (!liveRecord->modified) {
+        readingsSinceSafetyCopy_ = false;
         return;
+    }
     const FileOutcome written = writeRecordFile(*liveRecord, safetyPath_);
+    // A failed copy is tried again at the next turn.
+    readingsSinceSafetyCopy_ = readingsSinceSafetyCopy_ && !written;
+    scheduleSafetyCopy();
     // The copy guards against a crash; it is no save. Counting the readings as saved would
     // drop the question before they are discarded (a new scan, Reset, closing) and let a
     // reconnection rebuild the record over them.

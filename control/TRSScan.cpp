@@ -26,7 +26,7 @@ void TRS::runStateProcedure() {
     const ScanState s = scanState;
     if (s != ScanState::Repositioning && s != ScanState::MovingArm)
         updateEstimate();
-    // A scan's readings are copied as soon as it ends, not up to 15 minutes later.
+    // A scan's readings are copied as soon as it ends, not at the next turn.
     if (s == ScanState::Idle && scanWasRunning_)
         writeSafetyCopy();
     scanWasRunning_ = s != ScanState::Idle;
@@ -200,6 +200,7 @@ void TRS::storeReading(double rate) {
                 liveRecord->storeReading(i, toReal6Clamped(rate));
                 origin = liveRecord->viewOrigin();
             }
+            readingsSinceSafetyCopy_ = true;
             if (!wasModified)
                 procs_.lockRecordSettings(*this);
             const std::int32_t p = armPosition - origin + effectiveOffset();

@@ -23,7 +23,7 @@ public:
     std::optional<std::vector<std::uint8_t>> bytes() const;
 
 private:
-    int fd_;
+    std::intptr_t handle_; // a descriptor, or a HANDLE on Windows; negative when none
 };
 
 } // namespace kavro

@@ -12,9 +12,10 @@ namespace kavro {
 // Every file the program writes goes through here. Saving never destroys the previous file:
 // the new content goes to a temporary file beside the target and is renamed over it only once
 // it is complete and on disk. Only a regular file the user may write is replaced (a
-// write-protected file, a device, a FIFO or a socket is refused), and a symbolic link is
-// followed only where the kernel's protected_symlinks rule would follow it. The new file keeps
-// the permissions of the one it replaces; a file reached through a link is replaced where it
+// write-protected file, a device, a FIFO or a socket is refused), and a symbolic link, in the
+// file's place or a folder's, is followed only where the kernel's protected_symlinks rule
+// would follow it. Temporary files that a killed save left in the folder are removed. The new file
+// keeps the permissions of the one it replaces; a file reached through a link is replaced where it
 // lives, the link staying as it was. Messages name `path` as given and the system's own cause.
 FileOutcome replaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
 FileOutcome replaceFile(const std::string& path, std::string_view text);
@@ -42,9 +43,10 @@ private:
     void discard();
 
     std::string shownPath_;
-    std::string target_; // `path`, or the file its link leads to
-    std::string temporary_;
-    int fd_ = -1;
+    std::string target_;              // the file's name in its folder, links resolved
+    std::string temporary_;           // the temporary file's name in the same folder
+    std::intptr_t folderHandle_ = -1; // the target's folder, held open from the checks on
+    std::intptr_t handle_ = -1;       // the temporary file: a descriptor, or a HANDLE on Windows
     FileOutcome outcome_;
 };
 
@@ -52,5 +54,10 @@ private:
 // file's place, a write-protected file, a missing folder or one the user cannot write fail
 // here instead of after the work whose result was to be saved.
 FileOutcome checkReplaceable(const std::string& path);
+
+// Removes the temporary files our own saves left in `folder` when they were killed: only files
+// named as ours, of this user's, whose process is gone. For the start, on the folders that
+// the program writes without asking (its data folder).
+void removeStaleTemporaryFiles(const std::string& folder);
 
 } // namespace kavro

@@ -209,12 +209,19 @@ const char* const ruleFix =
     "control --reload-rules && sudo udevadm trigger' and plug the converter in again.";
 
 void converterProblems(const ConverterFinding& c, std::vector<DoctorProblem>& problems) {
-    if (c.access)
+    // Another kavro session's lock: the session is named, and nothing else is wrong.
+    const bool otherSession = c.access.kind == LinkError::Kind::InUse;
+    if (otherSession)
+        problems.push_back({describeLinkError(c.access),
+                            "End that session, or use the apparatus from it: one kavro session "
+                            "drives the apparatus at a time."});
+    else if (c.access)
         problems.push_back({"You may not open the converter: " + describeLinkError(c.access),
                             remedyFor(c.access)});
     for (const std::string& holder : c.holders)
-        problems.push_back({c.tty + " is held by " + holder,
-                            remedyFor({LinkError::Kind::Busy, c.tty, "", holder})});
+        if (!otherSession || holder != c.access.holder)
+            problems.push_back({c.tty + " is held by " + holder,
+                                remedyFor({LinkError::Kind::Busy, c.tty, "", holder})});
     if (c.brlttyClaims)
         problems.push_back({"brltty's udev rules claim the converter (" + std::string(ftdiVendor) +
                                 ":" + c.productId +

@@ -2,6 +2,7 @@
 // worksheet printed for the class.
 #include "gui/Dialogs.h"
 #include "gui/EvaluationWindow.h"
+#include "gui/PagePrint.h"
 #include "gui/Presentation.h"
 #include "plot/ShownText.h"
 #include "scan/ScanConditions.h"
@@ -143,16 +144,14 @@ void EvaluationWindow::printWorksheet() {
     if (!dialogs_.choosePrinter(this, printer))
         return;
     const WorksheetContent content = worksheet();
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        dialogs_.error(this, tr("The worksheet could not be printed."));
-        return;
-    }
-    // The painter's origin is the printable area's corner.
-    const QRect printable = printer.pageLayout().paintRectPixels(printer.resolution());
-    paintWorksheet(painter, QRectF(QPointF(0, 0), printable.size()), content);
-    if (!painter.end())
-        dialogs_.error(this, tr("The worksheet could not be printed."));
+    const auto failed = printPage(printer, [&](QPainter& painter, const QRect& printable) {
+        // The painter's origin is the printable area's corner.
+        paintWorksheet(painter, QRectF(QPointF(0, 0), printable.size()), content);
+    });
+    if (failed)
+        dialogs_.error(this,
+                       tr("The worksheet could not be printed.") +
+                           (failed->empty() ? QString() : "\n" + QString::fromStdString(*failed)));
 }
 
 } // namespace kavro

@@ -167,7 +167,7 @@ void MainWindow::attach(const OtherWindows& others) {
     others_ = others;
     connectScalarWindow();
     files_ = std::make_unique<ScanFileDialogs>(this, dialogs_, *others.exportProgress,
-                                               decimalSeparator_);
+                                               decimalSeparator_, safetyPath_);
 }
 
 void MainWindow::buildStatusBlock() {

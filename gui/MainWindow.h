@@ -236,6 +236,8 @@ private:
     QLabel* chv_;
     QLabel* scanstate_;
     QLabel* coords_;
+    // Beside the scan's state while a scan runs with the detector's HV off: it counts nothing.
+    QLabel* hvNote_ = nullptr;
     SpeedButton* help_;
     QLabel* sfrq_;
     std::array<SpinButton*, 3> dwellSpins_;

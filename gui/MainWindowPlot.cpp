@@ -3,6 +3,7 @@
 #include "control/TRS.h"
 #include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
+#include "gui/PagePrint.h"
 #include "gui/PlotPanel.h"
 #include "gui/PrintDialog.h"
 #include "gui/RegionsEditor.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <cmath>
 
 namespace kavro {
@@ -32,10 +34,28 @@ void MainWindow::createPlot() {
     connect(regions_, &RegionsPanel::selected, this, &MainWindow::d1Click);
     connect(regions_, &RegionsPanel::editRequested, this, &MainWindow::rngbuttonClick);
     connect(print_, &QAbstractButton::clicked, this, &MainWindow::SpeedButton2Click);
+
+    // On the plot's header line, over the plot that stays empty while it shows.
+    hvNote_ = new QLabel(tr("HV is off: the detector counts nothing until HV is on"), panel1_);
+    hvNote_->setObjectName("hvnote");
+    hvNote_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    hvNote_->setWordWrap(true);
+    QFont bold = hvNote_->font();
+    bold.setBold(true);
+    hvNote_->setFont(bold);
+    QPalette red = hvNote_->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 80, 80)); // red that reads on the green
+    hvNote_->setPalette(red);
+    hvNote_->hide();
 }
 
 void MainWindow::plotLayout() {
     plot_->layoutPlotArea();
+    if (!hvNote_)
+        return;
+    constexpr int left = 440; // past the header's range, HV and current
+    hvNote_->setGeometry(left, 1, std::max(panel1_->width() - left - 8, 0), 34);
+    hvNote_->raise();
 }
 
 void MainWindow::plotRegionsLayout() {
@@ -139,16 +159,19 @@ void MainWindow::SpeedButton2Click() {
         return;
     QPrinter& printer = dialog.printer();
     printer.setDocName("KAVRO DRIVER USB v2.44");
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        dialogs_.error(this, tr("The printer could not be started."));
-        return;
-    }
     const QString comment = comment_->toPlainText();
     const QStringList lines =
         dialog.printComment() && !comment.isEmpty() ? comment.split('\n') : QStringList();
-    plot_->paintPage(painter, lista_->itemText(currentEntry_), lines);
-    painter.end();
+    const QString title = lista_->itemText(currentEntry_);
+    const auto failed = printPage(
+        printer, [&](QPainter& painter, const QRect&) { plot_->paintPage(painter, title, lines); });
+    if (!failed)
+        return;
+    if (failed->empty())
+        dialogs_.error(this, tr("The printer could not be started."));
+    else
+        dialogs_.error(this, tr("The printout could not be saved.") + "\n" +
+                                 QString::fromStdString(*failed));
 }
 
 } // namespace kavro

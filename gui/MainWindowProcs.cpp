@@ -133,14 +133,14 @@ void MainWindow::lockRecordSettings(TRS& trs) {
     applyEnablement(enablement, false);
 }
 
-// A scan with the detector's HV off records zeros; the status says so instead of the
-// scan's progress, without stopping anything.
+// A scan with the detector's HV off records zeros; a note beside the scan's state says so,
+// without stopping anything or hiding the scan's progress.
 void MainWindow::showScanState(const TRS& trs) {
     const ScanState state = trs.scanState;
     const bool scanning = state != ScanState::Idle && state != ScanState::MovingArm;
-    setTextIfChanged(scanstate_, scanning && !trs.hvOn
-                                     ? tr("HV is off: the detector counts nothing until HV is on")
-                                     : scanStateText_);
+    setTextIfChanged(scanstate_, scanStateText_);
+    if (hvNote_->isVisibleTo(this) != (scanning && !trs.hvOn))
+        hvNote_->setVisible(scanning && !trs.hvOn);
 }
 
 void MainWindow::refreshScanState(TRS& trs) {

@@ -3,7 +3,7 @@
 #include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
 #include "scan/EntryText.h"
-#include "scan/ScanFile.h"
+#include "scan/SafetyCopy.h"
 #include "scan/trecdata.h"
 
 #include <QApplication>
@@ -33,13 +33,18 @@ void MainWindow::showSafetyCopyProblem(const std::string& problem) {
 void MainWindow::forgetSafetyCopy(const trecdata* saved) {
     if ((saved != liveRecord_ && saved != recoveredRecord_) || safetyPath_.empty())
         return;
-    std::error_code ignored;
-    std::filesystem::remove(safetyPath_, ignored);
+    {
+        // A text or spreadsheet export leaves the readings unsaved, and the copy with them.
+        auto guard = saved->lock();
+        if (saved->modified)
+            return;
+    }
+    removeSafetyCopy(safetyPath_);
 }
 
 void MainWindow::offerSafetyCopy() {
-    auto read = readScanFile(safetyPath_.string());
-    if (!read.record)
+    auto copy = unsavedSafetyCopy(safetyPath_);
+    if (!copy)
         return;
     const QString date =
         QLocale().toString(QFileInfo(QString::fromStdString(safetyPath_.string())).lastModified(),
@@ -48,16 +53,15 @@ void MainWindow::offerSafetyCopy() {
         this, tr("Confirm"), tr("The last scan of %1 was not saved. Open it?").arg(date),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Question);
     if (answer != QMessageBox::Yes) {
-        std::error_code ignored;
-        std::filesystem::remove(safetyPath_, ignored);
+        removeSafetyCopy(safetyPath_);
         return;
     }
     // Its readings are still to be saved: closing asks about them, and the copy stays until
     // they are.
-    read.record->modified = true;
-    recoveredRecord_ = read.record.get();
-    lista_->addItem(storedEntryText(*read.record));
-    storedRecords_.push_back(std::move(read.record));
+    copy->modified = true;
+    recoveredRecord_ = copy.get();
+    lista_->addItem(storedEntryText(*copy));
+    storedRecords_.push_back(std::move(copy));
     selectEntry(lista_->count() - 1);
 }
 

@@ -41,10 +41,10 @@ std::string usage() {
            "  --simulate       the simulated apparatus built in\n"
            "  --port PATH      a serial tty (a converter on ftdi_sio, or kavro-sim's pty)\n"
            "  --settings FILE  the settings file instead of the user's rtg.ini\n"
-           "  --share [ADDR:]PORT  share the scans with a class at once (port 0: any free port;\n"
-           "                   no ADDR: every interface)\n"
+           "  --share [ADDR:]PORT  share the scans with a class at once (port 0: any free\n"
+           "                   port; no ADDR: every interface)\n"
            "  --language CODE  the windows' language for this run (%1)\n"
-           "  --help, --version\n"
+           "  -h, --help, --version\n"
            "Simulator options, with --simulate:\n" +
            simulatorOptionsHelp(2, 22);
 }
@@ -115,7 +115,7 @@ Options parseArguments(const QStringList& arguments) {
 } // namespace
 
 std::optional<QString> Program::informationFor(const QStringList& arguments) {
-    if (arguments.contains("--help"))
+    if (arguments.contains("--help") || arguments.contains("-h"))
         return QString::fromStdString(usage()).arg(languageCodes());
     if (arguments.contains("--version"))
         return QString("kavro %1\n").arg(KAVRO_VERSION);
@@ -139,7 +139,7 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
     QApplication::setFont(font);
     pinNumericLocale();
     const char separator = localeDecimalSeparator();
-    ensureFolderFor(options.thread.safetyPath); // without the folder the safety copy is skipped
+    prepareSafetyCopyFolder(options.thread.safetyPath);
     settings_ = std::make_unique<ProfileFile>(options.thread.settingsPath);
     // Before the first window, so every text is made in the chosen language.
     const auto stored = QString::fromStdString(readLanguage(*settings_));

@@ -8,6 +8,7 @@
 #include "core/Real6.h"
 #include "core/Rounding.h"
 #include "gui/Dialogs.h"
+#include "gui/PagePrint.h"
 #include "gui/ScalarChart.h"
 #include "gui/WaitingWindow.h"
 #include "gui/widgets/SpeedButton.h"
@@ -585,12 +586,13 @@ void ScalarWindow::printChart() {
     printer.setPageOrientation(QPageLayout::Landscape);
     if (!dialogs_.choosePrinter(this, printer))
         return;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        dialogs_.error(this, tr("The chart could not be printed."));
-        return;
-    }
-    chart_->renderInto(painter, printer.pageLayout().paintRectPixels(printer.resolution()));
+    const auto failed = printPage(printer, [&](QPainter& painter, const QRect& printable) {
+        chart_->renderInto(painter, printable);
+    });
+    if (failed)
+        dialogs_.error(this,
+                       tr("The chart could not be printed.") +
+                           (failed->empty() ? QString() : "\n" + QString::fromStdString(*failed)));
 }
 
 // ---- the thread's calls

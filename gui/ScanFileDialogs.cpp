@@ -2,6 +2,7 @@
 
 #include "gui/Dialogs.h"
 #include "gui/ExportProgress.h"
+#include "scan/SafetyCopy.h"
 #include "scan/ScanExport.h"
 #include "scan/ScanFile.h"
 
@@ -36,9 +37,9 @@ QString nameForType(const QString& chosen, int type) {
 }
 
 ScanFileDialogs::ScanFileDialogs(QWidget* mainWindow, Dialogs& dialogs, ExportProgress& progress,
-                                 char decimalSeparator)
+                                 char decimalSeparator, std::filesystem::path safetyPath)
     : mainWindow_(mainWindow), dialogs_(dialogs), progress_(progress),
-      decimalSeparator_(decimalSeparator) {}
+      decimalSeparator_(decimalSeparator), safetyPath_(std::move(safetyPath)) {}
 
 bool ScanFileDialogs::saveWithDialog(trecdata* record, bool scanFileOnly) {
     FileRequest request;
@@ -98,6 +99,8 @@ bool ScanFileDialogs::saveWithDialog(trecdata* record, bool scanFileOnly) {
             return true;
         }
         default: {
+            if (!safetyPath_.empty())
+                noteScanFileBeingSaved(safetyPath_, path);
             auto guard = record->lock();
             return bool(writeScanFile(*record, path));
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 #include <memory>
 
 class QWidget;
@@ -15,8 +16,10 @@ class trecdata;
 // name, the extension by type, and the writers behind each type.
 class ScanFileDialogs {
 public:
+    // `safetyPath`: the live record's safety copy, told of each scan file before it is
+    // written (empty: none).
     ScanFileDialogs(QWidget* mainWindow, Dialogs& dialogs, ExportProgress& progress,
-                    char decimalSeparator);
+                    char decimalSeparator, std::filesystem::path safetyPath);
 
     // False only when a scan file or text file could not be written. Cancelling is no
     // failure. The record is locked while it is written.
@@ -30,6 +33,7 @@ private:
     Dialogs& dialogs_;
     ExportProgress& progress_;
     char decimalSeparator_;
+    std::filesystem::path safetyPath_;
     int lastType_ = 1;
 };
 

@@ -2,6 +2,8 @@
 
 #include "core/NumberText.h"
 
+#include <filesystem>
+
 namespace kavro {
 
 namespace {
@@ -22,6 +24,7 @@ std::string deviceName(const SessionOptions& options) {
 ControlSession::ControlSession(const SessionOptions& options, HeadlessWindowProcs& procs,
                                SessionHooks hooks)
     : hooks_(std::move(hooks)), timeout_(options.timeout), deviceName_(deviceName(options)),
+      portPath_(options.link.mode == LinkChoice::Mode::Port ? options.link.portPath : ""),
       unit_(std::make_unique<D2XXUnit>(makeLinkBackend(options.link, clock_))),
       trs_(std::make_unique<TRS>(clock_, *unit_, options.settingsPath.string(),
                                  options.safetyPath.string(), procs)),
@@ -81,9 +84,19 @@ std::optional<SessionFailure> ControlSession::connectOrReport(std::string_view c
     report(command, "no apparatus answered on " + deviceName_ + " within " +
                         toFileText(timeout_ / 1000.0) + " s" +
                         (cause ? "; " + describeLinkError(cause) : ""));
-    if (const std::string remedy = remedyFor(cause); !remedy.empty())
+    if (const std::string remedy = remedyHere(cause); !remedy.empty())
         report(command, remedy);
     return SessionFailure::NoApparatus;
+}
+
+std::string ControlSession::remedyHere(const LinkError& cause) const {
+    std::error_code ignored;
+    if (cause.kind == LinkError::Kind::NotFound && !portPath_.empty() &&
+        !std::filesystem::exists(portPath_, ignored))
+        return "There is no " + portPath_ +
+               ": check the path given to --port (kavro-sim prints its tty's path); "
+               "'kavro-cli doctor' lists the converters this computer sees.";
+    return remedyFor(cause);
 }
 
 SessionFailure ControlSession::settingUpFailed(std::string_view command) {
@@ -103,7 +116,7 @@ void ControlSession::reportLinkCause(std::string_view command) const {
     if (!cause)
         return;
     report(command, describeLinkError(cause));
-    if (const std::string remedy = remedyFor(cause); !remedy.empty())
+    if (const std::string remedy = remedyHere(cause); !remedy.empty())
         report(command, remedy);
 }
 

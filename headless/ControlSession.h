@@ -78,10 +78,15 @@ public:
     void end();
 
 private:
+    // What to do about the link's error; a --port path that is not there is a typing error,
+    // not an apparatus switched off.
+    std::string remedyHere(const LinkError& cause) const;
+
     SystemClock clock_;
     SessionHooks hooks_;
     Millis timeout_;
     std::string deviceName_;
+    std::string portPath_; // --port's path; empty for the other links
     std::unique_ptr<D2XXUnit> unit_;
     std::unique_ptr<TRS> trs_;
     OperatorPort port_;

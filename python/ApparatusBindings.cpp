@@ -21,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <pybind11/functional.h>
 #include <pybind11/stl.h>
@@ -104,7 +105,7 @@ public:
         if (const auto problem = ProfileFile(options_.settingsPath).readProblem(); !problem.empty())
             raise(ErrorKind::Error, options_.settingsPath.string() + ": " + problem);
         options_.safetyPath = safetyCopyPath();
-        ensureFolderFor(options_.safetyPath); // without the folder the safety copy is skipped
+        prepareSafetyCopyFolder(options_.safetyPath);
         options_.timeout =
             Millis(inRange("timeout", timeoutSeconds, 0.001, 1e9, " seconds") * 1000);
     }
@@ -346,14 +347,20 @@ private:
             return progress.is(py::bool_(false)) ? py::none() : progress;
         try {
             // tqdm.auto: a widget in a notebook, a text bar in a terminal.
-            py::object bar = py::module_::import("tqdm.auto")
-                                 .attr("tqdm")(py::arg("total") = 0, py::arg("unit") = "reading");
-            return py::cpp_function([bar](std::int64_t done, std::int64_t total) {
-                bar.attr("total") = total;
-                bar.attr("n") = done;
-                bar.attr("refresh")();
+            py::object tqdm = py::module_::import("tqdm.auto").attr("tqdm");
+            auto bar = std::make_shared<py::object>();
+            return py::cpp_function([tqdm, bar](std::int64_t done, std::int64_t total) {
+                // Made at the scan's first report, with its total from the start.
+                if (!*bar)
+                    *bar = tqdm(py::arg("total") = total, py::arg("unit") = "reading");
+                // Its clock starts at the first reading: connecting and moving the arm to
+                // the start are no reading's time, and would make the first one look slow.
+                if (done > 0 && (*bar).attr("n").cast<std::int64_t>() == 0)
+                    (*bar).attr("reset")(py::arg("total") = total);
+                (*bar).attr("n") = done;
+                (*bar).attr("refresh")();
                 if (done >= total)
-                    bar.attr("close")();
+                    (*bar).attr("close")();
             });
         } catch (py::error_already_set&) {
             return py::cpp_function([](std::int64_t done, std::int64_t total) {

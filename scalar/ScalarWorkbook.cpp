@@ -56,7 +56,7 @@ SpreadsheetOutcome exportTableToExcel(const ScalarTable& table, const std::strin
         outcome.detail = writable.error;
         return outcome;
     }
-    NewWorkbook workbook;
+    NewWorkbook workbook(path);
     lxw_worksheet* sheet = workbook.addSheet(nullptr);
     if (sheet == nullptr) {
         outcome.startFailed = true;

@@ -9,10 +9,13 @@
 namespace kavro {
 
 // A new workbook made in memory and saved through replaceFile, so a full disk or a refused
-// target is reported as such (never by libxlsxwriter on stderr) and keeps the old file.
+// target is reported as such (never by libxlsxwriter on stderr) and keeps the old file. What
+// libxlsxwriter made is checked whole before it is handed on.
 class NewWorkbook {
 public:
-    NewWorkbook();
+    // `target`, the file it will be saved as: libxlsxwriter's temporary files go to its
+    // folder, where the workbook must find room anyway, instead of a /tmp that may be full.
+    explicit NewWorkbook(const std::string& target = {});
     ~NewWorkbook();
     NewWorkbook(const NewWorkbook&) = delete;
     NewWorkbook& operator=(const NewWorkbook&) = delete;
@@ -26,6 +29,7 @@ public:
 
 private:
     MemoryFile memory_;
+    std::string temporaryFolder_; // empty: the system's
     lxw_workbook* workbook_;
 };
 

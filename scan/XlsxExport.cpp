@@ -44,7 +44,7 @@ FileOutcome exportToExcel(const trecdata& record, const std::string& path) {
     // A refused target is known before the work.
     if (FileOutcome writable = checkReplaceable(path); !writable)
         return writable;
-    NewWorkbook workbook;
+    NewWorkbook workbook(path);
     const lxw_error filled = fillWorkbook(workbook, record);
     // A sheet whose filling failed is still saved with what it got.
     const FileOutcome saved = workbook.saveAs(path);

@@ -1,5 +1,7 @@
 #include "setup/SettingsPaths.h"
 
+#include "core/ReplaceFile.h"
+
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -59,6 +61,11 @@ bool ensureFolderFor(const fs::path& file) {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     return fs::is_directory(file.parent_path(), ec);
+}
+
+void prepareSafetyCopyFolder(const fs::path& safety) {
+    if (ensureFolderFor(safety))
+        removeStaleTemporaryFiles(safety.has_parent_path() ? safety.parent_path().string() : ".");
 }
 
 } // namespace kavro

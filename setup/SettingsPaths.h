@@ -18,5 +18,8 @@ std::filesystem::path safetyCopyPath();
 std::filesystem::path unsavedRecordPath(std::time_t keptAt);
 // Makes the folder that will hold the file; false when it is missing and cannot be made.
 bool ensureFolderFor(const std::filesystem::path& file);
+// At the start: the safety copy's folder made (without it the copy is skipped) and cleared of
+// the temporary files that killed sessions left in it.
+void prepareSafetyCopyFolder(const std::filesystem::path& safety);
 
 } // namespace kavro

@@ -980,6 +980,10 @@
         <translation>Der Drucker konnte nicht gestartet werden.</translation>
     </message>
     <message>
+        <source>The printout could not be saved.</source>
+        <translation>Der Ausdruck konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
         <source>Initializing ...</source>
         <translation>Initialisiere ...</translation>
     </message>

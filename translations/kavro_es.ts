@@ -980,6 +980,10 @@
         <translation>No se pudo iniciar la impresora.</translation>
     </message>
     <message>
+        <source>The printout could not be saved.</source>
+        <translation>No se pudo guardar la impresión.</translation>
+    </message>
+    <message>
         <source>Initializing ...</source>
         <translation>Inicializando ...</translation>
     </message>

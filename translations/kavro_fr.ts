@@ -980,6 +980,10 @@
         <translation>L’imprimante n’a pas pu démarrer.</translation>
     </message>
     <message>
+        <source>The printout could not be saved.</source>
+        <translation>L’impression n’a pas pu être enregistrée.</translation>
+    </message>
+    <message>
         <source>Initializing ...</source>
         <translation>Initialisation ...</translation>
     </message>

@@ -1,4 +1,5 @@
 #include "cli/HeadlessSession.h"
+#include "link/SerialBackend.h"
 #include "support/Processes.h"
 
 #include <fcntl.h>
@@ -95,6 +96,20 @@ TEST_F(DoctorCommand, AUserWithoutRightsIsToldExactlyWhatToDo) {
     EXPECT_EQ(scan.status, cli::exitNoApparatus) << scan.err;
     EXPECT_NE(scan.err.find(tty_ + ": permission denied"), std::string::npos) << scan.err;
     EXPECT_NE(scan.err.find("dialout"), std::string::npos) << scan.err;
+}
+
+// Another session's port: that session named, with what to do, and no advice about brltty.
+TEST_F(DoctorCommand, APortAnotherSessionHoldsIsOneProblemNamingIt) {
+    SerialBackend holder = SerialBackend::forPort(tty_);
+    ASSERT_EQ(holder.open("MQ417", apparatusLine), LinkStatus::Ok);
+    const CliRun run = runCli({"doctor", "--port", tty_}, dir);
+    EXPECT_EQ(run.status, cli::exitNoApparatus) << run.out << run.err;
+    const std::string named = tty_ + " is in use by test_cli (pid " + std::to_string(::getpid()) +
+                              ")\n    Fix: End that session";
+    EXPECT_NE(run.out.find("PROBLEM: " + named), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Fix: \n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("held by"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("brltty claims"), std::string::npos) << run.out;
 }
 
 TEST_F(DoctorCommand, AWrongCommandLineIsAUsageError) {

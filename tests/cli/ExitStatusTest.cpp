@@ -131,6 +131,11 @@ TEST_F(ExitStatus, AMissingPortIsNamedWithItsCauseAndFix) {
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("kavro-cli doctor"), std::string::npos) << r.err;
+    // A path that is not there was mistyped; the apparatus is not to blame.
+    EXPECT_NE(r.err.find("There is no " + path("no-such-tty") + ": check the path given to --port"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("switched on"), std::string::npos) << r.err;
 }
 
 // A port another session holds is refused at once, naming that session, not after the

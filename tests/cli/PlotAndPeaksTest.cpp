@@ -54,5 +54,30 @@ TEST_F(PlotAndPeaks, PlotWritesAPictureOrOneLineWhyNot) {
     EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
 }
 
+// The format the name asks for, or a refusal: PNG bytes under a .jpg or .pdf name fooled
+// whatever opened them.
+TEST_F(PlotAndPeaks, PlotWritesTheFormatItsNameAsksForOrRefuses) {
+    struct Case {
+        const char* name;
+        const char* starts; // empty: refused
+    };
+    for (const Case& c : {Case{"p.PNG", "\x89PNG"}, Case{"p.svg", "<?xml"}, Case{"p.pdf", "%PDF-"},
+                          Case{"p.jpg", ""}, Case{"p", ""}}) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = runCli({"plot", path("peaks.rtg"), path(c.name)}, dir);
+        if (*c.starts) {
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(readText(dir / c.name).starts_with(c.starts));
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "kavro-cli plot: " + path(c.name) +
+                                   ": the picture must be a .png, .svg or .pdf file\n");
+            EXPECT_FALSE(std::filesystem::exists(dir / c.name));
+        }
+    }
+    const auto svg = readText(dir / "p.svg");
+    EXPECT_NE(svg.find("viewBox=\"0 0 1000 600\""), std::string::npos) << svg.substr(0, 400);
+}
+
 } // namespace
 } // namespace kavro::test

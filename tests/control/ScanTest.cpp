@@ -412,24 +412,42 @@ TEST_F(Scan, EndOfThreadDuringARunStopsItBeforeTheImageWriteBack) {
     EXPECT_EQ(sent.back(), '!');
 }
 
-TEST_F(Scan, SafetyCopyWhenTheScanEndsAndEveryFifteenMinutesLeavesTheReadingsUnsaved) {
+TEST_F(Scan, SafetyCopyWhenTheScanEndsLeavesTheReadingsUnsaved) {
     prepare(10, {{400, 420}});
     start();
     ASSERT_TRUE(runUntilIdleAndQuiet());
     ASSERT_TRUE(trs->liveModified());
-    auto copy = readScanFile(safetyPath());
+    const auto copy = readScanFile(safetyPath());
     ASSERT_TRUE(copy.record) << "written as the scan ended: " << copy.error;
-    EXPECT_TRUE(copy.record->isMeasured(410));
-
-    std::filesystem::remove(safetyPath());
-    const Millis due = trs->safetyDue;
-    ASSERT_TRUE(runUntil([&] { return clock.now() > due + 3000; }, 200000));
-    copy = readScanFile(safetyPath());
-    ASSERT_TRUE(copy.record) << copy.error;
     EXPECT_TRUE(copy.record->isMeasured(410));
     // still unsaved: a new scan or Reset must ask before discarding the readings
     EXPECT_TRUE(trs->liveModified());
     EXPECT_EQ(trs->controlStates().scanStateText, "Idle (press reset to enable changes)");
+}
+
+// A crash or a power cut in the middle of a long scan costs at most the last 30 s of it.
+TEST_F(Scan, DuringAScanTheSafetyCopyIsNeverMoreThanThirtySecondsBehind) {
+    prepare(1, {{400, 600}});
+    port->postDwell(10); // a reading a second: 200 s
+    ASSERT_TRUE(runUntil([&] { return settled(); }));
+    start();
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::Scanning && measured(400); }));
+    const Millis started = clock.now();
+    for (const Millis at : {10000, 45000, 80000, 120000}) {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(runUntil([&] { return clock.now() >= started + at; }));
+        std::vector<std::int32_t> taken;
+        for (std::int32_t p = 400; p <= 600; ++p)
+            if (measured(p))
+                taken.push_back(p);
+        ASSERT_TRUE(runUntil([&] { return clock.now() >= started + at + 31000; }));
+        ASSERT_EQ(trs->scanState, ScanState::Scanning);
+        const auto copy = readScanFile(safetyPath());
+        ASSERT_TRUE(copy.record) << copy.error;
+        for (const std::int32_t p : taken)
+            ASSERT_TRUE(copy.record->isMeasured(p)) << p << " was taken over 30 s ago";
+    }
+    EXPECT_TRUE(trs->liveModified()) << "a copy is no save";
 }
 
 TEST_F(Scan, AFailedSafetyCopyIsToldUntilOneIsWrittenAgain) {
@@ -458,11 +476,13 @@ TEST_F(Scan, EndOfThreadKeepsUnsavedReadingsInTheSafetyCopy) {
 }
 
 TEST_F(Scan, NoSafetyCopyWithoutNewReadings) {
-    connect();
-    const Millis due = trs->safetyDue;
-    ASSERT_TRUE(runUntil([&] { return clock.now() > due + 3000; }, 200000));
-    EXPECT_FALSE(std::filesystem::exists(safetyPath()));
-    EXPECT_GT(trs->safetyDue, due + 14 * 60 * 1000);
+    prepare(10, {{400, 420}});
+    start();
+    ASSERT_TRUE(runUntilIdleAndQuiet());
+    std::filesystem::remove(safetyPath());
+    const Millis ended = clock.now();
+    ASSERT_TRUE(runUntil([&] { return clock.now() > ended + 120000; }));
+    EXPECT_FALSE(std::filesystem::exists(safetyPath())) << "what is copied is not copied again";
 }
 
 TEST_F(Scan, IdleEstimateOfTheFirstRegion) {

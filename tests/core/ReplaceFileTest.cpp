@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 
 using namespace kavro;
 using namespace kavro::test;
@@ -119,7 +120,8 @@ TEST_F(Refusal, OnlyRegularFilesTheUserMayWriteAreReplaced) {
 }
 
 // Links in a folder as /tmp is (sticky, anyone may write) are followed only when they belong
-// to the user or to the folder's owner, as the kernel's protected_symlinks rule has it.
+// to the user or to the folder's owner, as the kernel's protected_symlinks rule has it: a link
+// in the file's place as much as one in a folder's (sticky/dirlink/precious.txt).
 TEST_F(Refusal, LinksAreFollowedOnlyWhereTheKernelWould) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "another user's link can only be made by root";
@@ -138,31 +140,68 @@ TEST_F(Refusal, LinksAreFollowedOnlyWhereTheKernelWould) {
         {"another user's link in a sticky folder only its owner may write", 01755, true, true},
     };
     int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::filesystem::path folder = dir / ("shared" + std::to_string(n));
-        const std::string victim = path("victim" + std::to_string(n++));
-        writeText(victim, "mine");
-        std::filesystem::create_directory(folder);
-        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
-        const std::string link = (folder / "plot.png").string();
-        std::filesystem::create_symlink(victim, link);
-        if (c.linkOfAnother) {
-            ASSERT_EQ(::lchown(link.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-        }
+    for (const bool linkToFolder : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (linkToFolder ? ", to a folder" : ", to a file"));
+            const std::string k = std::to_string(n++);
+            const std::filesystem::path folder = dir / ("shared" + k);
+            const std::filesystem::path privateFolder = dir / ("private" + k);
+            std::filesystem::create_directory(privateFolder);
+            ASSERT_EQ(::chmod(privateFolder.c_str(), 0700), 0);
+            const std::string victim = (privateFolder / "precious.txt").string();
+            writeText(victim, "mine");
+            std::filesystem::create_directory(folder);
+            ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+            const std::string link = (folder / (linkToFolder ? "dirlink" : "plot.png")).string();
+            std::filesystem::create_symlink(linkToFolder ? privateFolder.string() : victim, link);
+            if (c.linkOfAnother) {
+                ASSERT_EQ(::lchown(link.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+            }
+            const std::string written = linkToFolder ? link + "/precious.txt" : link;
 
-        const FileOutcome outcome = replaceFile(link, std::string_view("new"));
-        EXPECT_TRUE(std::filesystem::is_symlink(link));
-        if (c.followed) {
-            EXPECT_TRUE(outcome) << outcome.error;
-            EXPECT_EQ(readText(victim), "new");
-        } else {
-            EXPECT_EQ(outcome.error,
-                      link + " is another user's link in a shared folder: not followed");
-            EXPECT_EQ(checkReplaceable(link).error, outcome.error);
-            EXPECT_EQ(readText(victim), "mine");
+            const FileOutcome outcome = replaceFile(written, std::string_view("new"));
+            EXPECT_TRUE(std::filesystem::is_symlink(link));
+            if (c.followed) {
+                EXPECT_TRUE(outcome) << outcome.error;
+                EXPECT_EQ(readText(victim), "new");
+            } else {
+                EXPECT_EQ(outcome.error,
+                          written + (linkToFolder ? " leads through another user's link in a "
+                                                    "shared folder: not followed"
+                                                  : " is another user's link in a shared "
+                                                    "folder: not followed"));
+                EXPECT_EQ(checkReplaceable(written).error, outcome.error);
+                EXPECT_EQ(readText(victim), "mine");
+            }
+            EXPECT_EQ(namesIn(privateFolder), std::vector<std::string>{"precious.txt"});
         }
     }
+}
+
+// Paths written in the many ways a user or a script gives them name the same file.
+TEST_F(Refusal, PathsWithDotsLinksAndSlashesReachTheFileTheyName) {
+    std::filesystem::create_directories(dir / "a/b");
+    std::filesystem::create_symlink("a/b", dir / "toB");
+    std::filesystem::create_symlink("../b/", dir / "a/b/up");
+    for (const std::string name :
+         {"a/b/f.txt", "a//b/./f.txt", "a/b/../b/f.txt", "toB/f.txt", "toB/up/f.txt"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(dir / "a/b/f.txt");
+        const FileOutcome outcome = replaceFile(path(name), std::string_view(name));
+        ASSERT_TRUE(outcome) << outcome.error;
+        EXPECT_EQ(readText(dir / "a/b/f.txt"), name);
+    }
+    std::filesystem::current_path(dir / "a");
+    EXPECT_TRUE(replaceFile("b/rel.txt", std::string_view("r")));
+    EXPECT_TRUE(replaceFile("rel.txt", std::string_view("r")));
+    std::filesystem::current_path(dir / "a/b");
+    EXPECT_TRUE(replaceFile("../up.txt", std::string_view("u")));
+    std::filesystem::current_path("/");
+    EXPECT_EQ(namesIn(dir / "a"), (std::vector<std::string>{"b", "rel.txt", "up.txt"}));
+    EXPECT_EQ(replaceFile(path("missing/f.txt"), std::string_view("x")).error,
+              "Cannot write " + path("missing/f.txt") + ": No such file or directory");
+    EXPECT_EQ(replaceFile(path("a/b/f.txt/g"), std::string_view("x")).error,
+              "Cannot write " + path("a/b/f.txt/g") + ": Not a directory");
 }
 
 TEST_F(Refusal, ALinkLeadingThroughAnotherUsersLinkIsRefused) {
@@ -192,6 +231,45 @@ TEST_F(Refusal, RootReplacingAnotherUsersFileKeepsItsOwner) {
     ASSERT_EQ(::stat(path("theirs.rtg").c_str(), &after), 0);
     EXPECT_EQ(after.st_uid, nobody->pw_uid);
     EXPECT_EQ(readText(path("theirs.rtg")), "new");
+}
+
+// A save killed midway leaves its temporary file; the next save into the folder, or the start
+// on the data folder, removes it, and nothing that is not ours or whose maker still runs.
+TEST_F(TempDirTest, TemporaryFilesOfKilledSavesAreRemovedAndNothingElse) {
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string dead = std::to_string(gone);
+    const std::string alive = std::to_string(::getppid());
+    const std::vector<std::string> stale{"scan.rtg.tmp" + dead + "-0",
+                                         "safety.rtg.tmp" + dead + "-17"};
+    std::vector<std::string> kept{"scan.rtg.tmp" + alive + "-0", // its save still runs
+                                  "notes.tmp" + dead,            // named as no file of ours
+                                  "notes.tmp" + dead + "-1x", ".tmp" + dead + "-1", "scan.rtg"};
+    for (const auto& name : stale)
+        writeText(path(name), "stale");
+    for (const auto& name : kept)
+        writeText(path(name), "kept");
+    std::filesystem::create_directory(path("folder.tmp" + dead + "-2"));
+    std::filesystem::create_symlink("scan.rtg", path("link.tmp" + dead + "-3"));
+    kept.insert(kept.end(), {"folder.tmp" + dead + "-2", "link.tmp" + dead + "-3"});
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        kept.push_back("theirs.rtg.tmp" + dead + "-4");
+        writeText(path(kept.back()), "theirs");
+        ASSERT_EQ(::chown(path(kept.back()).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    std::sort(kept.begin(), kept.end());
+
+    ASSERT_TRUE(replaceFile(path("scan.rtg"), std::string_view("new")));
+    EXPECT_EQ(namesIn(dir), kept);
+
+    writeText(path(stale[1]), "stale");
+    removeStaleTemporaryFiles(dir.string());
+    EXPECT_EQ(namesIn(dir), kept);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "support/Processes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace kavro::test {
 namespace {
@@ -26,6 +28,7 @@ TEST_F(EndToEnd, ScanOverThePortFindsTheFirstOrderCopperKAlphaPeakOfNaCl) {
                dir);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Scanning 31.00 deg to 32.50 deg"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("press reset"), std::string::npos) << "no window's hint: " << run.out;
 
     const auto read = readScanFile(path("s.rtg"));
     ASSERT_TRUE(read.record) << read.error;
@@ -47,6 +50,32 @@ TEST_F(EndToEnd, ScanOverThePortFindsTheFirstOrderCopperKAlphaPeakOfNaCl) {
     EXPECT_TRUE(std::filesystem::exists(path("s.txt")));
     EXPECT_FALSE(std::filesystem::exists(dir / "data/kavro/safety.rtg"))
         << "a saved scan is not offered back as unsaved";
+}
+
+// kavro-cli killed in the middle of a long scan: its readings are in the safety copy where the
+// windows look for it at the next start, at most 30 s behind (it was written only every 15
+// minutes, so every kill lost the whole scan).
+TEST_F(EndToEnd, AScanKilledMidwayLeavesItsReadingsInTheSafetyCopy) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const pid_t pid = spawnCli({"scan", "--simulate", "--settings", path("rtg.ini"), "--roi",
+                                "20:80", "--res", "0.1", "--dwell", "1", "--out", path("s.rtg")},
+                               dir, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_GT(pid, 0);
+    const auto copy = dir / "data/kavro/safety.rtg";
+    // Generous: the copy is due 30 s into the scan; a busy machine may take longer.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (!std::filesystem::exists(copy) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    const auto read = readScanFile(copy.string());
+    ASSERT_TRUE(read.record) << read.error;
+    EXPECT_TRUE(read.record->isMeasured(400)) << "the scan's first reading, 20.00 deg";
+    EXPECT_FALSE(std::filesystem::exists(path("s.rtg")));
 }
 
 TEST_F(EndToEnd, ScanAgainstAnApparatusThatAnswersTheStatusPoll) {
@@ -100,6 +129,19 @@ TEST_F(EndToEnd, ScanCutShortByTheApparatusSavesTheReadings) {
         EXPECT_TRUE(read.record->isMeasured(900));
         EXPECT_FALSE(read.record->isMeasured(1000));
     }
+}
+
+TEST_F(EndToEnd, AnApparatusStopBeforeTheFirstReadingSaysThereIsNone) {
+    SimProcess sim({"--fault", "stop-after=0"});
+    const std::string tty = sim.ttyPath();
+    ASSERT_FALSE(tty.empty()) << "kavro-sim printed no tty";
+    const auto run = runCli({"scan", "--port", tty, "--settings", path("rtg.ini"), "--roi", "45:50",
+                             "--dwell", "0.2", "--out", path("s.rtg")},
+                            dir);
+    EXPECT_EQ(run.status, 5) << run.err;
+    EXPECT_NE(run.err.find("the apparatus stopped the scan before the first reading\n"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST_F(EndToEnd, CtrlCStopsTheScanAndSavesWhatWasMeasured) {

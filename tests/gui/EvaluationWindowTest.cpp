@@ -372,6 +372,16 @@ TEST_F(EvaluationWindowTest, WorksheetFillsOnePageAndKeepsItsHeading) {
         EXPECT_TRUE(fileText(path("sheet.pdf")).starts_with("%PDF"));
         ASSERT_EQ(dialogs.printDialogFiles.size(), 1u);
         EXPECT_TRUE(dialogs.shown.empty());
+        // Written as every file is: a write-protected one is refused and kept.
+        const std::string printed = fileText(path("sheet.pdf"));
+        std::filesystem::permissions(path("sheet.pdf"), std::filesystem::perms::owner_read);
+        dialogs.files.push_back(FileChoice{QString::fromStdString(path("sheet")), 1});
+        control<QPushButton>("printWorksheet")->click();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text.toStdString(), "The worksheet could not be printed.\n" +
+                                                           path("sheet.pdf") +
+                                                           " is write-protected");
+        EXPECT_EQ(fileText(path("sheet.pdf")), printed);
     }
 
     WorksheetContent content;

@@ -24,15 +24,22 @@ TEST_F(FirstMinute, PlotShowsTheScannedRegionAndAScanWithHvOffSaysWhy) {
 
     ASSERT_FALSE(button("HV")->isChecked());
     button("rec")->click();
-    const QString hvOff = "HV is off: the detector counts nothing until HV is on";
-    ASSERT_TRUE(waitFor([&] { return text("scanstate") == hvOff; }))
-        << text("scanstate").toStdString();
+    // The state keeps the scan's progress; the note beside it says why nothing is counted.
+    const auto* note = control<QLabel>("hvnote");
+    ASSERT_TRUE(waitFor([&] { return note->isVisible(); }));
+    EXPECT_EQ(note->text(), "HV is off: the detector counts nothing until HV is on");
+    EXPECT_EQ(note->palette().color(QPalette::WindowText).hue(), 0) << "in red";
+    const QString state = text("scanstate");
+    EXPECT_TRUE(state.startsWith("Repositioning") || state.startsWith("Scanning"))
+        << state.toStdString();
     EXPECT_TRUE(dialogs->shown.empty()) << "no question, the scan runs";
+    if (const char* keep = std::getenv("KAVRO_SCREENSHOT"))
+        program->mainWindow().grab().save(keep);
     button("HV")->click();
-    EXPECT_TRUE(waitFor([&] {
-        return text("scanstate").startsWith("Repositioning") ||
-               text("scanstate").startsWith("Scanning");
-    })) << text("scanstate").toStdString();
+    EXPECT_TRUE(waitFor([&] { return !note->isVisible(); }));
+    EXPECT_TRUE(text("scanstate").startsWith("Repositioning") ||
+                text("scanstate").startsWith("Scanning"))
+        << text("scanstate").toStdString();
     control<QAbstractButton>("_stop")->click();
     EXPECT_TRUE(waitFor([&] { return text("scanstate").startsWith("Idle"); }));
 }

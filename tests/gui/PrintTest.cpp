@@ -1,6 +1,8 @@
 #include "FakeDialogs.h"
 #include "PlotHarness.h"
+#include "gui/PagePrint.h"
 #include "gui/PrintDialog.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 #include <QCheckBox>
@@ -12,6 +14,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 
 namespace kavro::test {
 namespace {
@@ -149,6 +153,97 @@ TEST_F(PrintedPage, PdfPageRasterisesWithTitleAndFrame) {
         frameRows += longest > page.width() / 2;
     }
     EXPECT_GE(frameRows, 2);
+}
+
+// The printouts' PDF files (scan, scalar chart, worksheet) are written as every other file.
+QPrinter& pdfPrinter(QPrinter& printer, const std::string& file) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file));
+    return printer;
+}
+
+void drawSomething(QPainter& painter, const QRect& printable) {
+    painter.drawRect(printable.adjusted(10, 10, -10, -10));
+    painter.drawText(printable, Qt::AlignCenter, "kavro");
+}
+
+using FullDiskPrint = SmallDiskTest;
+
+TEST_F(FullDiskPrint, AFullDiskKeepsTheOldPdfAndSaysWhy) {
+    writeText(path("scan.pdf"), "%PDF- the old printout");
+    fillLeaving(0);
+    QPrinter printer(QPrinter::HighResolution);
+    const auto failed = printPage(pdfPrinter(printer, path("scan.pdf")), drawSomething);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(*failed, "Cannot write " + path("scan.pdf") + ": No space left on device");
+    EXPECT_EQ(readText(path("scan.pdf")), "%PDF- the old printout");
+}
+
+class PdfPrint : public TempDirTest {};
+
+TEST_F(PdfPrint, APageIsWrittenWholeAndWhatMayNotBeReplacedIsRefused) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName("kavro test");
+    ASSERT_EQ(printPage(pdfPrinter(printer, path("page.pdf")), drawSomething), std::nullopt);
+    QProcess info;
+    info.start("pdfinfo", {QString::fromStdString(path("page.pdf"))});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString described = info.readAllStandardOutput();
+    EXPECT_TRUE(described.contains("Pages:           1")) << described.toStdString();
+    EXPECT_TRUE(described.contains("Title:           kavro test")) << described.toStdString();
+    EXPECT_TRUE(described.contains("842 x 595")) << "A4 landscape: " << described.toStdString();
+
+    struct Target {
+        const char* what;
+        std::function<bool(const std::string&)> make;
+        std::string why;
+    };
+    const std::string file = path("victim/precious.pdf");
+    const std::vector<Target> targets{
+        // QPrinter opened it and waited for a reader for ever
+        {"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0666) == 0; },
+         " is not a regular file"},
+        // as root QPrinter wrote over it
+        {"a write-protected file",
+         [](const std::string& p) {
+             writeText(p, "old");
+             return ::chmod(p.c_str(), 0444) == 0;
+         },
+         " is write-protected"},
+        {"another user's link to a folder, in a sticky shared folder",
+         [&](const std::string& p) {
+             const passwd* nobody = ::getpwnam("nobody");
+             if (::geteuid() != 0 || !nobody)
+                 return false;
+             std::filesystem::create_directory(dir / "victim");
+             writeText(file, "mine");
+             std::filesystem::create_directory(dir / "sticky");
+             ::chmod((dir / "sticky").c_str(), 01777);
+             std::filesystem::create_symlink(dir / "victim", dir / "sticky/dirlink");
+             ::lchown((dir / "sticky/dirlink").c_str(), nobody->pw_uid, nobody->pw_gid);
+             return p == (dir / "sticky/dirlink/precious.pdf").string();
+         },
+         " leads through another user's link in a shared folder: not followed"},
+    };
+    const std::vector<std::string> names{path("fifo.pdf"), path("protected.pdf"),
+                                         (dir / "sticky/dirlink/precious.pdf").string()};
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        SCOPED_TRACE(targets[i].what);
+        if (!targets[i].make(names[i])) {
+            std::printf("not tried here: %s\n", targets[i].what);
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(names[i].c_str(), &before), 0);
+        QPrinter refused(QPrinter::HighResolution);
+        EXPECT_EQ(printPage(pdfPrinter(refused, names[i]), drawSomething),
+                  names[i] + targets[i].why);
+        struct stat after {};
+        ASSERT_EQ(::stat(names[i].c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 // The safety copy of a live scan that was not saved, offered back at the next start.
+#include "scan/SafetyCopy.h"
+
 #include "GuiTest.h"
 #include "core/Real6.h"
 #include "scan/ScanFile.h"
@@ -44,6 +46,20 @@ TEST_F(SafetyCopy, ALeftCopyIsOfferedAndOpensAsAnEntryStillToBeSaved) {
 TEST_F(SafetyCopy, ADeclinedCopyIsNotOfferedAgain) {
     leaveSafetyCopy();
     startAnswering(QMessageBox::No);
+    EXPECT_EQ(list("lista")->count(), 1);
+    EXPECT_FALSE(std::filesystem::exists(safetyFile()));
+}
+
+// A save killed after its file was in place and before the copy was removed: the readings
+// are saved, and nothing is offered back.
+TEST_F(SafetyCopy, ACopyWhoseReadingsWereSavedIsNotOffered) {
+    leaveSafetyCopy();
+    const std::string saved = path("saved.rtg");
+    noteScanFileBeingSaved(safetyFile(), saved);
+    ASSERT_TRUE(std::filesystem::copy_file(safetyFile(), saved));
+    startAnswering(QMessageBox::Yes);
+    for (const auto& box : dialogs->shown)
+        EXPECT_FALSE(box.text.contains("was not saved")) << box.text.toStdString();
     EXPECT_EQ(list("lista")->count(), 1);
     EXPECT_FALSE(std::filesystem::exists(safetyFile()));
 }

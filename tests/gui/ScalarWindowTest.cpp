@@ -407,6 +407,17 @@ TEST_F(ScalarWindowTest, PrintChartChoosesThePrinterAndWithoutOneWritesAPdfPage)
     EXPECT_EQ(dialogs.printDialogFiles, std::vector<QString>({unused, chart}));
     EXPECT_EQ(dialogs.printerSetups, 0);
     EXPECT_TRUE(dialogs.shown.empty());
+
+    // Written as every file is: a write-protected one is refused (root's QPrinter wrote over
+    // it), and kept.
+    writeText(path("kept.pdf"), "old");
+    std::filesystem::permissions(path("kept.pdf"), std::filesystem::perms::owner_read);
+    dialogs.files.push_back(FileChoice{QString::fromStdString(path("kept.pdf")), 1});
+    click("SpeedButton2");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text.toStdString(),
+              "The chart could not be printed.\n" + path("kept.pdf") + " is write-protected");
+    EXPECT_EQ(readText(path("kept.pdf")), "old");
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The scan list: load, select, close, save, the comment and the questions at close.
 #include "GuiTest.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
+#include <QTimer>
 #include <filesystem>
 
 namespace kavro::test {
@@ -186,6 +189,35 @@ TEST_F(ScanListTest, CloseQuestionsGoThroughEveryModifiedScanUntilCancel) {
     EXPECT_EQ(dialogs->shown.size(), 3u);
     EXPECT_TRUE(std::filesystem::exists(path("live.rtg")));
     EXPECT_EQ(dialogs->fileRequests.back().filters, "KAVRO record file (*.RTG)|*.RTG");
+}
+
+// The scan printout to a PDF file, through the print dialog as the operator goes: written as
+// every file is, so a write-protected one is refused and kept (root's QPrinter wrote over it).
+TEST_F(ScanListTest, PrintingAScanToAPdfFileWritesItOrKeepsTheOldOne) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed; nothing is sent to it from a test";
+    start();
+    load("A.rtg");
+    const auto printTo = [&](const std::string& file) {
+        dialogs->files.push_back(FileChoice{QString::fromStdString(file), 1});
+        QTimer::singleShot(0, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QAbstractButton*>("BitBtn2")->click(); // Print
+        });
+        control<QAbstractButton>("SpeedButton2")->click();
+    };
+    printTo(path("scan.pdf"));
+    EXPECT_TRUE(readText(path("scan.pdf")).starts_with("%PDF-"));
+    EXPECT_TRUE(dialogs->shown.empty());
+
+    writeText(path("kept.pdf"), "old");
+    std::filesystem::permissions(path("kept.pdf"), std::filesystem::perms::owner_read);
+    printTo(path("kept.pdf"));
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].text.toStdString(),
+              "The printout could not be saved.\n" + path("kept.pdf") + " is write-protected");
+    EXPECT_EQ(readText(path("kept.pdf")), "old");
 }
 
 } // namespace

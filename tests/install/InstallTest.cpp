@@ -3,8 +3,10 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace kavro::test {
@@ -163,6 +165,20 @@ TEST(ManPages, SayWhatTheProgramsOwnUsageSays) {
         const std::string page = readText(man / (c.program + ".1"));
         ASSERT_FALSE(page.empty()) << c.program;
         EXPECT_EQ(optionsIn(usage), optionsIn(page)) << c.program << "\n" << usage;
+        // -h as the pages have it, and a usage that fits a terminal.
+        const std::string shortUsage = c.usageCommand.substr(0, c.usageCommand.size() - 6) + "-h";
+        EXPECT_EQ(runCommand(shortUsage).output, usage) << c.program;
+        std::istringstream lines(usage);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(line.size(), 80u) << c.program << ": " << line;
+        // Each option has one entry, its own (kavro-cli's page lists each command's under it).
+        if (c.program == "kavro-cli")
+            continue;
+        std::map<std::string, int> entries;
+        const std::regex entry(R"(\n\.TP\n\.BI? ([^\n]*))");
+        for (std::sregex_iterator it(page.begin(), page.end(), entry), end; it != end; ++it)
+            for (const std::string& option : optionsIn((*it)[1].str()))
+                EXPECT_EQ(++entries[option], 1) << c.program << ": " << option << " twice";
     }
     // Every command of kavro-cli has its entry.
     const std::string usage = runCommand(quoted(KAVRO_CLI) + " --help").output;

@@ -215,10 +215,16 @@ def test_open_and_close_beside_with_and_progress_through_tqdm_auto(settings, mon
     class FakeBar:  # tqdm.auto's interface as the progress uses it
         def __init__(self, total, unit):
             self.total, self.n, self.closed = total, 0, False
+            self.created_with, self.clock_started_at = total, None
             bars.append(self)
 
+        def reset(self, total):
+            self.total, self.n, self.clock_started_at = total, 0, len(self.shown)
+
+        shown = []
+
         def refresh(self):
-            pass
+            self.shown.append(self.n)
 
         def close(self):
             self.closed = True
@@ -236,5 +242,11 @@ def test_open_and_close_beside_with_and_progress_through_tqdm_auto(settings, mon
     xray.close()
     xray.close()  # a second close does nothing
     assert [(b.n, b.total, b.closed) for b in bars] == [(6, 6, True)]
+    # Its total from the start, and its clock from the first reading, not from connecting.
+    bar = bars[0]
+    assert bar.created_with == 6
+    assert bar.clock_started_at is not None
+    assert all(n == 0 for n in bar.shown[:bar.clock_started_at])
+    assert bar.shown[bar.clock_started_at] > 0
     with pytest.raises(ValueError, match="not open"):
         xray.hv = True

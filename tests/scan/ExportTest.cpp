@@ -1,5 +1,6 @@
 #include "core/Real6.h"
 #include "scan/ScanExport.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 #include <array>
@@ -165,6 +166,49 @@ TEST_F(ExportFiles, EmptyRecordGivesAWorkbookWithTitlesOnly) {
     const std::vector<std::string> expected{"A1=s:0", "B1=s:1"};
     EXPECT_EQ(cells(readWorkbook(file).sheet), expected);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+// libxlsxwriter makes each part in a temporary file and ignores a failed write: with /tmp
+// full it made a workbook of empty parts and reported success. Its temporary files go beside
+// the target now, and a workbook that did not come out whole is an error either way.
+class FullTemporaryFolder : public test::SmallDiskTest {
+protected:
+    void SetUp() override {
+        test::SmallDiskTest::SetUp();
+        if (IsSkipped())
+            return;
+        test::writeBytes(path("scan.xlsx"), {'o', 'l', 'd'});
+        fillLeaving(0);
+        const char* old = std::getenv("TMPDIR");
+        oldTmpdir_ = old ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("TMPDIR", dir.c_str(), 1);
+    }
+    void TearDown() override {
+        if (oldTmpdir_)
+            ::setenv("TMPDIR", oldTmpdir_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        std::filesystem::remove_all(home);
+        test::SmallDiskTest::TearDown();
+    }
+    std::filesystem::path home = test::makeTempDir("kavro-home");
+    std::optional<std::string> oldTmpdir_;
+};
+
+TEST_F(FullTemporaryFolder, AWorkbookIsWholeOrAnError) {
+    const auto r = threeReadings();
+    const std::string beside = (home / "scan.xlsx").string();
+    test::writeBytes(beside, {'o', 'l', 'd'});
+    ASSERT_TRUE(exportToExcel(*r, beside)) << "made in the target's own folder";
+    EXPECT_EQ(cells(readWorkbook(beside).sheet).size(), 8u);
+
+    const std::string onTheFullDisk = path("scan.xlsx");
+    const FileOutcome refused = exportToExcel(*r, onTheFullDisk);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.error.find(onTheFullDisk), std::string::npos) << refused.error;
+    EXPECT_EQ(readBytes(onTheFullDisk), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+
+    EXPECT_EQ(excelBytes(*r), std::nullopt) << "a download with no target folder of its own";
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kavro;
 using namespace kavro::test;
@@ -67,6 +69,20 @@ TEST_F(EnsureFolderTest, MakesMissingFoldersAndReportsWhatCannotBeMade) {
     EXPECT_TRUE(ensureFolderFor(dir / "x" / "y" / "again.rtg"));
     writeText(dir / "file", "");
     EXPECT_FALSE(ensureFolderFor(dir / "file" / "safety.rtg"));
+}
+
+TEST_F(EnsureFolderTest, TheStartClearsTheSafetyCopysFolderOfKilledSessionsTemporaryFiles) {
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    fs::create_directories(dir / "kavro");
+    const fs::path stale = dir / "kavro" / ("safety.rtg.tmp" + std::to_string(gone) + "-0");
+    writeText(stale, "stale");
+    prepareSafetyCopyFolder(dir / "kavro" / "safety.rtg");
+    EXPECT_FALSE(fs::exists(stale));
+    prepareSafetyCopyFolder(dir / "new" / "safety.rtg");
+    EXPECT_TRUE(fs::is_directory(dir / "new"));
 }
 
 } // namespace
