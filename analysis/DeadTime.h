@@ -9,12 +9,14 @@
 namespace kavro::analysis::detail {
 
 struct CorrectedReadings {
-    Spectrum spectrum;              // rates n = m / (1 - m tau)
+    Spectrum spectrum;              // the true rates n
     std::vector<double> exposureS;  // counts per cps of each corrected rate (see FitWindow)
     double largestCorrection = 0.0; // n / m - 1 at most
 };
 
-// Throws NotAMeasurement for a rate the counter cannot have counted (m tau >= 1).
-CorrectedReadings correctedForDeadTime(const Spectrum& spectrum, double deadTimeS);
+// Throws NotAMeasurement for a rate the counter cannot have counted (m tau >= 1, or above
+// 1 / e for a paralysable one).
+CorrectedReadings correctedForDeadTime(const Spectrum& spectrum, double deadTimeS,
+                                       DeadTimeModel model);
 
 } // namespace kavro::analysis::detail

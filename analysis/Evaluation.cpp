@@ -7,6 +7,7 @@
 #include "analysis/PeakSearch.h"
 #include "core/CharacteristicLines.h"
 #include "core/Elements.h"
+#include "core/NameMatch.h"
 #include "core/NumberText.h"
 #include "scan/ScanExport.h"
 
@@ -180,6 +181,13 @@ std::string zeroNotice(const detail::Calibration& c) {
 
 } // namespace
 
+std::optional<DeadTimeModel> deadTimeModelNamed(std::string_view name) {
+    for (DeadTimeModel model : {DeadTimeModel::nonParalysable, DeadTimeModel::paralysable})
+        if (equalIgnoringCase(name, deadTimeModelName(model)))
+            return model;
+    return std::nullopt;
+}
+
 Spectrum spectrumOf(const trecdata& record) {
     Spectrum s;
     for (const ExportRow& row : exportedRows(record)) {
@@ -199,9 +207,11 @@ Evaluation evaluate(const Spectrum& spectrum, const Options& options) {
     detail::checkMeasurement(spectrum);
     Evaluation e;
     const detail::CorrectedReadings readings =
-        detail::correctedForDeadTime(spectrum, options.deadTimeS);
-    if (options.deadTimeS > 0)
+        detail::correctedForDeadTime(spectrum, options.deadTimeS, options.deadTimeModel);
+    if (options.deadTimeS > 0) {
         e.largestDeadTimeCorrection = readings.largestCorrection;
+        e.deadTimeModel = options.deadTimeModel;
+    }
     const detail::PeakSearch search = detail::searchPeaks(readings.spectrum, readings.exposureS);
     const std::string anode = anodeOf(spectrum, options);
     const std::optional<detail::TiedLine> doublet = kAlphaDoublet(anode);
@@ -213,7 +223,7 @@ Evaluation evaluate(const Spectrum& spectrum, const Options& options) {
         for (const detail::FittedLine& line : fit->lines) {
             e.peaks.push_back(peakOf(readings.spectrum, *fit, line));
             centres.push_back({line.centreDeg, line.centreUncertaintyDeg, fit->fwhmDeg,
-                               1.0 / double(fit->lines.size())});
+                               1.0 / double(fit->lines.size()), fit->lines.size() == 2});
         }
     }
     std::vector<std::size_t> order(e.peaks.size());
@@ -229,25 +239,35 @@ Evaluation evaluate(const Spectrum& spectrum, const Options& options) {
     e.peaks = std::move(sorted);
 
     const detail::PatternResult pattern =
-        detail::identifyByPattern(sortedCentres, anode, options, spectrum.resolutionDeg);
+        detail::identifyByPattern(sortedCentres, anode, options, readings.spectrum);
     detail::Calibration calibration;
     calibration.spacingPm = options.spacingPm;
     if (pattern.calibration) {
         calibration = *pattern.calibration;
         e.meanSpacingPm = calibration.spacingPm;
         e.meanSpacingUncertaintyPm = calibration.spacingUncertaintyPm;
+        e.spacingZeroPartPm = calibration.spacingZeroPartPm;
         if (calibration.zeroFitted) {
-            e.spacingZeroPartPm = calibration.spacingZeroPartPm;
             e.armZeroDeg = calibration.zeroDeg;
             e.armZeroUncertaintyDeg = calibration.zeroUncertaintyDeg;
             e.spacingZeroCorrelation = calibration.correlation;
+            e.spacingZeroCovariance = calibration.correlation * calibration.spacingUncertaintyPm *
+                                      calibration.zeroUncertaintyDeg;
             e.zeroNotice = zeroNotice(calibration);
+        } else {
+            e.assumedZeroNotice = "the arm's zero is taken as 0 ± " +
+                                  formatFixed(calibration.zeroUncertaintyDeg, 2, '.') +
+                                  "° in 2θ: one line cannot fit it; u(d) includes it";
         }
     }
     for (std::size_t k = 0; k < e.peaks.size(); ++k) {
         e.peaks[k].line = pattern.names[k];
         convert(e.peaks[k], calibration);
     }
+    if (const auto& other = pattern.other)
+        e.otherReading = OtherReading{
+            other->names, other->calibration.spacingPm, other->calibration.spacingUncertaintyPm,
+            other->calibration.zeroDeg, other->calibration.zeroUncertaintyDeg};
     return e;
 }
 

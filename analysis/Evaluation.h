@@ -56,14 +56,25 @@ struct Spectrum {
 // The caller holds the record's lock.
 Spectrum spectrumOf(const trecdata& record);
 
+// How a counter loses counts: a non-paralysable one is dead for tau after each count it
+// registers (m = n / (1 + n tau)); a paralysable one after every photon, counted or not
+// (m = n e^(-n tau)), and registers at most 1 / (e tau).
+enum class DeadTimeModel { nonParalysable, paralysable };
+constexpr std::string_view deadTimeModelName(DeadTimeModel model) {
+    return model == DeadTimeModel::paralysable ? "paralysable" : "non-paralysable";
+}
+std::optional<DeadTimeModel> deadTimeModelNamed(std::string_view name);
+
 struct Options {
     // The crystal's spacing as a starting value: the lines are named by the pattern of their
     // angles and d is then measured from them, so a spacing a few per cent off still works.
     double spacingPm = 282.01; // NaCl (200)
     std::string anode;         // empty: the spectrum's anode, else "Cu"
     int order = 0;             // 1..3, or 0: every order 1..3 is tried
-    // The counter's dead time; above 0 every rate m is corrected to n = m / (1 - m tau).
+    // The counter's dead time; above 0 every rate m is corrected to the true rate n by the
+    // dead-time model.
     double deadTimeS = 0.0;
+    DeadTimeModel deadTimeModel = DeadTimeModel::nonParalysable;
     // A single line's FWHM in 2-theta as the slits make it: a peak must be of this width.
     double instrumentFwhmDeg = 0.3;
     // A crystal the class does not know: d is measured from the lines' pattern alone, and
@@ -115,6 +126,18 @@ struct Peak {
     std::optional<double> spacingUncertaintyPm;
 };
 
+// A second reading of the same peaks that their angles fit as well and that nothing
+// measured (Kα being the strongest line of its order, a filter absorbing Kβ, the Kα doublet's
+// splitting) rules out: a single line family on an unknown crystal can be Kα of one spacing
+// and Kβ1 of another.
+struct OtherReading {
+    std::vector<std::optional<Identification>> lines; // one a peak, in the peaks' order
+    double spacingPm = 0.0;
+    double spacingUncertaintyPm = 0.0;
+    double armZeroDeg = 0.0;
+    double armZeroUncertaintyDeg = 0.0;
+};
+
 struct Evaluation {
     std::vector<Peak> peaks; // in increasing angle
     // The spacing fitted across every identified peak together with the arm's zero, its
@@ -127,11 +150,19 @@ struct Evaluation {
     std::optional<double> armZeroDeg;
     std::optional<double> armZeroUncertaintyDeg;
     std::optional<double> spacingZeroCorrelation;
+    // cov(d, zero) in pm degrees, where the zero was fitted.
+    std::optional<double> spacingZeroCovariance;
     // "the arm's zero stands 0.15 ± 0.01° off in 2θ: calibrate it in Setup" where the
     // zero stands clear of its uncertainty; else empty.
     std::string zeroNotice;
-    // Where a dead time was given: the largest correction n / m - 1 of any reading.
+    // Where one line alone gave d: "the arm's zero is taken as 0 ± 0.10° in 2θ: one line
+    // cannot fit it; u(d) includes it"; spacingZeroPartPm is then the assumed zero's share.
+    std::string assumedZeroNotice;
+    std::optional<OtherReading> otherReading;
+    // Where a dead time was given: the largest correction n / m - 1 of any reading, by the
+    // model named.
     std::optional<double> largestDeadTimeCorrection;
+    DeadTimeModel deadTimeModel = DeadTimeModel::nonParalysable;
 };
 // Throws NotAMeasurement for what is no measurement.
 Evaluation evaluate(const Spectrum& spectrum, const Options& options);

@@ -222,6 +222,28 @@ std::string spacingText(const Evaluation& evaluation, char decimalSeparator) {
     return text + ")";
 }
 
+namespace {
+
+// "Kβ1 for Kα": each line the other reading names in place of the one named.
+std::string otherLinesText(const Evaluation& evaluation, const OtherReading& other) {
+    std::vector<std::string> pairs;
+    for (std::size_t k = 0; k < evaluation.peaks.size() && k < other.lines.size(); ++k) {
+        const auto& named = evaluation.peaks[k].line;
+        const auto& instead = other.lines[k];
+        const std::string pair = (instead ? instead->line : std::string("nothing")) + " for " +
+                                 (named ? named->line : std::string("nothing"));
+        if ((named || instead) && (!named || !instead || named->line != instead->line) &&
+            std::ranges::find(pairs, pair) == pairs.end())
+            pairs.push_back(pair);
+    }
+    std::string text;
+    for (const std::string& pair : pairs)
+        text += (text.empty() ? "" : ", ") + pair;
+    return text.empty() ? "the orders otherwise" : text;
+}
+
+} // namespace
+
 std::vector<std::string> evaluationNotes(const Evaluation& evaluation, char decimalSeparator) {
     std::vector<std::string> notes;
     if (!evaluation.zeroNotice.empty()) {
@@ -235,10 +257,28 @@ std::vector<std::string> evaluationNotes(const Evaluation& evaluation, char deci
             " ± " + formatFixed(evaluation.armZeroUncertaintyDeg.value_or(0), 3, decimalSeparator) +
             "° off in 2θ: within its uncertainty");
     }
+    const auto f = [&](double v, int decimals) {
+        return formatFixed(v, decimals, decimalSeparator);
+    };
+    if (!evaluation.assumedZeroNotice.empty()) {
+        std::string notice = evaluation.assumedZeroNotice;
+        if (decimalSeparator != '.')
+            std::ranges::replace(notice, '.', decimalSeparator);
+        notes.push_back(notice);
+    }
+    if (const auto& other = evaluation.otherReading)
+        notes.push_back("the same angles fit d = " + f(other->spacingPm, 2) + " ± " +
+                        f(other->spacingUncertaintyPm, 2) + " pm with the arm's zero at " +
+                        f(other->armZeroDeg, 2) + " ± " + f(other->armZeroUncertaintyDeg, 2) +
+                        "° as well, reading " + otherLinesText(evaluation, *other) +
+                        ": nothing measured tells the two readings apart");
     if (evaluation.largestDeadTimeCorrection)
         notes.push_back(
-            "dead-time correction n = m / (1 − mτ): rates raised by up to " +
-            formatFixed(*evaluation.largestDeadTimeCorrection * 100, 1, decimalSeparator) + " %");
+            std::string(
+                evaluation.deadTimeModel == DeadTimeModel::paralysable
+                    ? "dead-time correction for a paralysable counter, m = n e^(−nτ)"
+                    : "dead-time correction for a non-paralysable counter, n = m / (1 − mτ)") +
+            ": rates raised by up to " + f(*evaluation.largestDeadTimeCorrection * 100, 1) + " %");
     return notes;
 }
 

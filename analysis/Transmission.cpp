@@ -114,9 +114,12 @@ Transmission transmissionOf(const Spectrum& measuredOpen, const Spectrum& measur
     detail::checkMeasurement(measuredOpen);
     detail::checkMeasurement(measuredFiltered);
     // The open beam's high rates lose the most to the counter's dead time.
-    const Spectrum open = detail::correctedForDeadTime(measuredOpen, options.deadTimeS).spectrum;
+    const Spectrum open =
+        detail::correctedForDeadTime(measuredOpen, options.deadTimeS, options.deadTimeModel)
+            .spectrum;
     const Spectrum filtered =
-        detail::correctedForDeadTime(measuredFiltered, options.deadTimeS).spectrum;
+        detail::correctedForDeadTime(measuredFiltered, options.deadTimeS, options.deadTimeModel)
+            .spectrum;
     Transmission t;
     const std::vector<Pair> pairs = pairedReadings(open, filtered);
     double openSum = 0.0, filteredSum = 0.0;

@@ -27,6 +27,10 @@ namespace {
 using namespace kavro::analysis;
 
 constexpr std::string_view name = "analyse";
+// In the order of DeadTimeModel.
+constexpr std::array<std::string_view, 2> deadTimeModelNames{
+    deadTimeModelName(DeadTimeModel::nonParalysable),
+    deadTimeModelName(DeadTimeModel::paralysable)};
 
 struct AnalyseSettings {
     Options options;
@@ -73,6 +77,13 @@ std::optional<AnalyseSettings> settingsFrom(const CommandArgs& args) {
         if (!deadTime)
             return std::nullopt;
         s.options.deadTimeS = *deadTime * 1e-6;
+    }
+    if (args.values.contains("--dead-time-model")) {
+        const auto index = nameIndex(name, deadTimeModelNames, "--dead-time-model",
+                                     args.values.at("--dead-time-model"));
+        if (!index)
+            return std::nullopt;
+        s.options.deadTimeModel = DeadTimeModel(*index);
     }
     s.options.unknownCrystal = args.flags.contains("--unknown-crystal");
     if (args.values.contains("--anode")) {
@@ -152,7 +163,7 @@ constexpr std::string_view aboveOneText =
     "different tube settings?";
 
 std::string ordersText(int order) {
-    return order == 0 ? "orders 1 to 3" : "order " + std::to_string(order);
+    return order == 0 ? "every order" : "order " + std::to_string(order);
 }
 
 std::string humanReport(const AnalyseSettings& s, const std::vector<EvaluatedFile>& files,
@@ -184,6 +195,17 @@ std::string humanReport(const AnalyseSettings& s, const std::vector<EvaluatedFil
     return out;
 }
 
+std::string identificationJson(const std::optional<Identification>& line) {
+    if (!line)
+        return "null";
+    JsonObject o;
+    o.add("anode", jsonString(line->anode));
+    o.add("line", jsonString(line->line));
+    o.add("order", line->order);
+    o.add("tabulatedPm", jsonNumber(line->tabulatedPm));
+    return o.close();
+}
+
 std::string peakJson(const Peak& peak) {
     JsonObject o;
     for (const PeakColumn& column : peakColumns()) {
@@ -197,16 +219,7 @@ std::string peakJson(const Peak& peak) {
         else
             o.add(column.key, "null");
     }
-    if (peak.line) {
-        JsonObject line;
-        line.add("anode", jsonString(peak.line->anode));
-        line.add("line", jsonString(peak.line->line));
-        line.add("order", peak.line->order);
-        line.add("tabulatedPm", jsonNumber(peak.line->tabulatedPm));
-        o.add("identification", line.close());
-    } else {
-        o.add("identification", "null");
-    }
+    o.add("identification", identificationJson(peak.line));
     return o.close();
 }
 
@@ -219,6 +232,23 @@ std::string numbersJson(const std::vector<double>& values) {
     for (double v : values)
         out += (out.size() > 1 ? "," : "") + jsonNumber(v);
     return out + "]";
+}
+
+// The second reading of the peaks, their lines in the peaks' order.
+std::string otherReadingJson(const Evaluation& e) {
+    if (!e.otherReading)
+        return "null";
+    const OtherReading& r = *e.otherReading;
+    JsonObject o;
+    o.add("spacingPm", jsonNumber(r.spacingPm));
+    o.add("spacingUncertaintyPm", jsonNumber(r.spacingUncertaintyPm));
+    o.add("armZeroDeg", jsonNumber(r.armZeroDeg));
+    o.add("armZeroUncertaintyDeg", jsonNumber(r.armZeroUncertaintyDeg));
+    std::string lines = "[";
+    for (const auto& line : r.lines)
+        lines += (lines.size() > 1 ? "," : "") + identificationJson(line);
+    o.add("lines", lines + "]");
+    return o.close();
 }
 
 // What the scan file records, and the span that was measured.
@@ -264,6 +294,14 @@ std::string jsonReport(const AnalyseSettings& s, const std::vector<EvaluatedFile
         scan.add("armZeroUncertaintyDeg", optionalReal(f.evaluation.armZeroUncertaintyDeg));
         scan.add("spacingZeroCorrelation", optionalReal(f.evaluation.spacingZeroCorrelation));
         scan.add("largestDeadTimeCorrection", optionalReal(f.evaluation.largestDeadTimeCorrection));
+        scan.add("deadTimeModel", f.evaluation.largestDeadTimeCorrection
+                                      ? jsonString(deadTimeModelName(f.evaluation.deadTimeModel))
+                                      : "null");
+        scan.add("otherReading", otherReadingJson(f.evaluation));
+        std::string notices = "[";
+        for (const std::string& note : evaluationNotes(f.evaluation, '.'))
+            notices += (notices.size() > 1 ? "," : "") + jsonString(note);
+        scan.add("notices", notices + "]");
         scans += (scans.size() > 1 ? "," : "") + scan.close();
     }
     o.add("scans", scans + "]");
@@ -407,7 +445,8 @@ std::string moseleyReport(const AnalyseSettings& s, const std::vector<EvaluatedF
 int runAnalyse(const std::vector<std::string>& args) {
     OptionSpec spec;
     spec.flags = {"--json", "--wide", "--moseley", "--unknown-crystal"};
-    spec.valueOptions = {"--crystal", "--spacing", "--anode", "--order", "--plot", "--dead-time"};
+    spec.valueOptions = {"--crystal", "--spacing",   "--anode",          "--order",
+                         "--plot",    "--dead-time", "--dead-time-model"};
     spec.exclusive = {{"--crystal", "--spacing"}, {"--moseley", "--plot"}};
     const bool moseley = std::ranges::find(args, "--moseley") != args.end();
     const auto parsed = parseCommandArgs(name, args, spec, moseley ? 3 : 1, moseley ? 64 : 2);
@@ -444,15 +483,19 @@ int runAnalyse(const std::vector<std::string>& args) {
 const CommandRegistration registration{
     {name,
      "FILE.rtg [FILTERED.rtg] [--crystal NAME|--spacing PM] [--unknown-crystal] [--anode NAME] "
-     "[--order N|auto] [--dead-time US] [--wide] [--json] [--plot OUT.png|.svg|.pdf] | "
+     "[--order N|auto] [--dead-time US [--dead-time-model MODEL]] [--wide] [--json] "
+     "[--plot OUT.png|.svg|.pdf] | "
      "--moseley OPEN.rtg FILTERED.rtg FILTERED.rtg...",
      "fit and identify peaks; a filtered scan's edge; Moseley's law from edges",
      "--crystal NAME      NaCl (the default), LiF, KBr, Si or HOPG\n"
      "--spacing PM        the crystal's plane spacing d in pm instead\n"
      "--unknown-crystal   measure d from the lines' pattern alone\n"
      "--dead-time US      correct each rate for the counter's dead time in µs\n"
+     "--dead-time-model MODEL\n"
+     "                    non-paralysable (the default): n = m / (1 - m tau), or\n"
+     "                    paralysable: m = n exp(-n tau)\n"
      "--anode NAME        the tube's anode: Cu (default), Mo, Fe, Co, Ag or W\n"
-     "--order N|auto      the order 1 to 3, or auto (the default): each tried\n"
+     "--order N|auto      the order 1 to 3, or auto (the default): all tried\n"
      "--wide              the table with every column, over 100 characters wide\n"
      "--json              the figures as one JSON object\n"
      "--plot FILE         also draw the spectrum or transmission as a picture\n"

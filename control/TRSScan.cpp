@@ -4,6 +4,8 @@
 #include "control/WindowProcs.h"
 #include "core/NumberText.h"
 
+#include <cstdlib>
+
 namespace kavro {
 
 namespace {
@@ -227,6 +229,9 @@ std::int64_t TRS::estimateMillis() const {
         const std::int32_t count = liveRecord->roiCount;
         // In idle the estimate is of the scan a start would run, from its first region.
         const std::int32_t first = s == ScanState::Idle ? (count > 0 ? 0 : -1) : scanRoi;
+        // The arm also travels, without counting, to the first region's start and from each
+        // region's end to the next one's start; a class waits for that as well.
+        std::int32_t at = p;
         for (std::int32_t i = first; i < count || i == -1; ++i) {
             const auto bounds = liveRecord->roiBounds(i);
             if (!bounds)
@@ -239,8 +244,9 @@ std::int64_t TRS::estimateMillis() const {
                 if (start < p)
                     start = p;
             }
-            travel += end - start;
+            travel += std::abs(start - at) + end - start;
             steps += end / k - start / k;
+            at = end;
         }
     }
     return (travel - steps) * 20 + steps * d * 100;

@@ -1,6 +1,7 @@
 #include "gui/ControlThread.h"
 
 #include "core/NumberText.h"
+#include "gui/widgets/NumberField.h"
 
 namespace kavro {
 
@@ -10,7 +11,7 @@ ControlThread::ControlThread(const LinkChoice& link, const std::filesystem::path
       trs_(std::make_unique<TRS>(clock_, *unit_, settingsPath.string(), safetyPath.string(),
                                  procs_)),
       port_(*trs_) {
-    trs_->decimalSeparator = localeDecimalSeparator();
+    trs_->decimalSeparator = shownDecimalSeparator();
 }
 
 ControlThread::~ControlThread() {

@@ -38,8 +38,13 @@ DiagnosticsWindow::DiagnosticsWindow(QWidget* mainWindow, std::function<bool()> 
     buttons->addWidget(copy);
     buttons->addStretch();
     buttons->addWidget(close);
+    // The report is for whoever gives support, who reads the words the tools print.
+    auto* english = new QLabel(tr("The report below stays in English, for support."), this);
+    english->setObjectName("reportLanguage");
+    english->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(about);
+    layout->addWidget(english);
     layout->addWidget(report_, 1);
     layout->addLayout(buttons);
     resize(680, 440);

@@ -4,12 +4,12 @@
 #include "gui/EvaluationWindow.h"
 #include "gui/PagePrint.h"
 #include "gui/Presentation.h"
+#include "gui/widgets/NumberField.h"
 #include "plot/ShownText.h"
 #include "scan/ScanConditions.h"
 #include "scan/trecdata.h"
 #include "setup/RtgSettings.h"
 
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -27,7 +27,7 @@ QWidget* EvaluationWindow::buildClassroom() {
     heading_->setObjectName("worksheetHeading");
     heading_->setPlaceholderText(tr("School, class, teacher"));
     heading_->setToolTip(tr("The first line of the printed worksheet"));
-    presentationScale_ = new QDoubleSpinBox;
+    presentationScale_ = new NumberField(decimalSeparator_);
     presentationScale_->setObjectName("presentationScale");
     presentationScale_->setToolTip(tr("How much larger fonts and lines are in the presentation"));
     presentationScale_->setRange(1.0, 4.0);
@@ -91,6 +91,7 @@ void EvaluationWindow::setPresenting(bool on) {
         presentation_->leave();
     const QSignalBlocker quiet(present_);
     present_->setChecked(on);
+    showLessonResult();
     plot_->update();
 }
 
@@ -131,13 +132,13 @@ void EvaluationWindow::printWorksheet() {
         // Without a printer the page goes to a PDF file, asked for first.
         FileRequest request;
         request.filters = tr("PDF file (*.pdf)|*.pdf");
-        request.proposedName = "worksheet";
+        request.proposedName = tr("worksheet");
         request.defaultSuffix = "pdf";
         const auto choice = dialogs_.saveFile(this, request);
         if (!choice)
             return;
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(withSuffix(*choice, {"pdf"}));
+        printer.setOutputFileName(withSuffix(*choice, {"pdf"}).path);
     }
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName("kavro worksheet");

@@ -4,13 +4,13 @@
 #include "core/NumberText.h"
 #include "gui/Dialogs.h"
 #include "gui/Presentation.h"
+#include "gui/widgets/NumberField.h"
 #include "plot/ShownText.h"
 #include "scan/trecdata.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -205,7 +205,8 @@ void EvaluationWindow::buildControls() {
         crystal_->addItem(QString("%1 %2").arg(fromView(c.name), fromView(c.planes)), c.spacingPm);
     crystal_->addItem(tr("Typed spacing"), 0.0);
 
-    spacing_ = named<QDoubleSpinBox>("spacing", tr("Plane spacing d of the crystal in pm"));
+    spacing_ = named<NumberField>("spacing", tr("Plane spacing d of the crystal in pm"),
+                                  decimalSeparator_);
     spacing_->setDecimals(2);
     spacing_->setRange(10.0, 5000.0);
     spacing_->setSuffix(" pm");
@@ -219,7 +220,7 @@ void EvaluationWindow::buildControls() {
 
     order_ = named<QComboBox>(
         "order", tr("Diffraction order: for the axis, and the only one tried in identifying"));
-    order_->addItem(tr("1 to 3"), 0);
+    order_->addItem(tr("all"), 0);
     for (int n = 1; n <= 3; ++n)
         order_->addItem(QString("n = %1").arg(n), n);
 
@@ -285,9 +286,17 @@ void EvaluationWindow::buildControls() {
     auto* sideBox = sideBox_ = new QWidget;
     sideBox->setLayout(side);
     sideBox->setFixedWidth(270);
+    lessonResult_ = new QLabel;
+    lessonResult_->setObjectName("lessonResult");
+    lessonResult_->setWordWrap(true);
+    lessonResult_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A quarter of the width beside the plot, however long its lines.
+    lessonResult_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    lessonResult_->hide();
     auto* top = new QHBoxLayout(this);
     top->addWidget(sideBox);
-    top->addWidget(splitter, 1);
+    top->addWidget(splitter, 3);
+    top->addWidget(lessonResult_, 1);
 
     connect(scanList_, &QListWidget::itemChanged, this, &EvaluationWindow::refresh);
     for (QComboBox* box : {anode_, order_})
@@ -541,7 +550,22 @@ void EvaluationWindow::showResult() {
     edge_->setText(edge);
     moseley_->setText(moseleyResult_ ? moseleyDescription(*moseleyResult_, decimalSeparator_)
                                      : QString());
+    showLessonResult();
     plot_->update();
+}
+
+void EvaluationWindow::showLessonResult() {
+    QStringList parts;
+    for (const QLabel* part : {meanSpacing_, edge_, moseley_})
+        if (!part->text().isEmpty())
+            parts << part->text();
+    lessonResult_->setText(parts.join("\n\n"));
+    lessonResult_->setVisible(presenting() && !parts.isEmpty());
+    // In type the back row reads.
+    QFont large = font();
+    large.setBold(true);
+    large.setPointSizeF(large.pointSizeF() * 2);
+    lessonResult_->setFont(large);
 }
 
 std::size_t EvaluationWindow::tableSpectrum() const {
@@ -597,10 +621,12 @@ void EvaluationWindow::peakChosen(int row) {
     showResult(); // the axis may take the chosen peak's order
 }
 
-QString EvaluationWindow::withSuffix(const FileChoice& choice, const QStringList& suffixes) {
+FileChoice EvaluationWindow::withSuffix(const FileChoice& choice, const QStringList& suffixes) {
+    for (int i = 0; i < suffixes.size(); ++i)
+        if (choice.path.endsWith("." + suffixes[i], Qt::CaseInsensitive))
+            return {choice.path, i + 1};
     const QString wanted = suffixes.value(choice.type - 1, suffixes.front());
-    return choice.path.endsWith("." + wanted, Qt::CaseInsensitive) ? choice.path
-                                                                   : choice.path + "." + wanted;
+    return {choice.path + "." + wanted, int(suffixes.indexOf(wanted)) + 1};
 }
 
 void EvaluationWindow::exportTable() {
@@ -609,16 +635,19 @@ void EvaluationWindow::exportTable() {
         return;
     const QStringList suffixes{"csv", "xlsx"};
     FileRequest request;
-    request.filters = tr("CSV text (*.csv)|*.csv|Excel workbook (*.xlsx)|*.xlsx");
-    request.proposedName = "peaks";
+    // The CSV is written for the language's spreadsheets; the workbook reads alike in any.
+    request.filters = tr("CSV text, for spreadsheets in this language (*.csv)|*.csv|Excel "
+                         "workbook, the safe choice in any language (*.xlsx)|*.xlsx");
+    request.proposedName = tr("peaks");
     request.defaultSuffix = suffixes.front();
     request.suffixForType = [suffixes](int type) { return suffixes.value(type - 1); };
     const std::optional<FileChoice> choice = dialogs_.saveFile(this, request);
     if (!choice)
         return;
-    const std::string path = withSuffix(*choice, suffixes).toStdString();
+    const FileChoice file = withSuffix(*choice, suffixes);
+    const std::string path = file.path.toStdString();
     const analysis::Evaluation& evaluation = request_.spectra[s].evaluation;
-    const FileOutcome outcome = choice->type == 2
+    const FileOutcome outcome = file.type == 2
                                     ? analysis::exportPeaksXlsx(evaluation, path)
                                     : analysis::exportPeaksCsv(evaluation, path, decimalSeparator_);
     if (!outcome)
@@ -630,14 +659,14 @@ void EvaluationWindow::exportPlot() {
     FileRequest request;
     request.filters =
         tr("PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf");
-    request.proposedName = "evaluation";
+    request.proposedName = tr("evaluation");
     request.defaultSuffix = suffixes.front();
     request.suffixForType = [suffixes](int type) { return suffixes.value(type - 1); };
     const std::optional<FileChoice> choice = dialogs_.saveFile(this, request);
     if (!choice)
         return;
     std::string error;
-    if (!writeEvaluationPicture(withSuffix(*choice, suffixes).toStdString(), request_, error))
+    if (!writeEvaluationPicture(withSuffix(*choice, suffixes).path.toStdString(), request_, error))
         dialogs_.error(this, QString::fromStdString(error));
 }
 

@@ -110,10 +110,14 @@ private:
     void finished(EvaluationResult result);
     void crystalChosen(int index);
     void showResult();
+    // The lesson's result beside the plot in large type, while presenting.
+    void showLessonResult();
     void fillTable();
     std::size_t tableSpectrum() const;
     // The chosen file's path with the extension of the chosen type.
-    static QString withSuffix(const FileChoice& choice, const QStringList& suffixes);
+    // The file chosen: a name typed with one of the offered suffixes keeps it, and its type
+    // ("plot.svg" with PNG chosen is an SVG); any other name gets the chosen type's suffix.
+    static FileChoice withSuffix(const FileChoice& choice, const QStringList& suffixes);
     void peakChosen(int row);
     void exportTable();
     void exportPlot();
@@ -147,6 +151,7 @@ private:
     QTimer* liveTimer_;
     QWidget* sideBox_;
     QWidget* peaksBox_;
+    QLabel* lessonResult_;
     QLineEdit* heading_;
     QDoubleSpinBox* presentationScale_;
     QPushButton* present_;

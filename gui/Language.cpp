@@ -56,7 +56,13 @@ QStringList catalogueFolders() {
             QStringLiteral(KAVRO_DATA_DIR "/translations")};
 }
 
+QLocale languageLocale(const QString& code, const QLocale& system) {
+    const QLocale language(code);
+    return system.language() == language.language() ? system : language;
+}
+
 Translators::Translators(const QString& code) {
+    QLocale::setDefault(languageLocale(code, QLocale::system()));
     if (code == englishCode)
         return;
     complete_ = install("kavro_" + code, catalogueFolders());
@@ -64,6 +70,7 @@ Translators::Translators(const QString& code) {
 }
 
 Translators::~Translators() {
+    QLocale::setDefault(previousLocale_);
     for (const auto& translator : installed_)
         QCoreApplication::removeTranslator(translator.get());
 }

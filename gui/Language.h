@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
@@ -27,8 +28,13 @@ QString languageName(const QString& code);
 QString systemLanguage(const std::function<QByteArray(const char* name)>& environment);
 QString systemLanguage();
 
+// The locale the windows write numbers and dates in: the system's where it speaks the chosen
+// language (de_AT keeps its own), else the language's own.
+QLocale languageLocale(const QString& code, const QLocale& system);
+
 // kavro's catalogue of the language and Qt's own (the buttons and file dialogs), installed in
-// the application while this lives. English installs nothing.
+// the application while this lives, and the language's locale as the default one (numbers,
+// dates). English installs no catalogue.
 class Translators {
 public:
     explicit Translators(const QString& code);
@@ -42,6 +48,7 @@ public:
 private:
     bool install(const QString& name, const QStringList& folders);
 
+    QLocale previousLocale_;
     std::vector<std::unique_ptr<QTranslator>> installed_;
     bool complete_ = true;
 };

@@ -5,19 +5,18 @@
 
 #include <QString>
 #include <QWidget>
-#include <array>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
-class QComboBox;
 class QFrame;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace kavro {
 
+class BeamControls;
+class ControlStrip;
 class ControlThread;
 class Dialogs;
 class EvaluationWindow;
@@ -32,9 +31,10 @@ class RegionsEditor;
 class RegionsPanel;
 class ScalarWindow;
 class ScanFileDialogs;
+class ScanList;
 class SetupDialog;
 class SpeedButton;
-class SpinButton;
+class StatusBlock;
 class SupportNotice;
 class WaitingWindow;
 class trecdata;
@@ -61,9 +61,10 @@ struct ThreadSetup {
     std::filesystem::path safetyPath;
 };
 
-// The main window in scan mode: status block, plot, control strip, scan list, comment,
-// regions panel and the command bar. Its creation starts the control thread, whose window
-// procedures it implements (each runs here, on the window thread, while the thread waits).
+// The main window in scan mode: the status block, plot, control strip, scan list with its
+// comment, regions panel and the command bar, each a widget of its own laid out here. Its creation
+// starts the control thread, whose window procedures it implements (each runs here, on the window
+// thread, while the thread waits).
 class MainWindow : public QWidget, public WindowProcs {
     Q_OBJECT
 public:
@@ -85,7 +86,7 @@ public:
     // offered back, as editors offer their recovery files.
     void offerSafetyCopy();
     trecdata* liveRecord() const { return liveRecord_; }
-    int currentEntry() const { return currentEntry_; }
+    int currentEntry() const;
     // The main window's HV setting in volts, and its lowering by the setup dialog's limit.
     int hvVolts() const;
     void lowerHvTo(int volts);
@@ -125,10 +126,7 @@ protected:
 
 private:
     // building (MainWindow.cpp)
-    void buildStatusBlock();
-    void buildControlStrip();
     void buildPlotButtons();
-    void buildScanList();
     void buildCommandBar();
     void connectHandlers();
     void panel3Resize();
@@ -137,34 +135,18 @@ private:
     // the plot and regions (MainWindowPlot.cpp)
     void createPlot();
     void plotLayout();
-    void plotRegionsLayout();
-    void plotStoreView(trecdata& record);
-    void plotShowNone();
-    void plotRestoreView(trecdata& record);
     void plotApplyRecord(trecdata& record);
-    void plotRepaint();
     void plotNewReadings(TRS& trs);
-    void plotRangeChange();
-    void plotRepaintHeader();
     void regionsFillLive();
     void d1Click();
     void rngbuttonClick();
     void SpeedButton2Click();
     // the scalar window's share (MainWindowScalar.cpp)
-    void scalarShowCurrent(const QString& text);
-    void scalarSetHvDown(bool down);
-    void scalarSetHvText(const QString& text);
-    void scalarStoredSettings(const TRS& trs);
-    void scalarLiveSettings(const TRS& trs);
-    void scalarEnablement(const Enablement& enablement);
-    void scalarResult(TRS& trs);
-    void scalarAbort();
     void scalarShow();
     void connectScalarWindow();
     // the scan list (MainWindowScanList.cpp)
-    void listaChange(int index);
     void selectEntry(int index);
-    void commentChange();
+    void commentChange(const QString& text);
     void saveClick();
     void loadClick();
     void closeClick();
@@ -172,12 +154,10 @@ private:
     bool closeQuery();
     bool liveModified() const;
     bool confirmErasingLive();
-    trecdata* entryRecord(int index) const;
-    QString storedEntryText(const trecdata& record) const;
     // the operator controls (MainWindowControls.cpp)
-    void dwellStep(int direction, int tag);
-    void stChange(int index);
-    void hvStep(int direction, int tag);
+    void connectBeam();
+    // A radiator in the beam hides the tube's lines from the crystal: said before a scan.
+    bool confirmRadiatorInBeam();
     void recClick();
     void armStep(int direction);
     void armContinuousPress(SpeedButton* button, int direction);
@@ -191,6 +171,7 @@ private:
     // the procedures' shares (MainWindowProcs.cpp)
     void applyEnablement(const Enablement& enablement, bool operatorGroup);
     void showScanState(const TRS& trs);
+    void showSafetyCopyProblem(const std::string& problem);
     // Setup shows the apparatus's arm range, so it waits for the first settings image.
     void enableSetup(bool wanted);
 
@@ -207,56 +188,33 @@ private:
     trecdata* liveRecord_ = nullptr;
     std::filesystem::path safetyPath_;
     const trecdata* recoveredRecord_ = nullptr; // the safety copy opened at the start
-    // A failed safety copy is said on the status line until a copy is written again.
-    void showSafetyCopyProblem(const std::string& problem);
     // Once the live scan is saved, its safety copy holds nothing more to offer.
     void forgetSafetyCopy(const trecdata* saved);
-    bool liveInList_ = false;
-    std::vector<std::unique_ptr<trecdata>> storedRecords_; // entries 1..n
-    int currentEntry_ = 0;
-    bool fillingComment_ = false;
     bool formShown_ = false;
     bool destroyed_ = false;
     bool storedSettingsShown_ = false;
     bool setupWanted_ = false;
     QString scanStateText_; // the state table's text, shown unless HV is off in a scan
 
+    StatusBlock* status_ = nullptr;
+    BeamControls* beam_ = nullptr;
+    ControlStrip* strip_ = nullptr;
+    ScanList* scans_ = nullptr;
     PlotPanel* plot_ = nullptr;
     RegionsPanel* regions_ = nullptr;
 
     QWidget* panel3_;
     QWidget* panel2_;
     QFrame* panel1_;
-    QWidget* panel4_;
     QWidget* panel5_;
-    QFrame* bevel1_;
-    QLabel* cv_;
-    QLabel* ca_;
-    QLabel* ci_;
-    QLabel* chv_;
-    QLabel* scanstate_;
-    QLabel* coords_;
-    // Beside the scan's state while a scan runs with the detector's HV off: it counts nothing.
+    // Over the plot's header while a scan runs with the detector's HV off: it counts nothing.
     QLabel* hvNote_ = nullptr;
-    SpeedButton* help_;
-    QLabel* sfrq_;
-    std::array<SpinButton*, 3> dwellSpins_;
-    QComboBox* st_;
-    QLabel* tl_;
-    QComboBox* range_;
-    QLabel* hvctrl_;
-    std::array<SpinButton*, 2> hvSpins_;
-    SpeedButton* hv_;
     SpeedButton* pointto_;
     SpeedButton* zoomx_;
     SpeedButton* zoomy_;
     SpeedButton* unzoomx_;
     SpeedButton* unzoomy_;
     SpeedButton* linebtn_;
-    QLabel* label4_;
-    QComboBox* lista_;
-    QLabel* label3_;
-    QPlainTextEdit* comment_;
     SpeedButton* rec_;
     SpeedButton* pause_;
     SpeedButton* stop_;

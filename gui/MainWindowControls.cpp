@@ -3,27 +3,24 @@
 #include "control/OperatorPort.h"
 #include "control/ScanState.h"
 #include "core/HighVoltage.h"
-#include "core/Rounding.h"
+#include "gui/BeamControls.h"
+#include "gui/ControlStrip.h"
+#include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
 #include "gui/MoveArmDialog.h"
+#include "gui/ScalarWindow.h"
+#include "gui/ScanList.h"
 #include "gui/SetupDialog.h"
-#include "gui/Stepping.h"
+#include "gui/StatusBlock.h"
 #include "gui/SupportNotice.h"
 #include "gui/widgets/SpeedButton.h"
-#include "gui/widgets/SpinButton.h"
 
-#include <QComboBox>
-#include <QLabel>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace kavro {
 
 namespace {
-constexpr double minDwell = 0.1, maxDwell = 300;
-constexpr std::int32_t stepOfItem[] = {10, 4, 2, 1};
-
 // Left-button presses and releases of a continuous arm button; plain clicks do nothing.
 class HoldFilter : public QObject {
 public:
@@ -50,16 +47,16 @@ private:
 } // namespace
 
 void MainWindow::connectHandlers() {
-    for (auto* spin : dwellSpins_) {
-        connect(spin, &SpinButton::upClicked, this, [this, spin] { dwellStep(+1, spin->tag()); });
-        connect(spin, &SpinButton::downClicked, this, [this, spin] { dwellStep(-1, spin->tag()); });
-    }
-    for (auto* spin : hvSpins_) {
-        connect(spin, &SpinButton::upClicked, this, [this, spin] { hvStep(+1, spin->tag()); });
-        connect(spin, &SpinButton::downClicked, this, [this, spin] { hvStep(-1, spin->tag()); });
-    }
-    connect(st_, &QComboBox::activated, this, &MainWindow::stChange);
-    connect(hv_, &SpeedButton::clicked, this, [this] { port().postHvSwitch(hv_->isChecked()); });
+    connect(strip_, &ControlStrip::dwellChosen, this,
+            [this](std::int32_t tenths) { port().postDwell(tenths); });
+    connect(strip_, &ControlStrip::angularStepChosen, this,
+            [this](std::int32_t step) { port().postAngularStep(step); });
+    connect(strip_, &ControlStrip::hvChosen, this, [this](int volts, const QString& shown) {
+        others_.scalar->setHvText(shown);
+        port().postHv(HighVoltage::fromVolts(volts));
+    });
+    connect(strip_, &ControlStrip::hvSwitched, this, [this](bool on) { port().postHvSwitch(on); });
+    connectBeam();
     connect(speaker_, &SpeedButton::clicked, this,
             [this] { port().postSpeaker(speaker_->isChecked()); });
     connect(rec_, &SpeedButton::clicked, this, &MainWindow::recClick);
@@ -75,9 +72,9 @@ void MainWindow::connectHandlers() {
         [this] { armContinuousRelease(ssright_, +1); });
     connect(smode_, &QPushButton::clicked, this, &MainWindow::smodeClick);
     connect(setup_, &QPushButton::clicked, this, &MainWindow::setupClick);
-    connect(help_, &SpeedButton::clicked, this, &MainWindow::helpClick);
-    connect(lista_, &QComboBox::activated, this, &MainWindow::listaChange);
-    connect(comment_, &QPlainTextEdit::textChanged, this, &MainWindow::commentChange);
+    connect(status_, &StatusBlock::helpRequested, this, &MainWindow::helpClick);
+    connect(scans_, &ScanList::chosen, this, &MainWindow::selectEntry);
+    connect(scans_, &ScanList::commentEdited, this, &MainWindow::commentChange);
     connect(save_, &QPushButton::clicked, this, &MainWindow::saveClick);
     connect(load_, &QPushButton::clicked, this, &MainWindow::loadClick);
     connect(close_, &QPushButton::clicked, this, &MainWindow::closeClick);
@@ -86,38 +83,36 @@ void MainWindow::connectHandlers() {
     connect(exit_, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void MainWindow::dwellStep(int direction, int tag) {
-    double t = displayedNumber(*sfrq_, decimalSeparator_);
-    if (direction > 0 && t == maxDwell)
-        return;
-    t = std::clamp(t + direction * tag / 10.0, minDwell, maxDwell);
-    sfrq_->setText(displayText(t, 1, decimalSeparator_));
-    port().postDwell(std::int32_t(nint(t * 10)));
-}
-
-void MainWindow::stChange(int index) {
-    if (index < 0 || index > 3)
-        return;
-    port().postAngularStep(stepOfItem[index]);
-}
-
 int MainWindow::hvVolts() const {
-    return int(displayedNumber(*hvctrl_, decimalSeparator_));
-}
-
-void MainWindow::hvStep(int direction, int tag) {
-    const int v = steppedHvVolts(hvVolts(), tag, direction > 0, port().view().hvLimitInForce());
-    const QString text = displayText(std::int64_t(v));
-    hvctrl_->setText(text);
-    scalarSetHvText(text);
-    port().postHv(HighVoltage::fromVolts(v));
+    return strip_->hvVolts();
 }
 
 void MainWindow::lowerHvTo(int volts) {
-    const QString text = displayText(std::int64_t(volts));
-    hvctrl_->setText(text);
-    scalarSetHvText(text);
+    strip_->showHvVolts(volts);
+    others_.scalar->setHvText(strip_->hvText());
     port().postHv(HighVoltage::fromVolts(volts));
+}
+
+void MainWindow::connectBeam() {
+    connect(beam_, &BeamControls::filterChosen, this,
+            [this](std::uint8_t index) { port().postFilter(index); });
+    connect(beam_, &BeamControls::thicknessChosen, this,
+            [this](double mm) { port().postFilterThickness(mm); });
+    connect(beam_, &BeamControls::radiatorChosen, this,
+            [this](std::uint8_t index) { port().postRadiator(index); });
+}
+
+bool MainWindow::confirmRadiatorInBeam() {
+    const QString radiator = beam_->radiatorInBeam();
+    if (radiator.isEmpty())
+        return true;
+    return dialogs_.question(this, tr("Warning"),
+                             tr("The radiator %1 is in the beam: the crystal sees its "
+                                "fluorescence, not the tube")
+                                     .arg(radiator) +
+                                 "\n\n" + tr("Start the scan all the same?"),
+                             QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) == QMessageBox::Yes;
 }
 
 void MainWindow::recClick() {
@@ -125,13 +120,13 @@ void MainWindow::recClick() {
         rec_->setChecked(true);
         return;
     }
-    if (!confirmErasingLive()) {
-        sfrq_->setEnabled(true);
+    if ((rec_->isChecked() && !confirmRadiatorInBeam()) || !confirmErasingLive()) {
+        strip_->setDwellEnabled(true);
         rec_->setChecked(false);
         return;
     }
     port().requestRebuild();
-    sfrq_->setEnabled(true);
+    strip_->setDwellEnabled(true);
     if (rec_->isChecked())
         port().postStartScan();
     rec_->setTag(1);

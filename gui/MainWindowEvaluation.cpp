@@ -2,8 +2,8 @@
 // regions panel's "Edit ROI" in space no other control uses, and the scan list it evaluates.
 #include "gui/EvaluationWindow.h"
 #include "gui/MainWindow.h"
+#include "gui/ScanList.h"
 
-#include <QComboBox>
 #include <QPushButton>
 
 namespace kavro {
@@ -28,11 +28,7 @@ void MainWindow::placeEvaluateButton() {
 }
 
 std::vector<ScanEntry> MainWindow::scanEntries() const {
-    std::vector<ScanEntry> entries;
-    for (int i = 0; i < lista_->count(); ++i)
-        if (trecdata* record = entryRecord(i))
-            entries.push_back({lista_->itemText(i), record, record == shownRecord_});
-    return entries;
+    return scans_->entries(shownRecord_);
 }
 
 } // namespace kavro

@@ -1,6 +1,7 @@
 // The main window's calls into the plot and the regions panel.
 #include "control/OperatorPort.h"
 #include "control/TRS.h"
+#include "gui/ControlStrip.h"
 #include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
 #include "gui/PagePrint.h"
@@ -8,34 +9,36 @@
 #include "gui/PrintDialog.h"
 #include "gui/RegionsEditor.h"
 #include "gui/RegionsPanel.h"
+#include "gui/ScanList.h"
+#include "gui/StatusBlock.h"
 #include "gui/widgets/SpeedButton.h"
 #include "setup/RtgSettings.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <algorithm>
 #include <cmath>
 
 namespace kavro {
 
 void MainWindow::createPlot() {
-    plot_ = new PlotPanel(
-        {panel1_, panel4_, pointto_, zoomx_, zoomy_, unzoomx_, unzoomy_, linebtn_, coords_, range_},
-        this);
+    plot_ = new PlotPanel({panel1_, strip_->panel(), pointto_, zoomx_, zoomy_, unzoomx_, unzoomy_,
+                           linebtn_, status_->readout(), strip_->rangeList()},
+                          this);
     // A projector needs a heavier curve than a desk.
     plot_->setCurveWidth(int(std::lround(readPlotPercent(settings_) / 100.0)));
     regions_ = new RegionsPanel(panel5_, this);
     connect(plot_, &PlotPanel::rangeChosen, this, [this](int index) {
-        if (currentEntry_ == 0 && shownRecord_ && shownRecord_ == liveRecord_)
+        if (scans_->current() == 0 && shownRecord_ && shownRecord_ == liveRecord_)
             port().postRangeChoice(std::uint8_t(index));
     });
     connect(regions_, &RegionsPanel::selected, this, &MainWindow::d1Click);
     connect(regions_, &RegionsPanel::editRequested, this, &MainWindow::rngbuttonClick);
     connect(print_, &QAbstractButton::clicked, this, &MainWindow::SpeedButton2Click);
 
-    // On the plot's header line, over the plot that stays empty while it shows.
+    // Under the plot's header line (which names the beam), over the plot that stays empty
+    // while it shows.
     hvNote_ = new QLabel(tr("HV is off: the detector counts nothing until HV is on"), panel1_);
     hvNote_->setObjectName("hvnote");
     hvNote_->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -53,27 +56,9 @@ void MainWindow::plotLayout() {
     plot_->layoutPlotArea();
     if (!hvNote_)
         return;
-    constexpr int left = 440; // past the header's range, HV and current
-    hvNote_->setGeometry(left, 1, std::max(panel1_->width() - left - 8, 0), 34);
+    constexpr int left = 440, top = 20; // past the axis labels, under the header
+    hvNote_->setGeometry(left, top, std::max(panel1_->width() - left - 8, 0), 34);
     hvNote_->raise();
-}
-
-void MainWindow::plotRegionsLayout() {
-    regions_->layoutInside();
-}
-
-void MainWindow::plotStoreView(trecdata& record) {
-    plot_->storeView(record);
-}
-
-void MainWindow::plotShowNone() {
-    plot_->setRecord(nullptr);
-    plot_->resetView();
-}
-
-void MainWindow::plotRestoreView(trecdata& record) {
-    plot_->setRecord(&record);
-    plot_->restoreView(record);
 }
 
 void MainWindow::plotApplyRecord(trecdata& record) {
@@ -86,13 +71,9 @@ void MainWindow::plotApplyRecord(trecdata& record) {
         currentRoi = record.currentRoi;
     }
     regions_->pressByIndex(currentRoi + 1);
-    range_->setCurrentIndex(rangeChoice);
+    strip_->rangeList()->setCurrentIndex(rangeChoice);
     plot_->selectRegion();
     plot_->rangeChange(false);
-}
-
-void MainWindow::plotRepaint() {
-    plot_->repaintAll();
 }
 
 void MainWindow::plotNewReadings(TRS& trs) {
@@ -108,14 +89,6 @@ void MainWindow::plotNewReadings(TRS& trs) {
     }
     const std::int32_t offset = trs.effectiveOffset();
     plot_->drawSpan(span.start - lead - offset, span.end - lead - offset);
-}
-
-void MainWindow::plotRangeChange() {
-    plot_->rangeChange(false);
-}
-
-void MainWindow::plotRepaintHeader() {
-    plot_->repaintHeader();
 }
 
 void MainWindow::regionsFillLive() {
@@ -159,10 +132,10 @@ void MainWindow::SpeedButton2Click() {
         return;
     QPrinter& printer = dialog.printer();
     printer.setDocName("KAVRO DRIVER USB v2.44");
-    const QString comment = comment_->toPlainText();
+    const QString comment = scans_->comment();
     const QStringList lines =
         dialog.printComment() && !comment.isEmpty() ? comment.split('\n') : QStringList();
-    const QString title = lista_->itemText(currentEntry_);
+    const QString title = scans_->entryText(scans_->current());
     const auto failed = printPage(
         printer, [&](QPainter& painter, const QRect&) { plot_->paintPage(painter, title, lines); });
     if (!failed)

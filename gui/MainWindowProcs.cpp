@@ -4,16 +4,19 @@
 #include "control/ScanState.h"
 #include "control/TRS.h"
 #include "core/HighVoltage.h"
+#include "gui/BeamControls.h"
+#include "gui/ControlStrip.h"
 #include "gui/InitialisingWindow.h"
 #include "gui/MainWindow.h"
 #include "gui/MoveArmDialog.h"
+#include "gui/PlotPanel.h"
+#include "gui/ScalarWindow.h"
+#include "gui/ScanList.h"
 #include "gui/SetupDialog.h"
-#include "gui/Stepping.h"
+#include "gui/StatusBlock.h"
 #include "gui/widgets/SpeedButton.h"
-#include "gui/widgets/SpinButton.h"
 #include "plot/ShownText.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -23,21 +26,6 @@ namespace kavro {
 namespace {
 QString text(const std::string& s) {
     return shownText(s);
-}
-
-void setTextIfChanged(QLabel* label, const QString& text) {
-    if (label->text() != text)
-        label->setText(text);
-}
-
-QColor textColour(const QLabel* label) {
-    return label->palette().color(QPalette::WindowText);
-}
-
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
 }
 
 void applyButtonState(SpeedButton* button, const ButtonState& state) {
@@ -51,62 +39,37 @@ void applyButtonState(SpeedButton* button, const ButtonState& state) {
         button->setChecked(*state.down);
 }
 
-int itemOfStep(std::int32_t step) {
-    switch (step) {
-    case 1:
-        return 3;
-    case 2:
-        return 2;
-    case 4:
-        return 1;
-    default:
-        return 0;
-    }
-}
 } // namespace
 
 void MainWindow::refreshStatus(TRS& trs) {
     if (!trs.statusDirty)
         return;
-    const QColor normal = QApplication::palette().color(QPalette::WindowText);
-    setTextColour(ca_, trs.atLimit ? QColor(Qt::red) : normal);
-    setTextIfChanged(ca_, text(trs.armText));
-    setTextIfChanged(cv_, text(trs.intensityText));
-    if (ci_->text() != text(trs.currentText)) {
-        ci_->setText(text(trs.currentText));
-        scalarShowCurrent(ci_->text());
-    }
-    setTextIfChanged(chv_, text(trs.voltageText));
+    if (status_->show({text(trs.intensityText), text(trs.armText), text(trs.currentText),
+                       text(trs.voltageText), trs.atLimit, trs.hvOn}))
+        others_.scalar->showCurrentText(status_->currentText());
     showScanState(trs);
     showSafetyCopyProblem(trs.safetyCopyProblem);
-    const QColor grey(Qt::gray);
-    if (trs.hvOn && textColour(chv_) == grey)
-        setTextColour(chv_, normal);
-    else if (!trs.hvOn && textColour(chv_) != grey)
-        setTextColour(chv_, grey);
     if (shownRecord_ && shownRecord_ == liveRecord_ && trs.firstCountedPos != -1)
         plotNewReadings(trs);
     if (!trs.closing && !trs.requestTaken(code::Closing)) {
-        if (hv_->isChecked() != trs.hvOn)
-            hv_->setChecked(trs.hvOn);
-        scalarSetHvDown(trs.hvOn); // its own button may differ: a press there went unanswered
+        strip_->setHvDown(trs.hvOn);
+        others_.scalar->setHvDown(
+            trs.hvOn); // its own button may differ: a press there went unanswered
         if (speaker_->isChecked() != trs.speakerOn)
             speaker_->setChecked(trs.speakerOn);
     }
 }
 
 void MainWindow::applyEnablement(const Enablement& enablement, bool operatorGroup) {
-    for (auto* spin : dwellSpins_)
-        spin->setEnabled(enablement.recordSettings);
-    for (auto* spin : hvSpins_)
-        spin->setEnabled(enablement.recordSettings);
-    st_->setEnabled(enablement.recordSettings);
+    strip_->setRecordSettingsEnabled(enablement.recordSettings);
+    beam_->setEnabled(enablement.scalarSettings);
     smode_->setEnabled(enablement.scalarSettings);
-    scalarEnablement(enablement);
+    others_.scalar->applyEnablement(enablement);
     if (!operatorGroup)
         return;
-    for (QWidget* control : std::initializer_list<QWidget*>{ssleft_, sleft_, sright_, ssright_, hv_,
-                                                            speaker_, reset_, rec_, pause_, stop_})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ssleft_, sleft_, sright_, ssright_, strip_->hvSwitch(),
+                                         speaker_, reset_, rec_, pause_, stop_})
         control->setEnabled(enablement.operatorControls);
     enableSetup(enablement.operatorControls);
 }
@@ -117,7 +80,7 @@ void MainWindow::enableSetup(bool wanted) {
 }
 
 void MainWindow::refreshEnablement(TRS& trs) {
-    const Enablement enablement = trs.enablement(lista_->currentIndex() == 0);
+    const Enablement enablement = trs.enablement(scans_->current() == 0);
     applyEnablement(enablement, true);
     if (enablement.closeDialogs) {
         if (others_.setup->isVisible())
@@ -128,17 +91,17 @@ void MainWindow::refreshEnablement(TRS& trs) {
 }
 
 void MainWindow::lockRecordSettings(TRS& trs) {
-    Enablement enablement = trs.enablement(lista_->currentIndex() == 0);
+    Enablement enablement = trs.enablement(scans_->current() == 0);
     enablement.closeDialogs = false;
     applyEnablement(enablement, false);
 }
 
-// A scan with the detector's HV off records zeros; a note beside the scan's state says so,
-// without stopping anything or hiding the scan's progress.
+// A scan with the detector's HV off records zeros; a note over the plot says so, without
+// stopping anything or hiding the scan's progress.
 void MainWindow::showScanState(const TRS& trs) {
     const ScanState state = trs.scanState;
     const bool scanning = state != ScanState::Idle && state != ScanState::MovingArm;
-    setTextIfChanged(scanstate_, scanStateText_);
+    status_->showScanState(scanStateText_);
     if (hvNote_->isVisibleTo(this) != (scanning && !trs.hvOn))
         hvNote_->setVisible(scanning && !trs.hvOn);
 }
@@ -149,9 +112,9 @@ void MainWindow::refreshScanState(TRS& trs) {
     showScanState(trs);
     showSafetyCopyProblem(trs.safetyCopyProblem);
     if (states.remaining == RemainingDisplay::Estimate)
-        tl_->setText(text(trs.remainingText));
+        strip_->showRemaining(text(trs.remainingText));
     else if (states.remaining == RemainingDisplay::Emptied)
-        tl_->clear();
+        strip_->clearRemaining();
     applyButtonState(rec_, states.rec);
     applyButtonState(pause_, states.pause);
     applyButtonState(stop_, states.stop);
@@ -162,7 +125,7 @@ void MainWindow::refreshScanState(TRS& trs) {
     ssright_->setEnabled(states.ssrightEnabled);
     reset_->setEnabled(states.resetEnabled);
     if (states.sfrqEnabled)
-        sfrq_->setEnabled(*states.sfrqEnabled);
+        strip_->setDwellEnabled(*states.sfrqEnabled);
     if (states.moveArmSpinsEnabled)
         others_.moveArm->setSpinsEnabled(*states.moveArmSpinsEnabled);
 }
@@ -172,69 +135,71 @@ void MainWindow::rebuildLiveRecord(TRS& trs) {
         showRecord(nullptr);
     trs.rebuildLiveRecord();
     liveRecord_ = trs.liveRecord.get();
+    scans_->setLive(liveRecord_);
+    beam_->show(trs.settingsImage);
     showRecord(liveRecord_);
-    if (lista_->currentIndex() != 0)
+    if (scans_->current() != 0)
         return;
     regionsFillLive();
-    scalarLiveSettings(trs);
+    others_.scalar->showLiveSettings(trs.settingsImage);
     {
         auto guard = liveRecord_->lock();
-        range_->setCurrentIndex(liveRecord_->rangeChoice);
+        strip_->rangeList()->setCurrentIndex(liveRecord_->rangeChoice);
     }
-    plotRangeChange();
+    plot_->rangeChange(false);
 }
 
 void MainWindow::showLiveEntry(TRS& trs) {
     if (shownRecord_ && shownRecord_ == liveRecord_)
         showRecord(nullptr);
     liveRecord_ = trs.liveRecord.get();
-    liveInList_ = true;
-    lista_->setItemText(0, text(trs.liveEntryText()));
+    scans_->showLiveEntry(liveRecord_, text(trs.liveEntryText()));
     showRecord(liveRecord_);
-    lista_->setCurrentIndex(0);
+    scans_->select(0);
 }
 
 void MainWindow::showStoredSettings(TRS& trs) {
     const auto& image = trs.settingsImage;
-    st_->setCurrentIndex(itemOfStep(image.angularStep));
-    sfrq_->setText(displayText(image.dwell / 10.0, 1, decimalSeparator_));
-    hvctrl_->setText(displayText(HighVoltage{image.hvSetting}.volts()));
-    hv_->setChecked(false);
-    scalarStoredSettings(trs);
+    strip_->showStep(image.angularStep);
+    strip_->showDwellTenths(image.dwell);
+    strip_->showHvVolts(HighVoltage{image.hvSetting}.volts());
+    strip_->setHvDown(false);
+    beam_->show(image);
+    others_.scalar->showStoredSettings(trs.settingsImage);
     others_.setup->showStoredLimit(HighVoltage{image.hvLimit}.volts(), image.hvLimitOn != 0);
     storedSettingsShown_ = true;
     enableSetup(setupWanted_);
 }
 
 void MainWindow::showSettingChange(TRS& trs) {
+    beam_->show(trs.settingsImage);
+    // A choice made here shows in the scalar window too; while that window is open (modal),
+    // every choice is its own and already shown there.
+    if (!others_.scalar->isVisible())
+        others_.scalar->showLiveSettings(trs.settingsImage);
     if (shownRecord_ && shownRecord_ == liveRecord_)
-        plotRepaintHeader();
-    const QString entry = text(trs.liveEntryText());
-    if (lista_->itemText(0) != entry) {
-        lista_->setItemText(0, entry);
-        if (lista_->currentIndex() == 0)
-            lista_->setCurrentIndex(0);
-    }
+        plot_->repaintHeader();
+    scans_->setLiveText(text(trs.liveEntryText()));
 }
 
 void MainWindow::appendResultRow(TRS& trs) {
-    scalarResult(trs);
+    others_.scalar->appendResultRow(trs);
 }
 
 void MainWindow::abortScalarWait(TRS&) {
-    scalarAbort();
+    others_.scalar->abortScalarWait();
 }
 
 void MainWindow::showRemaining(TRS& trs) {
-    tl_->setText(text(trs.remainingText));
+    strip_->showRemaining(text(trs.remainingText));
 }
 
 void MainWindow::showIdleEstimate(TRS& trs) {
-    tl_->setText(text(trs.remainingText));
+    strip_->showRemaining(text(trs.remainingText));
 }
 
 void MainWindow::showHvSetting(TRS& trs) {
-    hvctrl_->setText(displayText(HighVoltage{trs.parameters().hvParam}.volts()));
+    strip_->showHvVolts(HighVoltage{trs.parameters().hvParam}.volts());
 }
 
 void MainWindow::redisplayLiveRecord(TRS&) {

@@ -2,32 +2,18 @@
 // and a copy left unsaved offered back at the next start.
 #include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
-#include "scan/EntryText.h"
+#include "gui/ScanList.h"
+#include "gui/StatusBlock.h"
 #include "scan/SafetyCopy.h"
 #include "scan/trecdata.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLocale>
 
 namespace kavro {
 
 void MainWindow::showSafetyCopyProblem(const std::string& problem) {
-    const QString safetyCopyNote = tr(" (safety copy failed)");
-    QString state = scanstate_->text();
-    if (state.endsWith(safetyCopyNote))
-        state.chop(safetyCopyNote.size());
-    const QString shown = problem.empty() ? state : state + safetyCopyNote;
-    if (scanstate_->text() != shown)
-        scanstate_->setText(shown);
-    scanstate_->setToolTip(QString::fromStdString(problem));
-    QPalette colours = scanstate_->palette();
-    colours.setColor(QPalette::WindowText, problem.empty()
-                                               ? QApplication::palette().color(QPalette::WindowText)
-                                               : QColor(Qt::red));
-    scanstate_->setPalette(colours);
+    status_->showSafetyCopyProblem(problem);
 }
 
 void MainWindow::forgetSafetyCopy(const trecdata* saved) {
@@ -60,9 +46,7 @@ void MainWindow::offerSafetyCopy() {
     // they are.
     copy->modified = true;
     recoveredRecord_ = copy.get();
-    lista_->addItem(storedEntryText(*copy));
-    storedRecords_.push_back(std::move(copy));
-    selectEntry(lista_->count() - 1);
+    selectEntry(scans_->add(std::move(copy)));
 }
 
 } // namespace kavro

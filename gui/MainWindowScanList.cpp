@@ -2,23 +2,21 @@
 // reset, the comment, and the questions before unsaved scans are lost.
 #include "control/ControlTables.h"
 #include "control/OperatorPort.h"
+#include "gui/ControlStrip.h"
 #include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
+#include "gui/PlotPanel.h"
 #include "gui/ScalarWindow.h"
 #include "gui/ScanFileDialogs.h"
+#include "gui/ScanList.h"
 #include "gui/SetupDialog.h"
 #include "gui/widgets/SpeedButton.h"
-#include "plot/ShownText.h"
-#include "scan/EntryText.h"
 #include "scan/trecdata.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace kavro {
@@ -32,85 +30,61 @@ constexpr int closingWaitMs = 5000;
 void MainWindow::showRecord(trecdata* record) {
     print_->setEnabled(record != nullptr);
     const auto showNothing = [this] {
-        plotShowNone();
+        plot_->setRecord(nullptr);
+        plot_->resetView();
         setWindowTitle(caption);
         save_->setEnabled(false);
     };
-    const auto setComment = [this](const QString& text) {
-        fillingComment_ = true;
-        comment_->setPlainText(text);
-        fillingComment_ = false;
-    };
     if (!record && !shownRecord_) {
         showNothing();
-        setComment("");
-        comment_->setEnabled(currentEntry_ == 0);
-        plotRepaint();
+        scans_->showComment("");
+        scans_->setCommentEnabled(scans_->current() == 0);
+        plot_->repaintAll();
     }
     if (record == shownRecord_)
         return;
     if (shownRecord_)
-        plotStoreView(*shownRecord_);
+        plot_->storeView(*shownRecord_);
     shownRecord_ = record;
     if (record) {
         pointto_->setEnabled(true);
     } else {
         showNothing();
-        if (currentEntry_ != 0) {
-            setComment("");
-            comment_->setEnabled(false);
+        if (scans_->current() != 0) {
+            scans_->showComment("");
+            scans_->setCommentEnabled(false);
         } else {
-            comment_->setEnabled(true);
+            scans_->setCommentEnabled(true);
         }
-        plotRepaint();
+        plot_->repaintAll();
     }
     if (!liveRecord_) {
-        sfrq_->setEnabled(true);
+        strip_->setDwellEnabled(true);
         reset_->setEnabled(false);
     } else if (record == liveRecord_) {
-        lista_->setCurrentIndex(0);
-        currentEntry_ = 0;
+        scans_->select(0);
         close_->setEnabled(false);
     }
     if (record) {
-        plotRestoreView(*record);
+        plot_->setRecord(record);
+        plot_->restoreView(*record);
         save_->setEnabled(true);
         QString text;
         {
             auto guard = record->lock();
             text = QString::fromStdString(record->comment);
         }
-        setComment(text);
-        comment_->setEnabled(true);
+        scans_->showComment(text);
+        scans_->setCommentEnabled(true);
         plotApplyRecord(*record);
     }
-    panel4_->setEnabled(record != nullptr);
-    plotRepaint();
-}
-
-trecdata* MainWindow::entryRecord(int index) const {
-    if (index == 0)
-        return liveInList_ ? liveRecord_ : nullptr;
-    if (index < 0 || index > int(storedRecords_.size()))
-        return nullptr;
-    return storedRecords_[std::size_t(index - 1)].get();
-}
-
-QString MainWindow::storedEntryText(const trecdata& record) const {
-    auto guard = record.lock();
-    const QString name = QFileInfo(QString::fromStdString(record.fileName)).fileName();
-    return name + ": " +
-           shownText(entryText("", record.angularStep, record.dwellTime, decimalSeparator_));
-}
-
-void MainWindow::listaChange(int index) {
-    selectEntry(index);
+    strip_->panel()->setEnabled(record != nullptr);
+    plot_->repaintAll();
 }
 
 void MainWindow::selectEntry(int index) {
-    currentEntry_ = index;
-    lista_->setCurrentIndex(index);
-    showRecord(entryRecord(index));
+    scans_->select(index);
+    showRecord(scans_->record(index));
     close_->setEnabled(index > 0);
     const auto view = port().view();
     applyEnablement(enablementFor(view.connected, liveModified(), index == 0), true);
@@ -131,27 +105,25 @@ bool MainWindow::confirmErasingLive() {
                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
-void MainWindow::commentChange() {
-    if (fillingComment_ || !shownRecord_)
+void MainWindow::commentChange(const QString& text) {
+    if (!shownRecord_)
         return;
     auto guard = shownRecord_->lock();
-    shownRecord_->setComment(comment_->toPlainText().toStdString());
+    shownRecord_->setComment(text.toStdString());
 }
 
 void MainWindow::loadClick() {
     auto record = files_->openScanFile();
     if (!record)
         return;
-    lista_->addItem(storedEntryText(*record));
-    storedRecords_.push_back(std::move(record));
-    selectEntry(lista_->count() - 1);
+    selectEntry(scans_->add(std::move(record)));
 }
 
 void MainWindow::closeClick() {
-    const int index = currentEntry_;
+    const int index = scans_->current();
     if (index <= 0)
         return;
-    trecdata* record = entryRecord(index);
+    trecdata* record = scans_->record(index);
     bool modified;
     {
         auto guard = record->lock();
@@ -162,12 +134,10 @@ void MainWindow::closeClick() {
                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     // Freed only after the next entry is shown, which stores the view into it first.
-    auto removed = std::move(storedRecords_[std::size_t(index - 1)]);
+    const auto removed = scans_->remove(index);
     if (removed.get() == recoveredRecord_)
         recoveredRecord_ = nullptr;
-    storedRecords_.erase(storedRecords_.begin() + (index - 1));
-    lista_->removeItem(index);
-    selectEntry(index < lista_->count() ? index : index - 1);
+    selectEntry(index < scans_->count() ? index : index - 1);
 }
 
 void MainWindow::saveClick() {
@@ -178,21 +148,21 @@ void MainWindow::saveClick() {
         return;
     }
     forgetSafetyCopy(shownRecord_);
-    if (currentEntry_ > 0) {
-        lista_->setItemText(currentEntry_, storedEntryText(*shownRecord_));
-        lista_->setCurrentIndex(currentEntry_);
+    if (scans_->current() > 0) {
+        scans_->refreshText(scans_->current());
+        scans_->select(scans_->current());
     }
 }
 
 void MainWindow::resetClick() {
     if (confirmErasingLive())
         port().requestRebuild();
-    sfrq_->setEnabled(true);
+    strip_->setDwellEnabled(true);
 }
 
 bool MainWindow::closeQuery() {
-    for (int i = 0; i < lista_->count(); ++i) {
-        trecdata* record = entryRecord(i);
+    for (int i = 0; i < scans_->count(); ++i) {
+        trecdata* record = scans_->record(i);
         if (!record)
             continue;
         QString fileName;

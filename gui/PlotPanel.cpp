@@ -2,6 +2,7 @@
 
 #include "core/NumberText.h"
 #include "gui/plot/PlotWidgets.h"
+#include "gui/widgets/NumberField.h"
 #include "gui/widgets/SpeedButton.h"
 #include "plot/PlotPainter.h"
 #include "scan/trecdata.h"
@@ -194,7 +195,7 @@ void PlotPanel::paintPage(QPainter& painter, const QString& title,
     page.title = title;
     page.commentLines = commentLines;
     page.lineMode = lineMode();
-    page.decimalSeparator = localeDecimalSeparator();
+    page.decimalSeparator = shownDecimalSeparator();
     kavro::paintPage(painter, page);
 }
 
@@ -295,7 +296,7 @@ void PlotPanel::paintAxesOn(QPainter& painter) {
     auto guard = record_->lock();
     const AxisBox box{axisBox_->width(), axisBox_->height(), scrollBox_->width(),
                       scrollBox_->height()};
-    paintAxes(painter, *record_, viewLocked(), box, false, localeDecimalSeparator());
+    paintAxes(painter, *record_, viewLocked(), box, false, shownDecimalSeparator());
 }
 
 void PlotPanel::plotMouseMoved(QPoint at) {
@@ -304,7 +305,7 @@ void PlotPanel::plotMouseMoved(QPoint at) {
     auto guard = record_->lock();
     const std::int32_t p = readoutPosition(viewLocked(), at.x());
     c_.coords->setText(
-        QString::fromStdString(readoutText(p, record_->averageAt(p), localeDecimalSeparator())));
+        QString::fromStdString(readoutText(p, record_->averageAt(p), shownDecimalSeparator())));
 }
 
 void PlotPanel::plotMouseReleased(Qt::MouseButton button, QPoint at) {

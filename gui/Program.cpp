@@ -19,6 +19,7 @@
 #include "gui/ShareWindow.h"
 #include "gui/SupportNotice.h"
 #include "gui/WaitingWindow.h"
+#include "gui/widgets/NumberField.h"
 #include "plot/ShownText.h"
 #include "setup/ProfileFile.h"
 #include "setup/RtgSettings.h"
@@ -138,7 +139,7 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
     font.setPointSize(8);
     QApplication::setFont(font);
     pinNumericLocale();
-    const char separator = localeDecimalSeparator();
+    localeDecimalSeparator(); // read once, before anything can change the locale
     prepareSafetyCopyFolder(options.thread.safetyPath);
     settings_ = std::make_unique<ProfileFile>(options.thread.settingsPath);
     // Before the first window, so every text is made in the chosen language.
@@ -147,6 +148,7 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
                                                  : isOfferedLanguage(stored) ? stored
                                                                              : systemLanguage());
     hints_ = std::make_unique<HintSwitch>();
+    const char separator = shownDecimalSeparator();
 
     main_ = new MainWindow(options.thread, *settings_, *dialogs_, separator);
     OperatorPort& port = main_->port();
@@ -162,6 +164,7 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
     others.scalar = new ScalarWindow(main_, port, *dialogs_);
     others.waiting = new WaitingWindow(main_, port);
     others.scalar->setWaitingWindow(*others.waiting);
+    others.scalar->setErasingWarning([this] { return setup_->warnsBeforeErasing(); });
     others.supportNotice =
         new SupportNotice(main_, QString::fromStdString(readSupportEmail(*settings_)),
                           shownText(readSupportPhone(*settings_)));

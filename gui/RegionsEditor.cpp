@@ -2,6 +2,7 @@
 
 #include "core/NumberText.h"
 #include "gui/Dialogs.h"
+#include "gui/widgets/NumberField.h"
 #include "scan/trecdata.h"
 
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ QString degreesText(std::int32_t position, char separator) {
 } // namespace
 
 RegionsEditor::RegionsEditor(QWidget* mainWindow, Dialogs& dialogs)
-    : QDialog(mainWindow), dialogs_(dialogs), separator_(localeDecimalSeparator()) {
+    : QDialog(mainWindow), dialogs_(dialogs), separator_(shownDecimalSeparator()) {
     setObjectName("TForm11");
     setWindowTitle(tr("Regions of interest"));
 
@@ -107,8 +108,13 @@ bool RegionsEditor::edit(trecdata& record) {
 }
 
 AngleCell RegionsEditor::parseAngleCell(int column, int row) const {
-    return parseAngleText(ranges_->item(row, column)->text().toStdString(), separator_,
-                          record_->startPos, record_->endPos);
+    const QString text = ranges_->item(row, column)->text();
+    if (text.trimmed().isEmpty())
+        return {AngleCode::Empty, 0};
+    const auto degrees = NumberRule(separator_).read(text);
+    if (!degrees)
+        return {AngleCode::NotNumber, 0};
+    return {angleRangeCode(*degrees, record_->startPos, record_->endPos), *degrees};
 }
 
 void RegionsEditor::apply() {
@@ -118,7 +124,10 @@ void RegionsEditor::apply() {
         for (int column = 1; column <= 2; ++column) {
             const AngleCode code = parseAngleCell(column, row).code;
             if (code == AngleCode::NotNumber)
-                return refuse(column, row, tr("Invalid character"));
+                return refuse(
+                    column, row,
+                    tr("Invalid character") + "\n" +
+                        NumberRule(separator_).problem(ranges_->item(row, column)->text()));
             if (code == AngleCode::BelowStart || code == AngleCode::AboveEnd)
                 return refuse(column, row, tr("Out of range"));
         }

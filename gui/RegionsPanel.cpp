@@ -1,6 +1,7 @@
 #include "gui/RegionsPanel.h"
 
 #include "core/NumberText.h"
+#include "gui/widgets/NumberField.h"
 #include "gui/widgets/SpeedButton.h"
 #include "scan/trecdata.h"
 
@@ -46,7 +47,7 @@ private:
 };
 
 QString degreesText(std::int32_t position) {
-    return QString::fromStdString(formatFixed(position / 20.0, 2, localeDecimalSeparator()));
+    return QString::fromStdString(formatFixed(position / 20.0, 2, shownDecimalSeparator()));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "gui/PagePrint.h"
 #include "gui/ScalarChart.h"
 #include "gui/WaitingWindow.h"
+#include "gui/widgets/NumberField.h"
 #include "gui/widgets/SpeedButton.h"
 #include "gui/widgets/SpinButton.h"
 #include "link/SettingsImage.h"
@@ -160,7 +161,7 @@ QPushButton* button(const QString& name, const QString& caption, const QString& 
 } // namespace
 
 ScalarWindow::ScalarWindow(QWidget* parent, OperatorPort& port, Dialogs& dialogs)
-    : QDialog(parent), port_(port), dialogs_(dialogs), decimalSeparator_(localeDecimalSeparator()) {
+    : QDialog(parent), port_(port), dialogs_(dialogs), decimalSeparator_(shownDecimalSeparator()) {
     setObjectName("TForm13");
     setWindowTitle(tr("KAVRO DRIVER SCALAR MODE"));
     resize(800, 495);
@@ -205,8 +206,9 @@ void ScalarWindow::buildTable() {
         // The given widths fit the given font; a wider font widens its columns.
         const QFontMetrics metrics = res_->fontMetrics();
         const int fit =
-            std::max(metrics.horizontalAdvance(widestTexts[c]),
-                     metrics.horizontalAdvance(qText(table_.rows()[0][std::size_t(c)]))) +
+            std::max({metrics.horizontalAdvance(widestTexts[c]),
+                      metrics.horizontalAdvance(qText(widestTexts[c])), // "k. A.", "ninguno"
+                      metrics.horizontalAdvance(qText(table_.rows()[0][std::size_t(c)]))}) +
             8;
         res_->setColumnWidth(c, std::max(tableWidths[c], fit));
         width += res_->columnWidth(c);
@@ -226,6 +228,8 @@ QWidget* ScalarWindow::buildButtons() {
     auto* deleteRow = button("BitBtn1", tr("Delete row"), tr("Delete one data row"), panel);
     auto* deleteAll = button("BitBtn3", tr("Delete all"), tr("Delete all data rows"), panel);
     auto* save = button("BitBtn4", tr("Save"), tr("Saves data to a file"), panel);
+    undo_ = button("undoDelete", tr("Undo delete"), tr("Bring back the rows deleted last"), panel);
+    undo_->setEnabled(false);
     auto* print = new SpeedButton("SpeedButton2", panel);
     print->setText(tr("Print chart"));
     print->setToolTip(tr("Print the chart"));
@@ -259,9 +263,11 @@ QWidget* ScalarWindow::buildButtons() {
     grid->addWidget(print, 2, 1);
     grid->addWidget(mode_, 3, 0, 1, 2);
     grid->addWidget(lc_, 4, 0, 1, 2);
+    grid->addWidget(undo_, 5, 0, 1, 2);
     connect(acquire, &QPushButton::clicked, this, &ScalarWindow::acquire);
     connect(deleteRow, &QPushButton::clicked, this, &ScalarWindow::deleteRow);
     connect(deleteAll, &QPushButton::clicked, this, &ScalarWindow::deleteAll);
+    connect(undo_, &QPushButton::clicked, this, &ScalarWindow::undoDeletion);
     connect(save, &QPushButton::clicked, this, [this] { this->save(); });
     connect(print, &SpeedButton::clicked, this, &ScalarWindow::printChart);
     return panel;
@@ -378,15 +384,16 @@ void ScalarWindow::stepHv(int tag, bool up) {
 }
 
 bool ScalarWindow::eventFilter(QObject* watched, QEvent* event) {
-    // A context menu of the edit takes the focus only for a moment.
+    // A context menu of the edit, or the message about it, takes the focus only for a moment.
     if (watched == ft_ && event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
         filterThicknessEntered();
     return QDialog::eventFilter(watched, event);
 }
 
 std::optional<double> ScalarWindow::filterThickness() const {
-    return parseNumber(ft_->text().toStdString(), decimalSeparator_);
+    return NumberRule(decimalSeparator_).read(ft_->text());
 }
 
 void ScalarWindow::filterThicknessEntered() {
@@ -397,10 +404,13 @@ void ScalarWindow::filterThicknessEntered() {
     if (!mm) {
         ft_->setFocus();
         dialogs_.beep();
+        showRefusal(ft_, NumberRule(decimalSeparator_).problem(ft_->text()));
         return;
     }
     port_.postFilterThickness(*mm);
-    ftShown_ = ft_->text();
+    // As the table and the chart read it: "0.02" typed in German is shown "0,02".
+    ftShown_ = QString::fromStdString(real6Text(toReal6Clamped(*mm), decimalSeparator_));
+    ft_->setText(ftShown_);
 }
 
 // ---- measurements
@@ -409,10 +419,10 @@ void ScalarWindow::acquire() {
     // Without the apparatus nothing would ever close the waiting window.
     if (!port_.view().connected)
         return;
-    // The row records ft as typed, so it must read as the number the thread has. Leaving
-    // ft for this button has already beeped.
+    // The row records ft as typed, so it must read as the number the thread has.
     if (!filterThickness()) {
         ft_->setFocus();
+        dialogs_.error(this, NumberRule(decimalSeparator_).problem(ft_->text()));
         return;
     }
     port_.postScalarCount();
@@ -436,6 +446,8 @@ void ScalarWindow::appendResultRow(TRS& trs) {
     const ScalarTable::Row& row =
         table_.appendResult(conditions, trs.scalarRate, decimalSeparator_);
     unsavedRows_ = true;
+    beforeDeletion_.reset(); // its undo would take the new row with it
+    undo_->setEnabled(false);
     showTable();
     plotRow(row);
     res_->selectRow(res_->rowCount() - 1);
@@ -450,8 +462,9 @@ void ScalarWindow::abortScalarWait() {
 
 void ScalarWindow::deleteRow() {
     const int r = res_->currentRow();
-    if (r < 2)
+    if (r < 2 || table_.empty())
         return;
+    keepForUndo();
     table_.deleteRow(std::size_t(r));
     unsavedRows_ = unsavedRows_ && !table_.empty();
     showTable();
@@ -459,8 +472,32 @@ void ScalarWindow::deleteRow() {
 }
 
 void ScalarWindow::deleteAll() {
+    if (table_.empty())
+        return;
+    if (unsavedRows_ && warnsBeforeErasing_() &&
+        dialogs_.question(this, tr("Warning"),
+                          tr("The measurements are not saved. Delete all rows all the same?"),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    keepForUndo();
     table_.clear();
     unsavedRows_ = false;
+    showTable();
+    replotTable();
+}
+
+void ScalarWindow::keepForUndo() {
+    beforeDeletion_ = Deleted{table_, unsavedRows_};
+    undo_->setEnabled(true);
+}
+
+void ScalarWindow::undoDeletion() {
+    if (!beforeDeletion_)
+        return;
+    table_ = std::move(beforeDeletion_->table);
+    unsavedRows_ = beforeDeletion_->unsaved;
+    beforeDeletion_.reset();
+    undo_->setEnabled(false);
     showTable();
     replotTable();
 }

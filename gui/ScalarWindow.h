@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -34,6 +35,9 @@ class ScalarWindow : public QDialog { // objectName "TForm13", caption "KAVRO DR
 public:
     ScalarWindow(QWidget* parent, OperatorPort& port, Dialogs& dialogs);
     void setWaitingWindow(WaitingWindow& waiting); // Program calls it right after creating TForm14
+    // Whether unsaved rows are asked about before "Delete all" removes them (Setup's
+    // "Warn on new experiment erases old one").
+    void setErasingWarning(std::function<bool()> warns) { warnsBeforeErasing_ = std::move(warns); }
 
     // The window procedures' shares, called on the window thread while the thread waits:
     void appendResultRow(TRS& trs);                      // one row; the waiting window closes "ok"
@@ -71,6 +75,8 @@ private:
     void acquire();
     void deleteRow();
     void deleteAll();
+    void keepForUndo(); // the table as it is, before a deletion
+    void undoDeletion();
     void modeClick();
     void plotRow(const ScalarTable::Row& row);
     void replotTable();
@@ -84,6 +90,13 @@ private:
     WaitingWindow* waiting_ = nullptr;
     ScalarTable table_;
     bool unsavedRows_ = false;
+    struct Deleted {
+        ScalarTable table;
+        bool unsaved;
+    };
+    std::optional<Deleted> beforeDeletion_; // what the last deletion took, for its undo
+    QPushButton* undo_ = nullptr;
+    std::function<bool()> warnsBeforeErasing_ = [] { return true; };
     char decimalSeparator_;
 
     QTableWidget* res_;

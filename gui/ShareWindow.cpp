@@ -2,11 +2,11 @@
 
 #include "gui/EvaluationWindow.h"
 #include "gui/QrCode.h"
+#include "gui/widgets/NumberField.h"
 #include "scan/ScanFile.h"
 #include "share/ShareServer.h"
 
 #include <QCloseEvent>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -42,9 +42,12 @@ ShareWindow::ShareWindow(QWidget* parent, ShareSources sources)
     address_->setAlignment(Qt::AlignCenter);
     address_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     address_->setWordWrap(true);
+    // Lines never widen the window past the screen: their type shrinks to fit instead.
+    address_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     listening_ = new QLabel(this);
     listening_->setObjectName("listening");
     listening_->setAlignment(Qt::AlignCenter);
+    listening_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     qrCode_ = new QLabel(this);
     qrCode_->setObjectName("qrcode");
     qrCode_->setAlignment(Qt::AlignCenter);
@@ -53,11 +56,12 @@ ShareWindow::ShareWindow(QWidget* parent, ShareSources sources)
     students_ = new QLabel(this);
     students_->setObjectName("students");
     students_->setAlignment(Qt::AlignCenter);
+    students_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     presentation_ = new QPushButton(tr("Presentation mode"), this);
     presentation_->setObjectName("presentation");
     presentation_->setCheckable(true);
     presentation_->setToolTip(tr("Full screen, scaled for the projector (Esc leaves it)"));
-    scale_ = new QDoubleSpinBox(this);
+    scale_ = new NumberField(sources_.decimalSeparator, this);
     scale_->setObjectName("scale");
     scale_->setRange(1.0, 4.0);
     scale_->setSingleStep(0.25);
@@ -131,6 +135,7 @@ bool ShareWindow::start(const ShareAddress& address) {
     }
     const QString url = QString::fromStdString(server_->url());
     address_->setText(url);
+    applyScale();
     listening_->setText(
         isEveryInterface(address.host)
             ? tr("Listening on every network interface, port %1").arg(server_->port())
@@ -196,29 +201,58 @@ void ShareWindow::publishIfChanged() {
     server_->publish(std::move(snapshot));
 }
 
+// Light on dark, as a projector shows best, whatever the desktop's colours.
+QPalette projectorPalette() {
+    QPalette p;
+    for (const auto role : {QPalette::Window, QPalette::Base})
+        p.setColor(role, QColor(16, 16, 16));
+    p.setColor(QPalette::Button, QColor(48, 48, 48));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, Qt::white);
+    return p;
+}
+
 void ShareWindow::setPresentation(bool on) {
     presentation_->setChecked(on);
-    if (on) {
-        setStyleSheet("ShareWindow { background: black; } QLabel { color: white; }");
+    if (on && !presenting_) {
+        presenting_ = true;
+        normalGeometry_ = geometry();
+        normalStates_ = windowState();
+        setPalette(projectorPalette());
         setAutoFillBackground(true);
         showFullScreen();
-    } else {
-        setStyleSheet({});
+    } else if (!on && presenting_) {
+        presenting_ = false;
+        setPalette(QPalette());
+        setAutoFillBackground(false);
+        setWindowState(normalStates_);
         showNormal();
+        setGeometry(normalGeometry_);
     }
     applyScale();
 }
 
+int ShareWindow::fittingPixels(const QLabel* label, int wanted, int width) {
+    QFont font = label->font();
+    font.setPixelSize(wanted);
+    const int needed = QFontMetrics(font).horizontalAdvance(label->text());
+    return needed <= width ? wanted : std::max(8, wanted * width / needed);
+}
+
+// The factor's size, as far as the window (the whole screen while presenting) is wide
+// enough for the lines; a resize fits them again.
 void ShareWindow::applyScale() {
-    const double factor = presentation_->isChecked() ? scale_->value() : 1.0;
+    const double factor = presenting_ ? scale_->value() : 1.0;
+    const int width = this->width() * 9 / 10;
     QFont big = font();
-    big.setPixelSize(int(addressPixels * factor));
     big.setBold(true);
+    big.setPixelSize(fittingPixels(address_, int(addressPixels * factor), width));
     address_->setFont(big);
-    QFont normal = font();
-    normal.setPixelSize(int(addressPixels * factor / 2));
-    students_->setFont(normal);
-    listening_->setFont(normal);
+    for (QLabel* line : {students_, listening_}) {
+        QFont normal = font();
+        normal.setPixelSize(fittingPixels(line, int(addressPixels * factor / 2), width));
+        line->setFont(normal);
+    }
     showQrCode();
 }
 
@@ -236,7 +270,7 @@ void ShareWindow::showQrCode() {
 
 void ShareWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    showQrCode();
+    applyScale();
 }
 
 void ShareWindow::keyPressEvent(QKeyEvent* event) {

@@ -59,6 +59,8 @@ private:
     void publishIfChanged();
     void applyScale();
     void showQrCode();
+    // The largest pixel size up to `wanted` at which `label`'s text fits `width`.
+    static int fittingPixels(const QLabel* label, int wanted, int width);
 
     ShareSources sources_;
     std::unique_ptr<ShareServer> server_;
@@ -73,6 +75,9 @@ private:
     QDoubleSpinBox* scale_;
     QTimer* timer_;
     QImage qrImage_;
+    bool presenting_ = false;
+    QRect normalGeometry_; // the window as it was before the presentation
+    Qt::WindowStates normalStates_;
     std::vector<std::uint8_t> lastPublished_;
 };
 

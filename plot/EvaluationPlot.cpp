@@ -3,6 +3,7 @@
 #include "analysis/PeakTable.h"
 #include "core/NumberText.h"
 #include "core/ReplaceFile.h"
+#include "plot/ShownText.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -124,7 +125,10 @@ QString plotPeakLabel(const EvaluationPlotRequest& r, const analysis::Peak& peak
     const bool perOrder = r.axis == Axis::wavelength || r.axis == Axis::energy;
     if (perOrder && peak.line && peak.line->order != r.order)
         return QString::fromStdString(peak.line->label());
-    return QString::fromStdString(analysis::peakLabel(peak, r.axis, r.decimalSeparator));
+    const QString name = peak.line ? QString::fromStdString(peak.line->label())
+                                   : shownText("unidentified");
+    return name + ", " +
+           QString::fromStdString(analysis::peakPositionText(peak, r.axis, r.decimalSeparator));
 }
 
 void widen(Range& range) {

@@ -59,7 +59,7 @@ void paintHeader(QPainter& painter, const trecdata& record, bool forPrint, char 
     const QString range = QCoreApplication::translate("PlotPainter", "RANGE");
     label(x, range);
     x += metrics.horizontalAdvance(range + ' ');
-    value(x, shownText(record.roiText(record.currentRoi, separator).value_or(std::string())));
+    value(x, shownText(record.shownRangeText(separator)));
     x += metrics.horizontalAdvance("130,00 deg to 130,00 deg   ");
     label(x, "DHV");
     x += metrics.horizontalAdvance("DHV ");
@@ -68,6 +68,29 @@ void paintHeader(QPainter& painter, const trecdata& record, bool forPrint, char 
     label(x, "XRTC");
     x += metrics.horizontalAdvance("XRTC ");
     value(x, generalNumber(record.tubeCurrent, separator) + QString(" \u00b5A"));
+    // What stands in the beam: an angle scan records it, and it changes what the scan shows.
+    x += metrics.horizontalAdvance("XRTC 100 \u00b5A   ");
+    const QString filter = QCoreApplication::translate("PlotPainter", "FILTER");
+    label(x, filter);
+    x += metrics.horizontalAdvance(filter + ' ');
+    const bool filtered = record.filter > 0 && record.filter < filterNames.size();
+    const QString filterText =
+        record.filter >= filterNames.size()
+            ? QString("#%1").arg(record.filter)
+            : shownText(std::string(filterNames[record.filter])) +
+                  (filtered
+                       ? " " +
+                             QString::fromStdString(real6Text(record.filterThickness, separator)) +
+                             " mm"
+                       : QString());
+    value(x, filterText);
+    x += metrics.horizontalAdvance(filterText + "   ");
+    const QString radiator = QCoreApplication::translate("PlotPainter", "RADIATOR");
+    label(x, radiator);
+    x += metrics.horizontalAdvance(radiator + ' ');
+    value(x, record.radiator < radiatorNames.size()
+                 ? shownText(std::string(radiatorNames[record.radiator]))
+                 : QString("#%1").arg(record.radiator));
 }
 
 } // namespace

@@ -91,8 +91,15 @@ namespace {
                       "the arm's zero stands %1 ± %2° off in 2θ: within its uncertainty"),
     QT_TRANSLATE_NOOP("CoreText",
                       "the arm's zero stands %1 ± %2° off in 2θ: calibrate it in Setup"),
-    QT_TRANSLATE_NOOP("CoreText",
-                      "dead-time correction n = m / (1 − mτ): rates raised by up to %1 %"),
+    QT_TRANSLATE_NOOP("CoreText", "the arm's zero is taken as %1 ± %2° in 2θ: one line cannot fit "
+                                  "it; u(d) includes it"),
+    QT_TRANSLATE_NOOP("CoreText", "the same angles fit d = %1 ± %2 pm with the arm's zero at %3 ± "
+                                  "%4° as well, reading %5 for %6: nothing measured tells the two "
+                                  "readings apart"),
+    QT_TRANSLATE_NOOP("CoreText", "dead-time correction for a non-paralysable counter, n = m / (%1 "
+                                  "− mτ): rates raised by up to %2 %"),
+    QT_TRANSLATE_NOOP("CoreText", "dead-time correction for a paralysable counter, m = n e^(−nτ): "
+                                  "rates raised by up to %1 %"),
     QT_TRANSLATE_NOOP("CoreText", "√E = a (Z − σ): a = %1 ± %2 √eV, σ = %3 ± %4; a² = %5 ± %6 eV "
                                   "(Rydberg energy %7 eV)"),
     QT_TRANSLATE_NOOP("CoreText",
@@ -121,10 +128,11 @@ namespace {
 };
 
 // A number: digits with an optional sign and fraction (either separator), not part of a word
-// ("2θ" keeps its 2); or the element of an edge or filter, which no language translates.
-const QRegularExpression
-    number(R"((?<![\w.,])-?\d+(?:[.,]\d+)?(?!\w)|\b[A-Z][a-z]?(?= (?:K edge|filter)))",
-           QRegularExpression::UseUnicodePropertiesOption);
+// ("2θ" keeps its 2); or the element of an edge or filter, or a K line's name ("Kβ1"), which
+// no language translates.
+const QRegularExpression number(
+    R"((?<![\w.,])-?\d+(?:[.,]\d+)?(?!\w)|\b[A-Z][a-z]?(?= (?:K edge|filter))|(?<!\w)K[αβ]\d?(?!\w))",
+    QRegularExpression::UseUnicodePropertiesOption);
 } // namespace
 
 QString shownText(const std::string& english) {

@@ -2,6 +2,7 @@
 // from the same code the evaluation window and kavro-cli analyse call.
 #include "analysis/Evaluation.h"
 #include "analysis/Moseley.h"
+#include "analysis/PeakTable.h"
 #include "core/NumberText.h"
 #include "python/Bindings.h"
 
@@ -60,6 +61,22 @@ an::Options optionsFrom(std::optional<std::string> crystal, std::optional<double
         options.order = *order;
     }
     return options;
+}
+
+// The counter's dead time in microseconds, as kavro-cli and the simulator take it.
+void setDeadTime(an::Options& options, std::optional<double> deadTimeUs, const std::string& model) {
+    if (deadTimeUs) {
+        if (!(*deadTimeUs >= 0) || !std::isfinite(*deadTimeUs))
+            throw py::value_error("dead_time must be 0 microseconds or more");
+        options.deadTimeS = *deadTimeUs * 1e-6;
+    }
+    const auto named = an::deadTimeModelNamed(model);
+    if (!named)
+        throw py::value_error(
+            "dead_time_model " + model + ": expected " +
+            std::string(an::deadTimeModelName(an::DeadTimeModel::nonParalysable)) + " or " +
+            std::string(an::deadTimeModelName(an::DeadTimeModel::paralysable)));
+    options.deadTimeModel = *named;
 }
 
 an::Spectrum spectrumOf(const trecdata& record) {
@@ -132,6 +149,85 @@ void bindAnalysis(py::module_& m) {
         .def("__repr__", [](const an::Peak& p) {
             return "<kavro.Peak " + plusMinus(p.centreDeg, p.centreUncertaintyDeg, 3) + " deg, " +
                    (p.line ? p.line->label() : std::string("unidentified")) + ">";
+        });
+
+    py::class_<an::OtherReading>(m, "OtherReading",
+                                 "A second reading of a scan's peaks that their angles fit as well "
+                                 "and nothing measured rules out.")
+        .def_readonly("lines", &an::OtherReading::lines,
+                      "The Line (or None) of each peak in this reading, in the peaks' order.")
+        .def_readonly("spacing", &an::OtherReading::spacingPm, "Plane spacing d, pm.")
+        .def_readonly("spacing_uncertainty", &an::OtherReading::spacingUncertaintyPm, "pm.")
+        .def_readonly("zero", &an::OtherReading::armZeroDeg, "The arm's zero in 2-theta, degrees.")
+        .def_readonly("zero_uncertainty", &an::OtherReading::armZeroUncertaintyDeg, "Degrees.")
+        .def("__repr__", [](const an::OtherReading& r) {
+            return "<kavro.OtherReading d = " + plusMinus(r.spacingPm, r.spacingUncertaintyPm, 2) +
+                   " pm>";
+        });
+
+    py::class_<an::Evaluation>(m, "Evaluation",
+                               "A scan's evaluation: its peaks (the Evaluation iterates and "
+                               "indexes as their list), the spacing and the arm's zero fitted to "
+                               "the identified ones, and what a reader must know of the figures.")
+        .def_readonly("peaks", &an::Evaluation::peaks, "The Peaks in increasing angle.")
+        .def_readonly("spacing", &an::Evaluation::meanSpacingPm,
+                      "Plane spacing d in pm fitted to the identified peaks, or None.")
+        .def_readonly("spacing_uncertainty", &an::Evaluation::meanSpacingUncertaintyPm,
+                      "pm, including the arm's zero's part; or None.")
+        .def_readonly("spacing_zero_part", &an::Evaluation::spacingZeroPartPm,
+                      "pm: the share of the spacing's uncertainty the zero brings (fitted, or "
+                      "assumed where one line alone gave d); or None.")
+        .def_readonly("zero", &an::Evaluation::armZeroDeg,
+                      "The arm's zero in 2-theta (it reads 2-theta + zero), degrees; None where "
+                      "it was not fitted.")
+        .def_readonly("zero_uncertainty", &an::Evaluation::armZeroUncertaintyDeg, "Or None.")
+        .def_property_readonly(
+            "covariance",
+            [](const an::Evaluation& e) -> std::optional<py::array_t<double>> {
+                if (!e.spacingZeroCovariance)
+                    return std::nullopt;
+                const double dd = std::pow(*e.meanSpacingUncertaintyPm, 2),
+                             zz = std::pow(*e.armZeroUncertaintyDeg, 2);
+                return toArray({dd, *e.spacingZeroCovariance, *e.spacingZeroCovariance, zz})
+                    .reshape({2, 2});
+            },
+            "The covariance matrix of (spacing in pm, zero in degrees), or None where the zero "
+            "was not fitted.")
+        .def_readonly("other_reading", &an::Evaluation::otherReading,
+                      "An OtherReading the angles fit as well, or None.")
+        .def_readonly("largest_dead_time_correction", &an::Evaluation::largestDeadTimeCorrection,
+                      "n / m - 1 at most where a dead time was given, else None.")
+        .def_property_readonly(
+            "dead_time_model",
+            [](const an::Evaluation& e) -> std::optional<std::string> {
+                if (!e.largestDeadTimeCorrection)
+                    return std::nullopt;
+                return std::string(an::deadTimeModelName(e.deadTimeModel));
+            },
+            "\"non-paralysable\" or \"paralysable\" where a dead time was corrected, else None.")
+        .def_property_readonly(
+            "notices", [](const an::Evaluation& e) { return an::evaluationNotes(e, '.'); },
+            "What a reader must know of the figures, as kavro-cli prints it: the arm's zero, a "
+            "zero assumed, a second reading, the dead-time correction.")
+        .def("__len__", [](const an::Evaluation& e) { return e.peaks.size(); })
+        .def(
+            "__iter__",
+            [](const an::Evaluation& e) {
+                return py::make_iterator(e.peaks.begin(), e.peaks.end());
+            },
+            py::keep_alive<0, 1>())
+        .def("__getitem__",
+             [](const an::Evaluation& e, py::object index) {
+                 return py::cast(e.peaks).attr("__getitem__")(index);
+             })
+        .def("__repr__", [](const an::Evaluation& e) {
+            return "<kavro.Evaluation " + std::to_string(e.peaks.size()) +
+                   (e.peaks.size() == 1 ? " peak" : " peaks") +
+                   (e.meanSpacingPm
+                        ? ", d = " + plusMinus(*e.meanSpacingPm, *e.meanSpacingUncertaintyPm, 2) +
+                              " pm"
+                        : std::string()) +
+                   ">";
         });
 
     py::class_<an::Edge>(m, "Edge", "An absorption edge in a transmission.")
@@ -241,18 +337,28 @@ void bindAnalysis(py::module_& m) {
     m.def(
         "evaluate",
         [](const trecdata& scan, std::optional<std::string> crystal, std::optional<double> spacing,
-           std::optional<std::string> anode, std::optional<int> order) {
-            const an::Options options = optionsFrom(crystal, spacing, anode, order);
+           std::optional<std::string> anode, std::optional<int> order, bool unknownCrystal,
+           std::optional<double> deadTimeUs, const std::string& deadTimeModel) {
+            an::Options options = optionsFrom(crystal, spacing, anode, order);
+            options.unknownCrystal = unknownCrystal;
+            setDeadTime(options, deadTimeUs, deadTimeModel);
             const an::Spectrum spectrum = spectrumOf(scan);
             py::gil_scoped_release nogil;
-            return an::evaluate(spectrum, options).peaks;
+            return an::evaluate(spectrum, options);
         },
         py::arg("scan"), py::arg("crystal") = py::none(), py::arg("spacing") = py::none(),
         py::arg("anode") = py::none(), py::arg("order") = py::none(),
-        "Finds and fits the peaks of a scan and identifies their lines; returns the Peaks in\n"
-        "increasing angle. crystal: \"NaCl\", \"LiF\", ... (default NaCl); spacing: the plane\n"
-        "spacing in pm instead; anode: the tube's anode (default the scan's, else Cu);\n"
-        "order: 1 to 3, or 0 or None for any.");
+        py::arg("unknown_crystal") = false, py::arg("dead_time") = py::none(),
+        py::arg("dead_time_model") =
+            std::string(an::deadTimeModelName(an::DeadTimeModel::nonParalysable)),
+        "Finds and fits the peaks of a scan, identifies their lines and fits the spacing and the\n"
+        "arm's zero to them, as kavro-cli analyse does; returns an Evaluation (iterating it\n"
+        "gives the Peaks in increasing angle). crystal: \"NaCl\", \"LiF\", ... (default NaCl);\n"
+        "spacing: the plane spacing in pm instead; anode: the tube's anode (default the scan's,\n"
+        "else Cu); order: 1 to 3, or 0 or None for any; unknown_crystal: measure d from the\n"
+        "lines' pattern alone; dead_time: the counter's, in microseconds; dead_time_model:\n"
+        "\"non-paralysable\" (n = m / (1 - m tau), the default) or \"paralysable\"\n"
+        "(m = n exp(-n tau)).");
     m.def(
         "transmission",
         [](const trecdata& open, const trecdata& filtered, std::optional<std::string> crystal,

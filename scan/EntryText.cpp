@@ -2,6 +2,8 @@
 
 #include "core/NumberText.h"
 
+#include <algorithm>
+
 namespace kavro {
 
 namespace {
@@ -21,8 +23,10 @@ const char* resolutionText(std::int32_t angularStep) {
 
 std::string entryText(const std::string& prefix, std::int32_t angularStep, std::int32_t dwellTime,
                       char decimalSeparator) {
-    return prefix + resolutionText(angularStep) +
-           formatNumbers("/%.1f ", decimalSeparator, {dwellTime / 10.0}) + " [deg/sec]";
+    std::string resolution = resolutionText(angularStep);
+    std::replace(resolution.begin(), resolution.end(), '.', decimalSeparator);
+    return prefix + resolution + formatNumbers("/%.1f ", decimalSeparator, {dwellTime / 10.0}) +
+           " [deg/sec]";
 }
 
 } // namespace kavro

@@ -9,18 +9,6 @@
 
 namespace kavro {
 
-AngleCell parseAngleText(std::string_view text, char decimalSeparator, std::int32_t lower,
-                         std::int32_t upper) {
-    std::string plain(text);
-    std::erase(plain, ' ');
-    if (plain.empty())
-        return {AngleCode::Empty, 0};
-    const auto value = parseNumber(plain, decimalSeparator);
-    if (!value || !std::isfinite(*value))
-        return {AngleCode::NotNumber, 0};
-    return {angleRangeCode(*value, lower, upper), *value};
-}
-
 AngleCode angleRangeCode(double degrees, std::int32_t lower, std::int32_t upper) {
     if (degrees < lower / 20.0)
         return AngleCode::BelowStart;

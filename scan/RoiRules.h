@@ -17,10 +17,7 @@ struct AngleCell {
     double degrees = 0;
 };
 
-// A typed angle: blanks removed, read with the user's decimal separator, within the
-// positions lower..upper.
-AngleCell parseAngleText(std::string_view text, char decimalSeparator, std::int32_t lower,
-                         std::int32_t upper);
+// A typed angle (the windows read it by their number rule) within the positions lower..upper.
 AngleCode angleRangeCode(double degrees, std::int32_t lower, std::int32_t upper);
 // Within a millionth of a 0.05-degree step.
 bool onAngleGrid(double degrees);

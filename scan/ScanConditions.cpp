@@ -13,8 +13,9 @@ constexpr double positionsPerDegree = 20.0; // divided, so 402 reads 20.1 exactl
 
 ScanConditions scanConditionsOf(const trecdata& r) {
     ScanConditions c;
-    c.startDeg = r.startPos / positionsPerDegree;
-    c.endDeg = r.endPos / positionsPerDegree;
+    const PositionSpan scanned = r.scannedSpan();
+    c.startDeg = scanned.start / positionsPerDegree;
+    c.endDeg = scanned.end / positionsPerDegree;
     c.stepDeg = r.angularStep / positionsPerDegree;
     c.dwellS = r.dwellTime / 10.0;
     c.detectorVoltageV = fromReal6(r.detectorVoltage);

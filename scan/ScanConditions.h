@@ -9,7 +9,7 @@ class trecdata;
 // The conditions a scan was made under, as a reader of its results names them: the
 // worksheet's heading and the evaluation's JSON.
 struct ScanConditions {
-    double startDeg = 0.0; // the scan's span as set, arm angle 2θ
+    double startDeg = 0.0; // the span scanned (its regions'), arm angle 2θ
     double endDeg = 0.0;
     double stepDeg = 0.0;
     double dwellS = 0.0;

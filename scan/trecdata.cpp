@@ -182,6 +182,25 @@ std::optional<std::string> trecdata::roiText(std::int32_t i, char decimalSeparat
                          {bounds->start * 0.05, bounds->end * 0.05});
 }
 
+PositionSpan trecdata::scannedSpan() const {
+    if (roiCount <= 0)
+        return {startPos, endPos};
+    PositionSpan span{rois[0].start, rois[0].end};
+    for (std::int32_t i = 1; i < roiCount; ++i) {
+        span.start = std::min<std::int32_t>(span.start, rois[i].start);
+        span.end = std::max<std::int32_t>(span.end, rois[i].end);
+    }
+    return span;
+}
+
+std::string trecdata::shownRangeText(char decimalSeparator) const {
+    if (currentRoi >= 0)
+        return roiText(currentRoi, decimalSeparator).value_or("");
+    const PositionSpan span = scannedSpan();
+    return formatNumbers("%0.2f deg to %0.2f deg", decimalSeparator,
+                         {span.start * 0.05, span.end * 0.05});
+}
+
 RoiCopy trecdata::copyRois() const {
     RoiCopy copy;
     copy.count = roiCount;

@@ -81,6 +81,11 @@ public:
     std::optional<PositionSpan> roiBounds(std::int32_t i) const;
     // "%0.2f deg to %0.2f deg" of roiBounds(i), with the given decimal separator.
     std::optional<std::string> roiText(std::int32_t i, char decimalSeparator) const;
+    // What a scan of the record covers: its regions from the first one's start to the last
+    // one's end, or its whole span when it has none.
+    PositionSpan scannedSpan() const;
+    // roiText of the current region, or of scannedSpan() while all of them are shown.
+    std::string shownRangeText(char decimalSeparator) const;
     RoiCopy copyRois() const;
 
     // Samples. Positions are arm positions, indices sample indices.

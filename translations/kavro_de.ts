@@ -233,7 +233,7 @@
     </message>
     <message>
         <source>Cut</source>
-        <translation>Schnitt</translation>
+        <translation>am Rand</translation>
     </message>
     <message>
         <source> not set (rtg.ini [Support] phone)</source>
@@ -290,10 +290,6 @@
     <message>
         <source>the arm&apos;s zero stands %1 ± %2° off in 2θ: calibrate it in Setup</source>
         <translation>der Nullpunkt des Arms liegt %1 ± %2° daneben in 2θ: im Setup kalibrieren</translation>
-    </message>
-    <message>
-        <source>dead-time correction n = m / (1 − mτ): rates raised by up to %1 %</source>
-        <translation>Totzeitkorrektur n = m / (1 − mτ): Zählraten um bis zu %1 % erhöht</translation>
     </message>
     <message>
         <source>√E = a (Z − σ): a = %1 ± %2 √eV, σ = %3 ± %4; a² = %5 ± %6 eV (Rydberg energy %7 eV)</source>
@@ -354,6 +350,22 @@
     <message>
         <source>2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, %6 filter %7 mm</source>
         <translation>2θ %1° bis %2° in Schritten von %3°, %4 s pro Schritt, HV %5 V, %6-Filter %7 mm</translation>
+    </message>
+    <message>
+        <source>the arm&apos;s zero is taken as %1 ± %2° in 2θ: one line cannot fit it; u(d) includes it</source>
+        <translation>der Nullpunkt des Arms wird als %1 ± %2° in 2θ angenommen: eine Linie allein kann ihn nicht anpassen; u(d) enthält ihn</translation>
+    </message>
+    <message>
+        <source>dead-time correction for a non-paralysable counter, n = m / (%1 − mτ): rates raised by up to %2 %</source>
+        <translation>Totzeitkorrektur für einen nicht paralysierbaren Zähler, n = m / (%1 − mτ): Zählraten um bis zu %2 % erhöht</translation>
+    </message>
+    <message>
+        <source>dead-time correction for a paralysable counter, m = n e^(−nτ): rates raised by up to %1 %</source>
+        <translation>Totzeitkorrektur für einen paralysierbaren Zähler, m = n e^(−nτ): Zählraten um bis zu %1 % erhöht</translation>
+    </message>
+    <message>
+        <source>the same angles fit d = %1 ± %2 pm with the arm&apos;s zero at %3 ± %4° as well, reading %5 for %6: nothing measured tells the two readings apart</source>
+        <translation>dieselben Winkel passen ebenso zu d = %1 ± %2 pm mit dem Nullpunkt des Arms bei %3 ± %4°, mit %5 statt %6 gelesen: nichts Gemessenes unterscheidet die beiden Lesarten</translation>
     </message>
 </context>
 <context>
@@ -416,6 +428,14 @@
         <source>RANGE</source>
         <translation>BEREICH</translation>
     </message>
+    <message>
+        <source>FILTER</source>
+        <translation>FILTER</translation>
+    </message>
+    <message>
+        <source>RADIATOR</source>
+        <translation>STRAHLER</translation>
+    </message>
 </context>
 <context>
     <name>ScanFileDialogs</name>
@@ -452,6 +472,120 @@
     </message>
 </context>
 <context>
+    <name>kavro::BeamControls</name>
+    <message>
+        <source>Filter:</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>The filter in the beam, recorded with every scan</source>
+        <translation>Der Filter im Strahl, mit jedem Scan gespeichert</translation>
+    </message>
+    <message>
+        <source>The filter&apos;s thickness</source>
+        <translation>Die Filterdicke</translation>
+    </message>
+    <message>
+        <source>Radiator:</source>
+        <translation>Strahler:</translation>
+    </message>
+    <message>
+        <source>The rotary radiator: in an angle scan the crystal sees its fluorescence</source>
+        <translation>Der Drehstrahler: im Winkelscan sieht der Kristall seine Fluoreszenz</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::ControlStrip</name>
+    <message>
+        <source>Dwell time [s] </source>
+        <translation>Verweilzeit [s] </translation>
+    </message>
+    <message>
+        <source>Angular res. [deg]</source>
+        <translation>Winkelaufl. [°]</translation>
+    </message>
+    <message>
+        <source>0.5 deg</source>
+        <translation>0,5°</translation>
+    </message>
+    <message>
+        <source>0.2 deg</source>
+        <translation>0,2°</translation>
+    </message>
+    <message>
+        <source>0.1 deg</source>
+        <translation>0,1°</translation>
+    </message>
+    <message>
+        <source>0.05 deg</source>
+        <translation>0,05°</translation>
+    </message>
+    <message>
+        <source>Experiment Length</source>
+        <translation>Messdauer</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Bereich</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>auto</translation>
+    </message>
+    <message>
+        <source>50 cps</source>
+        <translation>50 cps</translation>
+    </message>
+    <message>
+        <source>100 cps</source>
+        <translation>100 cps</translation>
+    </message>
+    <message>
+        <source>200 cps</source>
+        <translation>200 cps</translation>
+    </message>
+    <message>
+        <source>500 cps</source>
+        <translation>500 cps</translation>
+    </message>
+    <message>
+        <source>1000 cps</source>
+        <translation>1000 cps</translation>
+    </message>
+    <message>
+        <source>2000 cps</source>
+        <translation>2000 cps</translation>
+    </message>
+    <message>
+        <source>5000 cps</source>
+        <translation>5000 cps</translation>
+    </message>
+    <message>
+        <source>10000 cps</source>
+        <translation>10000 cps</translation>
+    </message>
+    <message>
+        <source>20000 cps</source>
+        <translation>20000 cps</translation>
+    </message>
+    <message>
+        <source>50000 cps</source>
+        <translation>50000 cps</translation>
+    </message>
+    <message>
+        <source>Detector HV [V]</source>
+        <translation>Detektor-HV [V]</translation>
+    </message>
+    <message>
+        <source>HV</source>
+        <translation>HV</translation>
+    </message>
+    <message>
+        <source>Turn HV on/off</source>
+        <translation>HV ein/aus</translation>
+    </message>
+</context>
+<context>
     <name>kavro::DiagnosticsWindow</name>
     <message>
         <source>About and diagnostics</source>
@@ -484,6 +618,10 @@
     <message>
         <source>Copy</source>
         <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>The report below stays in English, for support.</source>
+        <translation>Der Bericht unten bleibt für den Support auf Englisch.</translation>
     </message>
 </context>
 <context>
@@ -523,10 +661,6 @@
     <message>
         <source>Diffraction order: for the axis, and the only one tried in identifying</source>
         <translation>Beugungsordnung: für die Achse und als einzige beim Bestimmen</translation>
-    </message>
-    <message>
-        <source>1 to 3</source>
-        <translation>1 bis 3</translation>
     </message>
     <message>
         <source>Scan whose peaks the table lists and exports</source>
@@ -617,10 +751,6 @@
         <translation>Keine Absorptionskante gefunden</translation>
     </message>
     <message>
-        <source>CSV text (*.csv)|*.csv|Excel workbook (*.xlsx)|*.xlsx</source>
-        <translation>CSV-Text (*.csv)|*.csv|Excel-Arbeitsmappe (*.xlsx)|*.xlsx</translation>
-    </message>
-    <message>
         <source>PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf</source>
         <translation>PNG-Bild (*.png)|*.png|SVG-Zeichnung (*.svg)|*.svg|PDF-Dokument (*.pdf)|*.pdf</translation>
     </message>
@@ -690,6 +820,26 @@
         <source>T &gt; 1: the scan with the filter holds more than the one without. Are the two swapped, or were they made with different tube settings?</source>
         <translation>T &gt; 1: Der Scan mit Filter enthält mehr als der ohne. Sind die beiden vertauscht, oder wurden sie mit unterschiedlichen Röhreneinstellungen gemacht?</translation>
     </message>
+    <message>
+        <source>worksheet</source>
+        <translation>Arbeitsblatt</translation>
+    </message>
+    <message>
+        <source>peaks</source>
+        <translation>Peaks</translation>
+    </message>
+    <message>
+        <source>evaluation</source>
+        <translation>Auswertung</translation>
+    </message>
+    <message>
+        <source>CSV text, for spreadsheets in this language (*.csv)|*.csv|Excel workbook, the safe choice in any language (*.xlsx)|*.xlsx</source>
+        <translation>CSV-Text, für Tabellen in dieser Sprache (*.csv)|*.csv|Excel-Arbeitsmappe, die sichere Wahl in jeder Sprache (*.xlsx)|*.xlsx</translation>
+    </message>
+    <message>
+        <source>all</source>
+        <translation>alle</translation>
+    </message>
 </context>
 <context>
     <name>kavro::ExportProgress</name>
@@ -740,122 +890,6 @@
         <translation>Scan %1 wurde geändert. Änderungen speichern?</translation>
     </message>
     <message>
-        <source>Intensity:</source>
-        <translation>Zählrate:</translation>
-    </message>
-    <message>
-        <source>Arm position:</source>
-        <translation>Armwinkel:</translation>
-    </message>
-    <message>
-        <source>X-ray Tube Current:</source>
-        <translation>Röhrenstrom:</translation>
-    </message>
-    <message>
-        <source>Detector HV:</source>
-        <translation>Detektor-HV:</translation>
-    </message>
-    <message>
-        <source>Status:</source>
-        <translation>Zustand:</translation>
-    </message>
-    <message>
-        <source>Data:</source>
-        <translation>Daten:</translation>
-    </message>
-    <message>
-        <source>Opens help system</source>
-        <translation>Öffnet die Hilfe</translation>
-    </message>
-    <message>
-        <source>Dwell time [s] </source>
-        <translation>Verweilzeit [s] </translation>
-    </message>
-    <message>
-        <source>Angular res. [deg]</source>
-        <translation>Winkelaufl. [°]</translation>
-    </message>
-    <message>
-        <source>0.5 deg</source>
-        <translation>0,5°</translation>
-    </message>
-    <message>
-        <source>0.2 deg</source>
-        <translation>0,2°</translation>
-    </message>
-    <message>
-        <source>0.1 deg</source>
-        <translation>0,1°</translation>
-    </message>
-    <message>
-        <source>0.05 deg</source>
-        <translation>0,05°</translation>
-    </message>
-    <message>
-        <source>Experiment Length</source>
-        <translation>Messdauer</translation>
-    </message>
-    <message>
-        <source>Range</source>
-        <translation>Bereich</translation>
-    </message>
-    <message>
-        <source>auto</source>
-        <translation>auto</translation>
-    </message>
-    <message>
-        <source>50 cps</source>
-        <translation>50 cps</translation>
-    </message>
-    <message>
-        <source>100 cps</source>
-        <translation>100 cps</translation>
-    </message>
-    <message>
-        <source>200 cps</source>
-        <translation>200 cps</translation>
-    </message>
-    <message>
-        <source>500 cps</source>
-        <translation>500 cps</translation>
-    </message>
-    <message>
-        <source>1000 cps</source>
-        <translation>1000 cps</translation>
-    </message>
-    <message>
-        <source>2000 cps</source>
-        <translation>2000 cps</translation>
-    </message>
-    <message>
-        <source>5000 cps</source>
-        <translation>5000 cps</translation>
-    </message>
-    <message>
-        <source>10000 cps</source>
-        <translation>10000 cps</translation>
-    </message>
-    <message>
-        <source>20000 cps</source>
-        <translation>20000 cps</translation>
-    </message>
-    <message>
-        <source>50000 cps</source>
-        <translation>50000 cps</translation>
-    </message>
-    <message>
-        <source>Detector HV [V]</source>
-        <translation>Detektor-HV [V]</translation>
-    </message>
-    <message>
-        <source>HV</source>
-        <translation>HV</translation>
-    </message>
-    <message>
-        <source>Turn HV on/off</source>
-        <translation>HV ein/aus</translation>
-    </message>
-    <message>
         <source>Show data under cursor</source>
         <translation>Daten unter dem Mauszeiger zeigen</translation>
     </message>
@@ -874,22 +908,6 @@
     <message>
         <source>Unzoom Z scale</source>
         <translation>Y-Achse zurücksetzen</translation>
-    </message>
-    <message>
-        <source>View record</source>
-        <translation>Messung</translation>
-    </message>
-    <message>
-        <source>Live at 0.5 deg angular res.</source>
-        <translation>Live mit 0,5° Winkelauflösung</translation>
-    </message>
-    <message>
-        <source>Select record to display</source>
-        <translation>Anzuzeigende Messung wählen</translation>
-    </message>
-    <message>
-        <source>Comment</source>
-        <translation>Notiz</translation>
     </message>
     <message>
         <source>Start scaning</source>
@@ -1000,20 +1018,24 @@
         <translation>Peaks, Wellenlängen und Energien des gezeigten Scans</translation>
     </message>
     <message>
-        <source>HV is off: the detector counts nothing until HV is on</source>
-        <translation>HV ist aus: der Detektor zählt nichts, bis HV an ist</translation>
-    </message>
-    <message>
-        <source> (safety copy failed)</source>
-        <translation> (Sicherungskopie fehlgeschlagen)</translation>
-    </message>
-    <message>
         <source>Confirm</source>
         <translation>Bestätigen</translation>
     </message>
     <message>
         <source>The last scan of %1 was not saved. Open it?</source>
         <translation>Der letzte Scan vom %1 wurde nicht gespeichert. Öffnen?</translation>
+    </message>
+    <message>
+        <source>The radiator %1 is in the beam: the crystal sees its fluorescence, not the tube</source>
+        <translation>Der Strahler %1 steht im Strahl: der Kristall sieht seine Fluoreszenz, nicht die Röhre</translation>
+    </message>
+    <message>
+        <source>Start the scan all the same?</source>
+        <translation>Den Scan trotzdem starten?</translation>
+    </message>
+    <message>
+        <source>HV is off: the detector counts nothing until HV is on</source>
+        <translation>HV ist aus: der Detektor zählt nichts, bis HV an ist</translation>
     </message>
 </context>
 <context>
@@ -1037,6 +1059,21 @@
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::NumberRule</name>
+    <message>
+        <source>&quot;%1&quot; could be read two ways. Type the number without a thousands&apos; separator and with &quot;%2&quot; as the decimal separator, for example %3.</source>
+        <translation>„%1“ lässt sich auf zwei Arten lesen. Geben Sie die Zahl ohne Tausendertrennzeichen und mit „%2“ als Dezimaltrennzeichen ein, zum Beispiel %3.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number. Type digits with &quot;%2&quot; as the decimal separator, for example %3.</source>
+        <translation>„%1“ ist keine Zahl. Geben Sie Ziffern mit „%2“ als Dezimaltrennzeichen ein, zum Beispiel %3.</translation>
+    </message>
+    <message>
+        <source>Type a number from %1 to %2.</source>
+        <translation>Geben Sie eine Zahl von %1 bis %2 ein.</translation>
     </message>
 </context>
 <context>
@@ -1300,6 +1337,37 @@ strom:</translation>
         <source>Scalar measurements are not saved. Save changes?</source>
         <translation>Skalare Messungen sind nicht gespeichert. Änderungen speichern?</translation>
     </message>
+    <message>
+        <source>Undo delete</source>
+        <translation>Löschen rückgängig</translation>
+    </message>
+    <message>
+        <source>Bring back the rows deleted last</source>
+        <translation>Die zuletzt gelöschten Zeilen zurückholen</translation>
+    </message>
+    <message>
+        <source>The measurements are not saved. Delete all rows all the same?</source>
+        <translation>Die Messwerte sind nicht gespeichert. Trotzdem alle Zeilen löschen?</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::ScanList</name>
+    <message>
+        <source>View record</source>
+        <translation>Messung</translation>
+    </message>
+    <message>
+        <source>Live at 0.5 deg angular res.</source>
+        <translation>Live mit 0,5° Winkelauflösung</translation>
+    </message>
+    <message>
+        <source>Select record to display</source>
+        <translation>Anzuzeigende Messung wählen</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Notiz</translation>
+    </message>
 </context>
 <context>
     <name>kavro::SetupDialog</name>
@@ -1345,15 +1413,15 @@ strom:</translation>
     </message>
     <message>
         <source>Automatic coarse arm caibration</source>
-        <translation>Automatische grobe Armkalibrierung</translation>
+        <translation>Automatische grobe Winkelkalibrierung</translation>
     </message>
     <message>
         <source>Execute coarse arm calibration before each ful scan</source>
-        <translation>Vor jedem vollen Scan den Arm grob kalibrieren</translation>
+        <translation>Vor jedem vollen Scan die grobe Winkelkalibrierung ausführen</translation>
     </message>
     <message>
         <source>Warn on new experiment erases old one</source>
-        <translation>Vor dem Löschen eines Versuchs warnen</translation>
+        <translation>Vor dem Löschen einer Messung warnen</translation>
     </message>
     <message>
         <source>Close</source>
@@ -1405,6 +1473,41 @@ strom:</translation>
     <message>
         <source>Students connected: %1</source>
         <translation>Verbundene Schüler: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::StatusBlock</name>
+    <message>
+        <source>Intensity:</source>
+        <translation>Zählrate:</translation>
+    </message>
+    <message>
+        <source>Arm position:</source>
+        <translation>Armwinkel:</translation>
+    </message>
+    <message>
+        <source>X-ray Tube Current:</source>
+        <translation>Röhrenstrom:</translation>
+    </message>
+    <message>
+        <source>Detector HV:</source>
+        <translation>Detektor-HV:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Zustand:</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Daten:</translation>
+    </message>
+    <message>
+        <source>Opens help system</source>
+        <translation>Öffnet die Hilfe</translation>
+    </message>
+    <message>
+        <source> (safety copy failed)</source>
+        <translation> (Sicherungskopie fehlgeschlagen)</translation>
     </message>
 </context>
 <context>

@@ -292,10 +292,6 @@
         <translation>el cero del brazo está desplazado %1 ± %2° en 2θ: calíbrelo en Ajustes</translation>
     </message>
     <message>
-        <source>dead-time correction n = m / (1 − mτ): rates raised by up to %1 %</source>
-        <translation>corrección del tiempo muerto n = m / (1 − mτ): tasas aumentadas hasta un %1 %</translation>
-    </message>
-    <message>
         <source>√E = a (Z − σ): a = %1 ± %2 √eV, σ = %3 ± %4; a² = %5 ± %6 eV (Rydberg energy %7 eV)</source>
         <translation>√E = a (Z − σ): a = %1 ± %2 √eV, σ = %3 ± %4; a² = %5 ± %6 eV (energía de Rydberg %7 eV)</translation>
     </message>
@@ -354,6 +350,22 @@
     <message>
         <source>2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, %6 filter %7 mm</source>
         <translation>2θ de %1° a %2° en pasos de %3°, %4 s por paso, AT %5 V, filtro de %6 de %7 mm</translation>
+    </message>
+    <message>
+        <source>the arm&apos;s zero is taken as %1 ± %2° in 2θ: one line cannot fit it; u(d) includes it</source>
+        <translation>el cero del brazo se toma como %1 ± %2° en 2θ: una sola línea no puede ajustarlo; u(d) lo incluye</translation>
+    </message>
+    <message>
+        <source>dead-time correction for a non-paralysable counter, n = m / (%1 − mτ): rates raised by up to %2 %</source>
+        <translation>corrección del tiempo muerto de un contador no paralizable, n = m / (%1 − mτ): tasas aumentadas hasta un %2 %</translation>
+    </message>
+    <message>
+        <source>dead-time correction for a paralysable counter, m = n e^(−nτ): rates raised by up to %1 %</source>
+        <translation>corrección del tiempo muerto de un contador paralizable, m = n e^(−nτ): tasas aumentadas hasta un %1 %</translation>
+    </message>
+    <message>
+        <source>the same angles fit d = %1 ± %2 pm with the arm&apos;s zero at %3 ± %4° as well, reading %5 for %6: nothing measured tells the two readings apart</source>
+        <translation>los mismos ángulos se ajustan igual de bien a d = %1 ± %2 pm con el cero del brazo en %3 ± %4°, leyendo %5 en lugar de %6: nada de lo medido distingue las dos lecturas</translation>
     </message>
 </context>
 <context>
@@ -416,6 +428,14 @@
         <source>RANGE</source>
         <translation>RANGO</translation>
     </message>
+    <message>
+        <source>FILTER</source>
+        <translation>FILTRO</translation>
+    </message>
+    <message>
+        <source>RADIATOR</source>
+        <translation>RADIADOR</translation>
+    </message>
 </context>
 <context>
     <name>ScanFileDialogs</name>
@@ -452,6 +472,120 @@
     </message>
 </context>
 <context>
+    <name>kavro::BeamControls</name>
+    <message>
+        <source>Filter:</source>
+        <translation>Filtro:</translation>
+    </message>
+    <message>
+        <source>The filter in the beam, recorded with every scan</source>
+        <translation>El filtro en el haz, guardado con cada barrido</translation>
+    </message>
+    <message>
+        <source>The filter&apos;s thickness</source>
+        <translation>El espesor del filtro</translation>
+    </message>
+    <message>
+        <source>Radiator:</source>
+        <translation>Radiador:</translation>
+    </message>
+    <message>
+        <source>The rotary radiator: in an angle scan the crystal sees its fluorescence</source>
+        <translation>El radiador giratorio: en un barrido angular el cristal ve su fluorescencia</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::ControlStrip</name>
+    <message>
+        <source>Dwell time [s] </source>
+        <translation>Tiempo/paso [s] </translation>
+    </message>
+    <message>
+        <source>Angular res. [deg]</source>
+        <translation>Resol. ang. [°]</translation>
+    </message>
+    <message>
+        <source>0.5 deg</source>
+        <translation>0,5°</translation>
+    </message>
+    <message>
+        <source>0.2 deg</source>
+        <translation>0,2°</translation>
+    </message>
+    <message>
+        <source>0.1 deg</source>
+        <translation>0,1°</translation>
+    </message>
+    <message>
+        <source>0.05 deg</source>
+        <translation>0,05°</translation>
+    </message>
+    <message>
+        <source>Experiment Length</source>
+        <translation>Duración</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Escala</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>auto</translation>
+    </message>
+    <message>
+        <source>50 cps</source>
+        <translation>50 cps</translation>
+    </message>
+    <message>
+        <source>100 cps</source>
+        <translation>100 cps</translation>
+    </message>
+    <message>
+        <source>200 cps</source>
+        <translation>200 cps</translation>
+    </message>
+    <message>
+        <source>500 cps</source>
+        <translation>500 cps</translation>
+    </message>
+    <message>
+        <source>1000 cps</source>
+        <translation>1000 cps</translation>
+    </message>
+    <message>
+        <source>2000 cps</source>
+        <translation>2000 cps</translation>
+    </message>
+    <message>
+        <source>5000 cps</source>
+        <translation>5000 cps</translation>
+    </message>
+    <message>
+        <source>10000 cps</source>
+        <translation>10000 cps</translation>
+    </message>
+    <message>
+        <source>20000 cps</source>
+        <translation>20000 cps</translation>
+    </message>
+    <message>
+        <source>50000 cps</source>
+        <translation>50000 cps</translation>
+    </message>
+    <message>
+        <source>Detector HV [V]</source>
+        <translation>AT detector [V]</translation>
+    </message>
+    <message>
+        <source>HV</source>
+        <translation>AT</translation>
+    </message>
+    <message>
+        <source>Turn HV on/off</source>
+        <translation>AT encender/apagar</translation>
+    </message>
+</context>
+<context>
     <name>kavro::DiagnosticsWindow</name>
     <message>
         <source>About and diagnostics</source>
@@ -484,6 +618,10 @@
     <message>
         <source>Copy</source>
         <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>The report below stays in English, for support.</source>
+        <translation>El informe de abajo queda en inglés, para el soporte técnico.</translation>
     </message>
 </context>
 <context>
@@ -523,10 +661,6 @@
     <message>
         <source>Diffraction order: for the axis, and the only one tried in identifying</source>
         <translation>Orden de difracción: para el eje, y el único probado al identificar</translation>
-    </message>
-    <message>
-        <source>1 to 3</source>
-        <translation>1 a 3</translation>
     </message>
     <message>
         <source>Scan whose peaks the table lists and exports</source>
@@ -617,10 +751,6 @@
         <translation>No se encontró ningún borde de absorción</translation>
     </message>
     <message>
-        <source>CSV text (*.csv)|*.csv|Excel workbook (*.xlsx)|*.xlsx</source>
-        <translation>Texto CSV (*.csv)|*.csv|Libro de Excel (*.xlsx)|*.xlsx</translation>
-    </message>
-    <message>
         <source>PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf</source>
         <translation>Imagen PNG (*.png)|*.png|Dibujo SVG (*.svg)|*.svg|Documento PDF (*.pdf)|*.pdf</translation>
     </message>
@@ -690,6 +820,26 @@
         <source>T &gt; 1: the scan with the filter holds more than the one without. Are the two swapped, or were they made with different tube settings?</source>
         <translation>T &gt; 1: el barrido con filtro cuenta más que el sin filtro. ¿Están intercambiados, o se hicieron con ajustes del tubo distintos?</translation>
     </message>
+    <message>
+        <source>worksheet</source>
+        <translation>ficha</translation>
+    </message>
+    <message>
+        <source>peaks</source>
+        <translation>picos</translation>
+    </message>
+    <message>
+        <source>evaluation</source>
+        <translation>evaluación</translation>
+    </message>
+    <message>
+        <source>CSV text, for spreadsheets in this language (*.csv)|*.csv|Excel workbook, the safe choice in any language (*.xlsx)|*.xlsx</source>
+        <translation>Texto CSV, para hojas de cálculo en este idioma (*.csv)|*.csv|Libro de Excel, la opción segura en cualquier idioma (*.xlsx)|*.xlsx</translation>
+    </message>
+    <message>
+        <source>all</source>
+        <translation>todos</translation>
+    </message>
 </context>
 <context>
     <name>kavro::ExportProgress</name>
@@ -740,122 +890,6 @@
         <translation>El barrido %1 ha cambiado. ¿Guardar los cambios?</translation>
     </message>
     <message>
-        <source>Intensity:</source>
-        <translation>Tasa:</translation>
-    </message>
-    <message>
-        <source>Arm position:</source>
-        <translation>Áng. brazo:</translation>
-    </message>
-    <message>
-        <source>X-ray Tube Current:</source>
-        <translation>Corriente tubo:</translation>
-    </message>
-    <message>
-        <source>Detector HV:</source>
-        <translation>AT detector:</translation>
-    </message>
-    <message>
-        <source>Status:</source>
-        <translation>Estado:</translation>
-    </message>
-    <message>
-        <source>Data:</source>
-        <translation>Datos:</translation>
-    </message>
-    <message>
-        <source>Opens help system</source>
-        <translation>Abre la ayuda</translation>
-    </message>
-    <message>
-        <source>Dwell time [s] </source>
-        <translation>Tiempo/paso [s] </translation>
-    </message>
-    <message>
-        <source>Angular res. [deg]</source>
-        <translation>Resol. ang. [°]</translation>
-    </message>
-    <message>
-        <source>0.5 deg</source>
-        <translation>0,5°</translation>
-    </message>
-    <message>
-        <source>0.2 deg</source>
-        <translation>0,2°</translation>
-    </message>
-    <message>
-        <source>0.1 deg</source>
-        <translation>0,1°</translation>
-    </message>
-    <message>
-        <source>0.05 deg</source>
-        <translation>0,05°</translation>
-    </message>
-    <message>
-        <source>Experiment Length</source>
-        <translation>Duración</translation>
-    </message>
-    <message>
-        <source>Range</source>
-        <translation>Escala</translation>
-    </message>
-    <message>
-        <source>auto</source>
-        <translation>auto</translation>
-    </message>
-    <message>
-        <source>50 cps</source>
-        <translation>50 cps</translation>
-    </message>
-    <message>
-        <source>100 cps</source>
-        <translation>100 cps</translation>
-    </message>
-    <message>
-        <source>200 cps</source>
-        <translation>200 cps</translation>
-    </message>
-    <message>
-        <source>500 cps</source>
-        <translation>500 cps</translation>
-    </message>
-    <message>
-        <source>1000 cps</source>
-        <translation>1000 cps</translation>
-    </message>
-    <message>
-        <source>2000 cps</source>
-        <translation>2000 cps</translation>
-    </message>
-    <message>
-        <source>5000 cps</source>
-        <translation>5000 cps</translation>
-    </message>
-    <message>
-        <source>10000 cps</source>
-        <translation>10000 cps</translation>
-    </message>
-    <message>
-        <source>20000 cps</source>
-        <translation>20000 cps</translation>
-    </message>
-    <message>
-        <source>50000 cps</source>
-        <translation>50000 cps</translation>
-    </message>
-    <message>
-        <source>Detector HV [V]</source>
-        <translation>AT detector [V]</translation>
-    </message>
-    <message>
-        <source>HV</source>
-        <translation>AT</translation>
-    </message>
-    <message>
-        <source>Turn HV on/off</source>
-        <translation>AT encender/apagar</translation>
-    </message>
-    <message>
         <source>Show data under cursor</source>
         <translation>Mostrar los datos bajo el cursor</translation>
     </message>
@@ -874,22 +908,6 @@
     <message>
         <source>Unzoom Z scale</source>
         <translation>Restablecer el eje Y</translation>
-    </message>
-    <message>
-        <source>View record</source>
-        <translation>Medida</translation>
-    </message>
-    <message>
-        <source>Live at 0.5 deg angular res.</source>
-        <translation>En vivo a 0,5° de resolución</translation>
-    </message>
-    <message>
-        <source>Select record to display</source>
-        <translation>Elegir la medida a mostrar</translation>
-    </message>
-    <message>
-        <source>Comment</source>
-        <translation>Nota</translation>
     </message>
     <message>
         <source>Start scaning</source>
@@ -1000,20 +1018,24 @@
         <translation>Picos, longitudes de onda y energías del barrido mostrado</translation>
     </message>
     <message>
-        <source>HV is off: the detector counts nothing until HV is on</source>
-        <translation>AT apagada: el detector no cuenta nada hasta encender la AT</translation>
-    </message>
-    <message>
-        <source> (safety copy failed)</source>
-        <translation> (copia de seguridad fallida)</translation>
-    </message>
-    <message>
         <source>Confirm</source>
         <translation>Confirmar</translation>
     </message>
     <message>
         <source>The last scan of %1 was not saved. Open it?</source>
         <translation>El último barrido del %1 no se guardó. ¿Abrirlo?</translation>
+    </message>
+    <message>
+        <source>The radiator %1 is in the beam: the crystal sees its fluorescence, not the tube</source>
+        <translation>El radiador %1 está en el haz: el cristal ve su fluorescencia, no el tubo</translation>
+    </message>
+    <message>
+        <source>Start the scan all the same?</source>
+        <translation>¿Iniciar el barrido de todos modos?</translation>
+    </message>
+    <message>
+        <source>HV is off: the detector counts nothing until HV is on</source>
+        <translation>AT apagada: el detector no cuenta nada hasta encender la AT</translation>
     </message>
 </context>
 <context>
@@ -1037,6 +1059,21 @@
     <message>
         <source>Close</source>
         <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::NumberRule</name>
+    <message>
+        <source>&quot;%1&quot; could be read two ways. Type the number without a thousands&apos; separator and with &quot;%2&quot; as the decimal separator, for example %3.</source>
+        <translation>«%1» se puede leer de dos maneras. Escriba el número sin separador de miles y con «%2» como separador decimal, por ejemplo %3.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number. Type digits with &quot;%2&quot; as the decimal separator, for example %3.</source>
+        <translation>«%1» no es un número. Escriba cifras con «%2» como separador decimal, por ejemplo %3.</translation>
+    </message>
+    <message>
+        <source>Type a number from %1 to %2.</source>
+        <translation>Escriba un número de %1 a %2.</translation>
     </message>
 </context>
 <context>
@@ -1301,6 +1338,37 @@ del tubo:</translation>
         <source>Scalar measurements are not saved. Save changes?</source>
         <translation>Las medidas escalares no están guardadas. ¿Guardar los cambios?</translation>
     </message>
+    <message>
+        <source>Undo delete</source>
+        <translation>Deshacer borrado</translation>
+    </message>
+    <message>
+        <source>Bring back the rows deleted last</source>
+        <translation>Recuperar las últimas filas borradas</translation>
+    </message>
+    <message>
+        <source>The measurements are not saved. Delete all rows all the same?</source>
+        <translation>Las medidas no están guardadas. ¿Borrar todas las filas de todos modos?</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::ScanList</name>
+    <message>
+        <source>View record</source>
+        <translation>Medida</translation>
+    </message>
+    <message>
+        <source>Live at 0.5 deg angular res.</source>
+        <translation>En vivo a 0,5° de resolución</translation>
+    </message>
+    <message>
+        <source>Select record to display</source>
+        <translation>Elegir la medida a mostrar</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Nota</translation>
+    </message>
 </context>
 <context>
     <name>kavro::SetupDialog</name>
@@ -1406,6 +1474,41 @@ del tubo:</translation>
     <message>
         <source>Students connected: %1</source>
         <translation>Alumnos conectados: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::StatusBlock</name>
+    <message>
+        <source>Intensity:</source>
+        <translation>Tasa:</translation>
+    </message>
+    <message>
+        <source>Arm position:</source>
+        <translation>Áng. brazo:</translation>
+    </message>
+    <message>
+        <source>X-ray Tube Current:</source>
+        <translation>Corriente tubo:</translation>
+    </message>
+    <message>
+        <source>Detector HV:</source>
+        <translation>AT detector:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Estado:</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Datos:</translation>
+    </message>
+    <message>
+        <source>Opens help system</source>
+        <translation>Abre la ayuda</translation>
+    </message>
+    <message>
+        <source> (safety copy failed)</source>
+        <translation> (copia de seguridad fallida)</translation>
     </message>
 </context>
 <context>

@@ -292,10 +292,6 @@
         <translation>le zéro du bras est décalé de %1 ± %2° en 2θ : étalonnez-le dans Réglages</translation>
     </message>
     <message>
-        <source>dead-time correction n = m / (1 − mτ): rates raised by up to %1 %</source>
-        <translation>correction du temps mort n = m / (1 − mτ) : taux augmentés de %1 % au plus</translation>
-    </message>
-    <message>
         <source>√E = a (Z − σ): a = %1 ± %2 √eV, σ = %3 ± %4; a² = %5 ± %6 eV (Rydberg energy %7 eV)</source>
         <translation>√E = a (Z − σ) : a = %1 ± %2 √eV, σ = %3 ± %4 ; a² = %5 ± %6 eV (énergie de Rydberg %7 eV)</translation>
     </message>
@@ -354,6 +350,22 @@
     <message>
         <source>2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, %6 filter %7 mm</source>
         <translation>2θ de %1° à %2° par pas de %3°, %4 s par pas, HT %5 V, filtre %6 de %7 mm</translation>
+    </message>
+    <message>
+        <source>the arm&apos;s zero is taken as %1 ± %2° in 2θ: one line cannot fit it; u(d) includes it</source>
+        <translation>le zéro du bras est supposé à %1 ± %2° en 2θ : une seule raie ne peut pas l&apos;ajuster ; u(d) l&apos;inclut</translation>
+    </message>
+    <message>
+        <source>dead-time correction for a non-paralysable counter, n = m / (%1 − mτ): rates raised by up to %2 %</source>
+        <translation>correction du temps mort d&apos;un compteur non paralysable, n = m / (%1 − mτ) : taux augmentés jusqu&apos;à %2 %</translation>
+    </message>
+    <message>
+        <source>dead-time correction for a paralysable counter, m = n e^(−nτ): rates raised by up to %1 %</source>
+        <translation>correction du temps mort d&apos;un compteur paralysable, m = n e^(−nτ) : taux augmentés jusqu&apos;à %1 %</translation>
+    </message>
+    <message>
+        <source>the same angles fit d = %1 ± %2 pm with the arm&apos;s zero at %3 ± %4° as well, reading %5 for %6: nothing measured tells the two readings apart</source>
+        <translation>les mêmes angles conviennent aussi bien à d = %1 ± %2 pm avec le zéro du bras à %3 ± %4°, en lisant %5 au lieu de %6 : rien de mesuré ne départage les deux lectures</translation>
     </message>
 </context>
 <context>
@@ -416,6 +428,14 @@
         <source>RANGE</source>
         <translation>PLAGE</translation>
     </message>
+    <message>
+        <source>FILTER</source>
+        <translation>FILTRE</translation>
+    </message>
+    <message>
+        <source>RADIATOR</source>
+        <translation>RADIATEUR</translation>
+    </message>
 </context>
 <context>
     <name>ScanFileDialogs</name>
@@ -452,6 +472,120 @@
     </message>
 </context>
 <context>
+    <name>kavro::BeamControls</name>
+    <message>
+        <source>Filter:</source>
+        <translation>Filtre :</translation>
+    </message>
+    <message>
+        <source>The filter in the beam, recorded with every scan</source>
+        <translation>Le filtre dans le faisceau, enregistré avec chaque balayage</translation>
+    </message>
+    <message>
+        <source>The filter&apos;s thickness</source>
+        <translation>L’épaisseur du filtre</translation>
+    </message>
+    <message>
+        <source>Radiator:</source>
+        <translation>Radiateur :</translation>
+    </message>
+    <message>
+        <source>The rotary radiator: in an angle scan the crystal sees its fluorescence</source>
+        <translation>Le radiateur rotatif : dans un balayage angulaire, le cristal voit sa fluorescence</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::ControlStrip</name>
+    <message>
+        <source>Dwell time [s] </source>
+        <translation>Temps/pas [s] </translation>
+    </message>
+    <message>
+        <source>Angular res. [deg]</source>
+        <translation>Résol. ang. [°]</translation>
+    </message>
+    <message>
+        <source>0.5 deg</source>
+        <translation>0,5°</translation>
+    </message>
+    <message>
+        <source>0.2 deg</source>
+        <translation>0,2°</translation>
+    </message>
+    <message>
+        <source>0.1 deg</source>
+        <translation>0,1°</translation>
+    </message>
+    <message>
+        <source>0.05 deg</source>
+        <translation>0,05°</translation>
+    </message>
+    <message>
+        <source>Experiment Length</source>
+        <translation>Durée mesure</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Échelle</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>auto</translation>
+    </message>
+    <message>
+        <source>50 cps</source>
+        <translation>50 cps</translation>
+    </message>
+    <message>
+        <source>100 cps</source>
+        <translation>100 cps</translation>
+    </message>
+    <message>
+        <source>200 cps</source>
+        <translation>200 cps</translation>
+    </message>
+    <message>
+        <source>500 cps</source>
+        <translation>500 cps</translation>
+    </message>
+    <message>
+        <source>1000 cps</source>
+        <translation>1000 cps</translation>
+    </message>
+    <message>
+        <source>2000 cps</source>
+        <translation>2000 cps</translation>
+    </message>
+    <message>
+        <source>5000 cps</source>
+        <translation>5000 cps</translation>
+    </message>
+    <message>
+        <source>10000 cps</source>
+        <translation>10000 cps</translation>
+    </message>
+    <message>
+        <source>20000 cps</source>
+        <translation>20000 cps</translation>
+    </message>
+    <message>
+        <source>50000 cps</source>
+        <translation>50000 cps</translation>
+    </message>
+    <message>
+        <source>Detector HV [V]</source>
+        <translation>HT détecteur [V]</translation>
+    </message>
+    <message>
+        <source>HV</source>
+        <translation>HT</translation>
+    </message>
+    <message>
+        <source>Turn HV on/off</source>
+        <translation>HT marche/arrêt</translation>
+    </message>
+</context>
+<context>
     <name>kavro::DiagnosticsWindow</name>
     <message>
         <source>About and diagnostics</source>
@@ -484,6 +618,10 @@
     <message>
         <source>Copy</source>
         <translation>Copier</translation>
+    </message>
+    <message>
+        <source>The report below stays in English, for support.</source>
+        <translation>Le rapport ci-dessous reste en anglais, pour l’assistance.</translation>
     </message>
 </context>
 <context>
@@ -523,10 +661,6 @@
     <message>
         <source>Diffraction order: for the axis, and the only one tried in identifying</source>
         <translation>Ordre de diffraction : pour l’axe, et le seul essayé pour l’identification</translation>
-    </message>
-    <message>
-        <source>1 to 3</source>
-        <translation>1 à 3</translation>
     </message>
     <message>
         <source>Scan whose peaks the table lists and exports</source>
@@ -617,10 +751,6 @@
         <translation>Aucun seuil d’absorption trouvé</translation>
     </message>
     <message>
-        <source>CSV text (*.csv)|*.csv|Excel workbook (*.xlsx)|*.xlsx</source>
-        <translation>Texte CSV (*.csv)|*.csv|Classeur Excel (*.xlsx)|*.xlsx</translation>
-    </message>
-    <message>
         <source>PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf</source>
         <translation>Image PNG (*.png)|*.png|Dessin SVG (*.svg)|*.svg|Document PDF (*.pdf)|*.pdf</translation>
     </message>
@@ -690,6 +820,26 @@
         <source>T &gt; 1: the scan with the filter holds more than the one without. Are the two swapped, or were they made with different tube settings?</source>
         <translation>T &gt; 1 : le balayage avec filtre compte plus que celui sans. Sont-ils inversés, ou faits avec des réglages du tube différents ?</translation>
     </message>
+    <message>
+        <source>worksheet</source>
+        <translation>fiche</translation>
+    </message>
+    <message>
+        <source>peaks</source>
+        <translation>pics</translation>
+    </message>
+    <message>
+        <source>evaluation</source>
+        <translation>évaluation</translation>
+    </message>
+    <message>
+        <source>CSV text, for spreadsheets in this language (*.csv)|*.csv|Excel workbook, the safe choice in any language (*.xlsx)|*.xlsx</source>
+        <translation>Texte CSV, pour les tableurs dans cette langue (*.csv)|*.csv|Classeur Excel, le choix sûr dans toute langue (*.xlsx)|*.xlsx</translation>
+    </message>
+    <message>
+        <source>all</source>
+        <translation>tous</translation>
+    </message>
 </context>
 <context>
     <name>kavro::ExportProgress</name>
@@ -740,122 +890,6 @@
         <translation>Balayage %1 modifié. Enregistrer les modifications ?</translation>
     </message>
     <message>
-        <source>Intensity:</source>
-        <translation>Taux :</translation>
-    </message>
-    <message>
-        <source>Arm position:</source>
-        <translation>Angle bras :</translation>
-    </message>
-    <message>
-        <source>X-ray Tube Current:</source>
-        <translation>Courant tube :</translation>
-    </message>
-    <message>
-        <source>Detector HV:</source>
-        <translation>HT détect. :</translation>
-    </message>
-    <message>
-        <source>Status:</source>
-        <translation>État :</translation>
-    </message>
-    <message>
-        <source>Data:</source>
-        <translation>Point :</translation>
-    </message>
-    <message>
-        <source>Opens help system</source>
-        <translation>Ouvre l’aide</translation>
-    </message>
-    <message>
-        <source>Dwell time [s] </source>
-        <translation>Temps/pas [s] </translation>
-    </message>
-    <message>
-        <source>Angular res. [deg]</source>
-        <translation>Résol. ang. [°]</translation>
-    </message>
-    <message>
-        <source>0.5 deg</source>
-        <translation>0,5°</translation>
-    </message>
-    <message>
-        <source>0.2 deg</source>
-        <translation>0,2°</translation>
-    </message>
-    <message>
-        <source>0.1 deg</source>
-        <translation>0,1°</translation>
-    </message>
-    <message>
-        <source>0.05 deg</source>
-        <translation>0,05°</translation>
-    </message>
-    <message>
-        <source>Experiment Length</source>
-        <translation>Durée mesure</translation>
-    </message>
-    <message>
-        <source>Range</source>
-        <translation>Échelle</translation>
-    </message>
-    <message>
-        <source>auto</source>
-        <translation>auto</translation>
-    </message>
-    <message>
-        <source>50 cps</source>
-        <translation>50 cps</translation>
-    </message>
-    <message>
-        <source>100 cps</source>
-        <translation>100 cps</translation>
-    </message>
-    <message>
-        <source>200 cps</source>
-        <translation>200 cps</translation>
-    </message>
-    <message>
-        <source>500 cps</source>
-        <translation>500 cps</translation>
-    </message>
-    <message>
-        <source>1000 cps</source>
-        <translation>1000 cps</translation>
-    </message>
-    <message>
-        <source>2000 cps</source>
-        <translation>2000 cps</translation>
-    </message>
-    <message>
-        <source>5000 cps</source>
-        <translation>5000 cps</translation>
-    </message>
-    <message>
-        <source>10000 cps</source>
-        <translation>10000 cps</translation>
-    </message>
-    <message>
-        <source>20000 cps</source>
-        <translation>20000 cps</translation>
-    </message>
-    <message>
-        <source>50000 cps</source>
-        <translation>50000 cps</translation>
-    </message>
-    <message>
-        <source>Detector HV [V]</source>
-        <translation>HT détecteur [V]</translation>
-    </message>
-    <message>
-        <source>HV</source>
-        <translation>HT</translation>
-    </message>
-    <message>
-        <source>Turn HV on/off</source>
-        <translation>HT marche/arrêt</translation>
-    </message>
-    <message>
         <source>Show data under cursor</source>
         <translation>Afficher les données sous le curseur</translation>
     </message>
@@ -874,22 +908,6 @@
     <message>
         <source>Unzoom Z scale</source>
         <translation>Rétablir l’axe Y</translation>
-    </message>
-    <message>
-        <source>View record</source>
-        <translation>Mesure</translation>
-    </message>
-    <message>
-        <source>Live at 0.5 deg angular res.</source>
-        <translation>Direct à 0,5° de résolution</translation>
-    </message>
-    <message>
-        <source>Select record to display</source>
-        <translation>Choisir la mesure à afficher</translation>
-    </message>
-    <message>
-        <source>Comment</source>
-        <translation>Note</translation>
     </message>
     <message>
         <source>Start scaning</source>
@@ -1000,20 +1018,24 @@
         <translation>Pics, longueurs d’onde et énergies du balayage affiché</translation>
     </message>
     <message>
-        <source>HV is off: the detector counts nothing until HV is on</source>
-        <translation>HT coupée : le détecteur ne compte rien tant que la HT est coupée</translation>
-    </message>
-    <message>
-        <source> (safety copy failed)</source>
-        <translation> (copie de sécurité échouée)</translation>
-    </message>
-    <message>
         <source>Confirm</source>
         <translation>Confirmer</translation>
     </message>
     <message>
         <source>The last scan of %1 was not saved. Open it?</source>
         <translation>Le dernier balayage du %1 n&apos;a pas été enregistré. L&apos;ouvrir ?</translation>
+    </message>
+    <message>
+        <source>The radiator %1 is in the beam: the crystal sees its fluorescence, not the tube</source>
+        <translation>Le radiateur %1 est dans le faisceau : le cristal voit sa fluorescence, pas le tube</translation>
+    </message>
+    <message>
+        <source>Start the scan all the same?</source>
+        <translation>Lancer le balayage quand même ?</translation>
+    </message>
+    <message>
+        <source>HV is off: the detector counts nothing until HV is on</source>
+        <translation>HT coupée : le détecteur ne compte rien tant que la HT est coupée</translation>
     </message>
 </context>
 <context>
@@ -1037,6 +1059,21 @@
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::NumberRule</name>
+    <message>
+        <source>&quot;%1&quot; could be read two ways. Type the number without a thousands&apos; separator and with &quot;%2&quot; as the decimal separator, for example %3.</source>
+        <translation>« %1 » peut se lire de deux façons. Saisissez le nombre sans séparateur de milliers et avec « %2 » comme séparateur décimal, par exemple %3.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number. Type digits with &quot;%2&quot; as the decimal separator, for example %3.</source>
+        <translation>« %1 » n’est pas un nombre. Saisissez des chiffres avec « %2 » comme séparateur décimal, par exemple %3.</translation>
+    </message>
+    <message>
+        <source>Type a number from %1 to %2.</source>
+        <translation>Saisissez un nombre de %1 à %2.</translation>
     </message>
 </context>
 <context>
@@ -1301,6 +1338,37 @@ tube :</translation>
         <source>Scalar measurements are not saved. Save changes?</source>
         <translation>Les mesures scalaires ne sont pas enregistrées. Enregistrer les modifications ?</translation>
     </message>
+    <message>
+        <source>Undo delete</source>
+        <translation>Annuler la suppression</translation>
+    </message>
+    <message>
+        <source>Bring back the rows deleted last</source>
+        <translation>Rétablir les dernières lignes supprimées</translation>
+    </message>
+    <message>
+        <source>The measurements are not saved. Delete all rows all the same?</source>
+        <translation>Les mesures ne sont pas enregistrées. Supprimer toutes les lignes quand même ?</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::ScanList</name>
+    <message>
+        <source>View record</source>
+        <translation>Mesure</translation>
+    </message>
+    <message>
+        <source>Live at 0.5 deg angular res.</source>
+        <translation>Direct à 0,5° de résolution</translation>
+    </message>
+    <message>
+        <source>Select record to display</source>
+        <translation>Choisir la mesure à afficher</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Note</translation>
+    </message>
 </context>
 <context>
     <name>kavro::SetupDialog</name>
@@ -1406,6 +1474,41 @@ tube :</translation>
     <message>
         <source>Students connected: %1</source>
         <translation>Élèves connectés : %1</translation>
+    </message>
+</context>
+<context>
+    <name>kavro::StatusBlock</name>
+    <message>
+        <source>Intensity:</source>
+        <translation>Taux :</translation>
+    </message>
+    <message>
+        <source>Arm position:</source>
+        <translation>Angle bras :</translation>
+    </message>
+    <message>
+        <source>X-ray Tube Current:</source>
+        <translation>Courant tube :</translation>
+    </message>
+    <message>
+        <source>Detector HV:</source>
+        <translation>HT détect. :</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>État :</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Point :</translation>
+    </message>
+    <message>
+        <source>Opens help system</source>
+        <translation>Ouvre l’aide</translation>
+    </message>
+    <message>
+        <source> (safety copy failed)</source>
+        <translation> (copie de sécurité échouée)</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 #include "gui/EvaluationWindow.h"
 #include "gui/EventWait.h"
 #include "gui/Program.h"
+#include "gui/ShareWindow.h"
 #include "gui/widgets/SpeedButton.h"
 #include "gui/widgets/SpinButton.h"
 #include "plot/ShownText.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -131,6 +133,8 @@ int main(int argc, char** argv) {
     grab(evaluation, folder, "evaluation-window.png");
     // The same on a projector, and printed as the class's worksheet.
     evaluation->setPresenting(true);
+    evaluation->setGeometry(evaluation->screen()->geometry());
+    kavro::processEventsUntil([] { return false; }, 300);
     save(evaluation, folder, "evaluation-presentation.png");
     evaluation->setPresenting(false);
     QPdfWriter pdf(folder.filePath("worksheet.pdf"));
@@ -147,6 +151,11 @@ int main(int argc, char** argv) {
     QWidget* share = program.window("ShareWindow");
     kavro::processEventsUntil([] { return false; }, 300);
     grab(share, folder, "share-window.png");
+    static_cast<kavro::ShareWindow*>(share)->setPresentation(true); // on the projector
+    share->setGeometry(share->screen()->geometry()); // as a window manager makes full screen
+    kavro::processEventsUntil([] { return false; }, 300);
+    save(share, folder, "share-presentation.png");
+    static_cast<kavro::ShareWindow*>(share)->setPresentation(false);
     share->findChild<QAbstractButton*>("stopSharing")->click();
     QWidget* notice = program.window("TForm15");
     notice->show();

@@ -11,16 +11,10 @@ namespace {
 
 using test::LineScan;
 using test::lineScan;
+using test::peakNamed;
 using test::tabulatedAngleDeg;
 
 constexpr double nacl = 282.01, lif = 201.4, kbr = 329.8;
-
-const Peak* peakNamed(const Evaluation& e, std::string_view line, int order) {
-    for (const Peak& p : e.peaks)
-        if (p.line && p.line->line == line && p.line->order == order)
-            return &p;
-    return nullptr;
-}
 
 // Every line the scan shows, named in its order, and nothing else named.
 void expectNamed(const Evaluation& e, const std::vector<std::pair<std::string, int>>& lines,
@@ -139,12 +133,19 @@ TEST(Measuring, ResolvedKAlphaDoubletIsFittedAsTwoNamedLines) {
         EXPECT_FALSE(peakNamed(e, "Kα", 3)) << "the blend is not named beside its lines";
     }
     EXPECT_GE(within, 8);
-    // At coarse steps the same lines are one peak, named as the blend.
+    // At coarse steps through wide slits the same lines are one peak named as the blend, or
+    // the fit's two lines at the doublet's spacing and ratio named as its two; never one
+    // line of the two alone, nor the blend beside them.
     scan.stepDeg = 0.2;
     scan.fwhmDeg = 0.6;
-    const Evaluation coarse = evaluate(lineScan(scan, 1), {});
-    EXPECT_TRUE(peakNamed(coarse, "Kα", 3));
-    EXPECT_FALSE(peakNamed(coarse, "Kα1", 3));
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        const Evaluation coarse = evaluate(lineScan(scan, seed), {});
+        const bool blend = peakNamed(coarse, "Kα", 3);
+        const bool alpha1 = peakNamed(coarse, "Kα1", 3), alpha2 = peakNamed(coarse, "Kα2", 3);
+        EXPECT_TRUE(blend != (alpha1 && alpha2)) << "seed " << seed;
+        EXPECT_EQ(alpha1, alpha2) << "seed " << seed;
+        EXPECT_EQ(coarse.peaks.size(), blend ? 2u : 3u) << "seed " << seed;
+    }
 }
 
 TEST(Measuring, DeadTimeCorrectionRestoresTheTrueRates) {
@@ -170,6 +171,51 @@ TEST(Measuring, DeadTimeCorrectionRestoresTheTrueRates) {
     const double m = top / (1 + top * 100e-6);
     EXPECT_NEAR(*e.largestDeadTimeCorrection, m * 100e-6 / (1 - m * 100e-6), 0.05);
     EXPECT_FALSE(raw.largestDeadTimeCorrection);
+}
+
+TEST(Measuring, AParalysableCountersRatesAreRestoredByItsOwnModel) {
+    // m = n e^(-n tau): at Kα's top the counter loses half of what comes in, at Kβ1's 15 %.
+    LineScan scan;
+    scan.deadTimeS = 100e-6;
+    scan.paralysable = true;
+    scan.kAlpha1Cps = 5000;
+    scan.dwellS = 4.0;
+    scan.fromDeg = 25;
+    scan.toDeg = 40;
+    const double truth = 0.17 / 1.51; // Kβ1 / (Kα1 + Kα2), the X-ray Data Booklet's
+    struct Case {
+        DeadTimeModel model;
+        bool restored;
+    };
+    for (const Case& c :
+         {Case{DeadTimeModel::paralysable, true}, Case{DeadTimeModel::nonParalysable, false}}) {
+        Options options;
+        options.deadTimeS = 100e-6;
+        options.deadTimeModel = c.model;
+        std::vector<double> ratios;
+        for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+            const Evaluation e = evaluate(lineScan(scan, seed), options);
+            const Peak* alpha = peakNamed(e, "Kα", 1);
+            const Peak* beta = peakNamed(e, "Kβ1", 1);
+            ASSERT_TRUE(alpha && beta) << deadTimeModelName(c.model);
+            const double ratio = beta->netAreaCounts / alpha->netAreaCounts;
+            const double u =
+                ratio * std::hypot(beta->netAreaUncertaintyCounts / beta->netAreaCounts,
+                                   alpha->netAreaUncertaintyCounts / alpha->netAreaCounts);
+            EXPECT_EQ(std::abs(ratio - truth) < 3 * u, c.restored)
+                << deadTimeModelName(c.model) << ": Kβ1/Kα " << ratio << " ± " << u;
+            EXPECT_EQ(e.deadTimeModel, c.model);
+        }
+    }
+    // Such a counter never registers more than 1 / (e tau).
+    Spectrum beyond = lineScan(scan, 1);
+    beyond.rateCps[10] = 3700;
+    Options paralysable;
+    paralysable.deadTimeS = 100e-6;
+    paralysable.deadTimeModel = DeadTimeModel::paralysable;
+    EXPECT_THROW(evaluate(beyond, paralysable), NotAMeasurement);
+    paralysable.deadTimeModel = DeadTimeModel::nonParalysable;
+    EXPECT_NO_THROW(evaluate(beyond, paralysable));
 }
 
 TEST(Measuring, EnergyResolutionFollowsFromEachPeaksWidth) {

@@ -32,7 +32,7 @@ TEST_F(AnalyseCommand, PrintsTheLibrarysFiguresAsATableAndAsJson) {
     const auto text = run({"analyse", path("nacl.rtg")});
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find(path("nacl.rtg") +
-                            ": 4 peaks (NaCl (200), d = 282.01 pm; anode Cu; orders 1 to 3)\n"),
+                            ": 4 peaks (NaCl (200), d = 282.01 pm; anode Cu; every order)\n"),
               std::string::npos)
         << text.out;
     // One code path: the very table the window and the exports are made from.
@@ -160,6 +160,41 @@ TEST_F(AnalyseCommand, DrawsTheEvaluationWithItsLabelledPeaks) {
     EXPECT_EQ(test::readText(path("s.pdf")).substr(0, 5), "%PDF-");
 }
 
+TEST_F(AnalyseCommand, SaysWhichDeadTimeModelCorrectedTheRates) {
+    save({}, 25, 35, "s.rtg");
+    struct Case {
+        std::vector<std::string> model;
+        const char* note;
+        const char* json;
+    };
+    for (const Case& c : {
+             Case{{},
+                  "dead-time correction for a non-paralysable counter, n = m / (1 − mτ)",
+                  R"("deadTimeModel":"non-paralysable")"},
+             Case{{"--dead-time-model", "Paralysable"},
+                  "dead-time correction for a paralysable counter, m = n e^(−nτ)",
+                  R"("deadTimeModel":"paralysable")"},
+         }) {
+        for (bool json : {false, true}) {
+            std::vector<std::string> args{"analyse", path("s.rtg"), "--dead-time", "100"};
+            args.insert(args.end(), c.model.begin(), c.model.end());
+            if (json)
+                args.push_back("--json");
+            const auto r = run(args);
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(r.out.find(c.note), std::string::npos) << r.out;
+            if (json) {
+                EXPECT_NE(r.out.find(c.json), std::string::npos) << r.out;
+                EXPECT_NE(r.out.find(R"("notices":[")"), std::string::npos) << r.out;
+            }
+        }
+    }
+    const auto none = run({"analyse", path("s.rtg"), "--json"});
+    EXPECT_NE(none.out.find(R"("deadTimeModel":null,"otherReading":null,"notices":[)"),
+              std::string::npos)
+        << none.out;
+}
+
 TEST_F(AnalyseCommand, RefusesBadArgumentsWithTheUsualStatuses) {
     save({}, 25, 35, "s.rtg");
     struct Case {
@@ -177,6 +212,9 @@ TEST_F(AnalyseCommand, RefusesBadArgumentsWithTheUsualStatuses) {
              Case{{"--order", "4"}, 1, "--order 4: expected one of auto, 1, 2, 3"},
              Case{{"--plot", "out.jpg"}, 1, "the picture must be a .png, .svg or .pdf file"},
              Case{{"--dead-time", "-5"}, 1, "--dead-time must lie between 0 and 10000 µs"},
+             Case{{"--dead-time-model", "dead"},
+                  1,
+                  "--dead-time-model dead: expected one of non-paralysable, paralysable"},
              Case{{path("missing.rtg")}, 1, "missing.rtg"},
              Case{{path("s.rtg"), path("s.rtg")}, 2, "too many file names"},
          }) {

@@ -492,7 +492,8 @@ TEST_F(Scan, IdleEstimateOfTheFirstRegion) {
         std::int32_t seconds;
         const char* text;
     };
-    const Case cases[] = {{1, 200, "3 min."}, {4, 53, "<1 min."}};
+    // The arm stands at 0 and first travels 400 positions to the region: 8 s more.
+    const Case cases[] = {{1, 208, "3 min."}, {4, 61, "1 min."}};
     {
         auto guard = trs->liveRecord->lock();
         trs->liveRecord->replaceRois({{400, 600}});
@@ -538,7 +539,8 @@ TEST_F(Scan, FactorySettingsGiveAFirstScanWithBothCopperLinesInAboutAMinute) {
     EXPECT_GT(r.averageAt(kBeta), 2 * r.averageAt(600));
 }
 
-// Dwell 1.0 s; regions 400-600 and 700-800 of a 300-2400 record.
+// Dwell 1.0 s; regions 400-600 and 700-800 of a 300-2400 record. The arm's travel to a
+// region's start (from the arm, or from the previous region's end) counts 20 ms a position.
 TEST_F(Scan, EstimateDuringAScanSkipsAndClipsRegionsBelowTheArm) {
     connect();
     {
@@ -551,10 +553,10 @@ TEST_F(Scan, EstimateDuringAScanSkipsAndClipsRegionsBelowTheArm) {
         std::int32_t roi, step, position, seconds;
     };
     const Case cases[] = {
-        {ScanState::Scanning, 0, 1, 500, 200},       // the first region from the arm on
-        {ScanState::Scanning, 0, 4, 501, 52},        // a clipped start counts its steps from 501
+        {ScanState::Scanning, 0, 1, 500, 202},       // the first region from the arm on
+        {ScanState::Scanning, 0, 4, 501, 54},        // a clipped start counts its steps from 501
         {ScanState::Scanning, 1, 1, 750, 50},        // from the second region
-        {ScanState::Paused, 0, 1, 650, 100},         // the first region lies below: skipped
+        {ScanState::Paused, 0, 1, 650, 101},         // the first region lies below: skipped
         {ScanState::Scanning, 0, 1, 900, 0},         // every region below the arm
         {ScanState::Unconditional, 0, 1, 2000, 400}, // to the upper limit, 2400
         {ScanState::UnconditionalPaused, 0, 10, 2005, 47},

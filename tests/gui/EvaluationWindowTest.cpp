@@ -58,8 +58,8 @@ protected:
         openWindow({{"open.rtg", open.get(), true}, {"nickel.rtg", filtered.get(), false}});
     }
 
-    void openWindow(std::vector<ScanEntry> entries) {
-        window = std::make_unique<EvaluationWindow>(nullptr, dialogs, '.',
+    void openWindow(std::vector<ScanEntry> entries, char separator = '.') {
+        window = std::make_unique<EvaluationWindow>(nullptr, dialogs, separator,
                                                     [entries] { return entries; });
         window->open();
         ASSERT_TRUE(evaluated());
@@ -217,7 +217,7 @@ TEST(EvaluationPlotAxis, WavelengthAxisTakesTheOrderOfThePeaksItLabels) {
 }
 
 TEST_F(EvaluationWindowTest, ExportsWriteTheFilesOrSayWhyNot) {
-    // A name typed without its extension gets the chosen type's.
+    // A name typed without an extension gets the chosen type's.
     struct Case {
         const char* button;
         const char* chosen;
@@ -232,6 +232,9 @@ TEST_F(EvaluationWindowTest, ExportsWriteTheFilesOrSayWhyNot) {
         {"exportPlot", "plot", 1, "plot.png", "\x89PNG"},
         {"exportPlot", "plot.svg", 2, "plot.svg", "<?xml"},
         {"exportPlot", "plot.pdf", 3, "plot.pdf", "%PDF"},
+        // A name typed with another offered type's extension is that type, not "plot.svg.png".
+        {"exportPlot", "typed.svg", 1, "typed.svg", "<?xml"},
+        {"exportTable", "typed.xlsx", 1, "typed.xlsx", "PK"},
     };
     for (const Case& c : cases) {
         dialogs.files.push_back(FileChoice{QString::fromStdString(path(c.chosen)), c.type});
@@ -246,6 +249,22 @@ TEST_F(EvaluationWindowTest, ExportsWriteTheFilesOrSayWhyNot) {
     ASSERT_EQ(dialogs.shown.size(), 2u);
     for (const auto& box : dialogs.shown)
         EXPECT_EQ(box.caption, "Error");
+}
+
+// In a language with the decimal comma the CSV is a German spreadsheet's: semicolons between
+// the cells, so "28,595" is read as 28.595 and not as 28595. The dialog names the workbook
+// as the choice that reads alike in any language.
+TEST_F(EvaluationWindowTest, CsvForALanguageWithTheDecimalComma) {
+    openWindow({{"open.rtg", open.get(), true}}, ',');
+    dialogs.files.push_back(FileChoice{QString::fromStdString(path("peaks")), 1});
+    control<QPushButton>("exportTable")->click();
+    const std::string csv = fileText(path("peaks.csv"));
+    const std::string rows = csv.substr(csv.find("\r\n") + 2); // below the headers
+    EXPECT_NE(rows.find(';'), std::string::npos) << rows;
+    EXPECT_EQ(rows.find('.'), std::string::npos) << rows;
+    EXPECT_NE(rows.find(','), std::string::npos) << rows;
+    ASSERT_FALSE(dialogs.fileRequests.empty());
+    EXPECT_TRUE(dialogs.fileRequests.back().filters.contains("the safe choice"));
 }
 
 TEST_F(EvaluationWindowTest, ChangesWhileEvaluatingLeaveOneWaitingAndShowTheLast) {
@@ -337,6 +356,7 @@ int blackPixels(const QImage& image) {
 TEST_F(EvaluationWindowTest, PresentationFillsTheScreenWithTheScaledPlotAndEscapeLeavesIt) {
     auto* plot = control<QWidget>("plot");
     EXPECT_EQ(blackPixels(plot->grab().toImage()), 0);
+    const double sidePanelPoints = control<QWidget>("meanSpacing")->font().pointSizeF();
     control<QDoubleSpinBox>("presentationScale")->setValue(3.0);
     control<QPushButton>("presentation")->click();
     EXPECT_TRUE(window->presenting());
@@ -346,8 +366,16 @@ TEST_F(EvaluationWindowTest, PresentationFillsTheScreenWithTheScaledPlotAndEscap
     EXPECT_EQ(window->plotRequest().styleScale, 3.0);
     EXPECT_TRUE(window->plotRequest().highContrast);
     EXPECT_GT(blackPixels(plot->grab().toImage()), 500);
+    // The lesson's result beside the plot, in type far larger than the side panel's.
+    auto* result = control<QLabel>("lessonResult");
+    EXPECT_TRUE(result->isVisible());
+    EXPECT_TRUE(result->text().startsWith("d = ")) << result->text().toStdString();
+    EXPECT_TRUE(result->text().contains(" ± "));
+    EXPECT_GE(result->font().pointSizeF(), 5 * sidePanelPoints);
+    EXPECT_LE(result->geometry().right(), window->width());
 
     QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(result->isVisible());
     EXPECT_FALSE(window->presenting());
     EXPECT_TRUE(window->isVisible()) << "Escape ends the presentation, not the window";
     EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);

@@ -72,9 +72,11 @@ protected:
             answers = std::move(fake);
         }
         program = std::make_unique<Program>(QStringList{"kavro", "--simulate", "--settings",
-                                                        QString::fromStdString(settingsFile())},
+                                                        QString::fromStdString(settingsFile())} +
+                                                extraArguments,
                                             std::move(answers), std::move(simulated));
     }
+    QStringList extraArguments; // more on the command line ("--language", "de")
     std::string settingsFile() const { return path("rtg.ini"); }
 
     // Started, connected, the apparatus's settings shown and the initialising notice gone.

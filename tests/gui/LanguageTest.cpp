@@ -10,8 +10,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QFile>
 #include <QGroupBox>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -76,6 +78,20 @@ TEST(ShownText, NumbersOfTheLayersBelowKeepTheirPlaceInTheTranslation) {
          "(7.112 keV)",
          "Kante bei 2θ = 35.50 ± 0.02°: λ = 174.3 ± 0.1 pm, E = 7.113 ± 0.004 keV, K-Kante von Fe "
          "(7.112 keV)"},
+        // A formula's own figure counts as a number too.
+        {"dead-time correction for a non-paralysable counter, n = m / (1 − mτ): rates raised by "
+         "up to 49,3 %",
+         "Totzeitkorrektur für einen nicht paralysierbaren Zähler, n = m / (1 − mτ): Zählraten um "
+         "bis zu 49,3 % erhöht"},
+        {"the arm's zero is taken as 0 ± 0,10° in 2θ: one line cannot fit it; u(d) includes it",
+         "der Nullpunkt des Arms wird als 0 ± 0,10° in 2θ angenommen: eine Linie allein kann ihn "
+         "nicht anpassen; u(d) enthält ihn"},
+        // A K line's name stands as it is, in its place.
+        {"the same angles fit d = 254,65 ± 0,02 pm with the arm's zero at 0,10 ± 0,01° as well, "
+         "reading Kβ1 for Kα: nothing measured tells the two readings apart",
+         "dieselben Winkel passen ebenso zu d = 254,65 ± 0,02 pm mit dem Nullpunkt des Arms bei "
+         "0,10 ± 0,01°, mit Kβ1 statt Kα gelesen: nichts Gemessenes unterscheidet die beiden "
+         "Lesarten"},
         {"Cu", "Cu"},                               // not in the catalogue: as it is
         {"Scanning 2.00 deg", "Scanning 2.00 deg"}, // nor is this form
     };
@@ -87,19 +103,8 @@ TEST(ShownText, EnglishIsTheLayersOwnText) {
     EXPECT_EQ(shownText("Repositioning to 12.50 deg"), "Repositioning to 12.50 deg");
 }
 
-// GuiTest's program with more on its command line ("--language", "de").
 class LanguageTest : public GuiTest {
 protected:
-    void start() {
-        auto fake = std::make_unique<FakeDialogs>();
-        dialogs = fake.get();
-        program = std::make_unique<Program>(QStringList{"kavro", "--simulate", "--settings",
-                                                        QString::fromStdString(settingsFile())} +
-                                                extraArguments,
-                                            std::move(fake));
-    }
-    QStringList extraArguments;
-
     QString caption(const QString& window, const QString& control) {
         return this->window(window)->findChild<QAbstractButton*>(control)->text();
     }
@@ -327,6 +332,32 @@ TEST_P(EveryWindow, EveryTextComesFromTheCatalogue) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryWindow, testing::Values("en", "de", "fr", "es"),
                          [](const auto& info) { return std::string(info.param); });
+
+} // namespace
+} // namespace kavro::test
+
+namespace kavro::test {
+namespace {
+
+// Dates and the names proposed for files are the class's language's, not the system's.
+class LanguageOfTheClass : public GuiTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LanguageOfTheClass, DatesAndProposedFileNamesFollowTheLanguage) {
+    extraArguments = {"--language", GetParam()};
+    start();
+    const QString date = QLocale().toString(QDate(2027, 1, 4), QLocale::LongFormat);
+    const QString month = QString(GetParam()) == "de" ? "Januar" : "enero";
+    EXPECT_TRUE(date.contains(month)) << date.toStdString();
+    control<QPushButton>("evaluate")->click();
+    control<QPushButton>("exportPlot", window("EvaluationWindow"))->click();
+    ASSERT_EQ(dialogs->fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs->fileRequests[0].proposedName,
+              QString(GetParam()) == "de" ? "Auswertung" : QString::fromUtf8("evaluación"));
+    program.reset();
+    EXPECT_TRUE(QLocale().toString(QDate(2027, 1, 4), QLocale::LongFormat).contains("January"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageOfTheClass, testing::Values("de", "es"));
 
 } // namespace
 } // namespace kavro::test

@@ -109,7 +109,7 @@ TEST_F(Editor, RefusesWithTheCellSelectedAndTheRecordUntouched) {
         EXPECT_FALSE(apply()) << c.text.toStdString();
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].caption, "Error");
-        EXPECT_EQ(dialogs.shown[0].text, c.text);
+        EXPECT_EQ(dialogs.shown[0].text.section('\n', 0, 0), c.text);
         EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Ok);
         EXPECT_EQ(dialogs.shown[0].icon, QMessageBox::NoIcon);
         EXPECT_EQ(grid->currentRow(), c.row) << c.text.toStdString();

@@ -18,6 +18,12 @@
 
 namespace kavro::test {
 
+// A result row as the thread hands it over, without a measurement.
+inline void result(ScalarWindow& window, TRS& trs, double rate) {
+    trs.scalarRate = rate;
+    window.appendResultRow(trs);
+}
+
 // The scalar windows' share of the window procedures; the rest do nothing.
 class ScalarProcs final : public QuietWindowProcs {
 public:

@@ -35,12 +35,6 @@ QXYSeries* series(ScalarChart* chart, const char* name) {
     return nullptr;
 }
 
-// A result row as the thread hands it over, without a measurement.
-void result(ScalarWindow& window, TRS& trs, double rate) {
-    trs.scalarRate = rate;
-    window.appendResultRow(trs);
-}
-
 void choose(QComboBox* list, const char* text) {
     list->setCurrentIndex(list->findText(text));
 }
@@ -248,6 +242,7 @@ TEST_F(ScalarWindowTest, AcquiredRowsFillTheTableAndDeletingRenumbers) {
     EXPECT_EQ(cell(res, 3, 7), "30.00");
     EXPECT_EQ(cell(res, 4, 0), "3");
 
+    dialogs.answers = {QMessageBox::Yes}; // the rows are not saved: asked first
     click("BitBtn3");
     result(*window, *trs, 5);
     res->selectRow(2);
@@ -257,6 +252,46 @@ TEST_F(ScalarWindowTest, AcquiredRowsFillTheTableAndDeletingRenumbers) {
         EXPECT_EQ(cell(res, 2, c), "");
     auto* chart = find<ScalarChart>("wykr");
     EXPECT_EQ(series(chart, "Series1")->count() + series(chart, "Series3")->count(), 0);
+}
+
+TEST_F(ScalarWindowTest, DeleteAllAsksForUnsavedRowsAndTheLastDeletionCanBeUndone) {
+    connect();
+    auto* res = find<QTableWidget>("res");
+    for (double rate : {30.0, 40.0, 50.0})
+        result(*window, *trs, rate);
+    const auto rates = [&] {
+        QStringList out;
+        for (int r = 2; r < res->rowCount(); ++r)
+            out << cell(res, r, 7);
+        return out;
+    };
+    const QStringList measured = rates();
+    ASSERT_EQ(measured, (QStringList{"30.00", "40.00", "50.00"}));
+
+    dialogs.answers = {QMessageBox::No};
+    click("BitBtn3");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].defaultButton, QMessageBox::No);
+    EXPECT_EQ(rates(), measured);
+
+    dialogs.answers = {QMessageBox::Yes};
+    click("BitBtn3");
+    EXPECT_EQ(rates(), QStringList{""});
+    click("undoDelete");
+    EXPECT_EQ(rates(), measured);
+    dialogs.answers = {QMessageBox::No}; // still unsaved: closing asks about them
+    EXPECT_TRUE(window->closeQuery(window.get()));
+    EXPECT_EQ(dialogs.shown.size(), 3u);
+
+    res->selectRow(3);
+    click("BitBtn1");
+    EXPECT_EQ(rates(), (QStringList{"30.00", "50.00"}));
+    click("undoDelete");
+    EXPECT_EQ(rates(), measured);
+    // A new row after a deletion leaves nothing to undo: its undo would lose the row.
+    click("BitBtn1");
+    result(*window, *trs, 60);
+    EXPECT_FALSE(find<QAbstractButton>("undoDelete")->isEnabled());
 }
 
 TEST_F(ScalarWindowTest, AbortWaitsForTheThreadAndALostLinkClosesBoth) {

@@ -81,23 +81,45 @@ TEST_F(ShareWindowTest, ShareStartsThePageAndStopSharingEndsIt) {
     EXPECT_FALSE(client.Get("/"));
 }
 
-TEST_F(ShareWindowTest, PresentationModeFillsTheScreenScaled) {
+// On the projector: light on dark, everything inside the screen whatever the factor, and the
+// window back as it was after Esc.
+TEST_F(ShareWindowTest, PresentationModeFillsTheScreenReadablyAndEscRestoresTheWindow) {
     startConnected();
     control<QPushButton>("share")->click();
     QWidget* w = shareWindow();
     auto* address = control<QLabel>("address", w);
+    w->setGeometry(100, 80, 600, 500);
+    settle(100);
+    const QRect before = w->geometry();
     const int normalPixels = address->font().pixelSize();
-    control<QDoubleSpinBox>("scale", w)->setValue(3.0);
-    control<QPushButton>("presentation", w)->click();
-    EXPECT_TRUE(w->windowState() & Qt::WindowFullScreen);
-    EXPECT_EQ(address->font().pixelSize(), 3 * normalPixels);
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    // As on the projector, the window has the keyboard (else Esc is the main window's Reset).
-    w->activateWindow();
-    ASSERT_TRUE(waitFor([&] { return w->isActiveWindow(); }, 5000));
-    QCoreApplication::sendEvent(w, &escape);
-    EXPECT_FALSE(w->windowState() & Qt::WindowFullScreen);
-    EXPECT_EQ(address->font().pixelSize(), normalPixels);
+    const QRect screen = w->screen()->geometry();
+    for (double factor : {1.0, 2.0, 4.0}) {
+        control<QDoubleSpinBox>("scale", w)->setValue(factor);
+        control<QPushButton>("presentation", w)->click();
+        EXPECT_TRUE(w->windowState() & Qt::WindowFullScreen);
+        EXPECT_LE(w->width(), screen.width()) << factor;
+        const QPalette colours = address->palette();
+        EXPECT_LT(colours.color(QPalette::Window).lightness(), 60) << factor;
+        EXPECT_GT(colours.color(QPalette::WindowText).lightness(), 200) << factor;
+        EXPECT_GE(address->font().pixelSize(), normalPixels) << factor;
+        for (const char* name : {"address", "students", "listening"}) {
+            auto* line = control<QLabel>(name, w);
+            EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(line->text()), screen.width())
+                << name << " at " << factor;
+        }
+        auto* stop = control<QPushButton>("stopSharing", w);
+        EXPECT_TRUE(screen.contains(QRect(stop->mapToGlobal(QPoint(0, 0)), stop->size())));
+
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        // As on the projector, the window has the keyboard (else Esc is the main window's Reset).
+        w->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return w->isActiveWindow(); }, 5000));
+        QCoreApplication::sendEvent(w, &escape);
+        EXPECT_FALSE(w->windowState() & Qt::WindowFullScreen);
+        EXPECT_EQ(address->font().pixelSize(), normalPixels);
+        EXPECT_EQ(w->geometry(), before) << factor;
+        EXPECT_NE(address->palette().color(QPalette::Window).lightness(), 16);
+    }
 }
 
 TEST_F(ShareWindowTest, ShareOnTheCommandLineStartsAtOnceOnTheGivenAddress) {

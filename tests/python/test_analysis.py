@@ -33,6 +33,47 @@ def test_evaluate_identifies_the_copper_k_alpha_peak(settings):
         kavro.evaluate(scan, crystal="Salt")
 
 
+def test_evaluate_returns_spacing_zero_covariance_and_notices(settings):
+    # The README's first scan on an arm 0.4 degrees off: both lines named, d and the zero
+    # fitted from them with their covariance, the zero's notice; iterating gives the peaks.
+    with kavro.Apparatus(simulate=True, settings=settings, sim_zero=0.4) as xray:
+        scan = xray.scan(27, 34, step=0.1, dwell=0.2)
+    result = kavro.evaluate(scan, crystal="NaCl")
+    assert [str(p.line) for p in result] == ["Cu Kβ1, n = 1", "Cu Kα, n = 1"]
+    assert len(result) == 2 and result[1] is not None and result.peaks[1].line.line == "Kα"
+    assert result.spacing == pytest.approx(NACL_D_PM, abs=4 * result.spacing_uncertainty)
+    assert result.zero == pytest.approx(0.4, abs=4 * result.zero_uncertainty)
+    cov = result.covariance
+    assert cov.shape == (2, 2) and cov[0, 1] == cov[1, 0]
+    assert cov[0, 0] == pytest.approx(result.spacing_uncertainty ** 2)
+    assert cov[1, 1] == pytest.approx(result.zero_uncertainty ** 2)
+    assert any(n.startswith("the arm's zero stands ") for n in result.notices)
+    assert result.other_reading is None and result.dead_time_model is None
+    assert repr(result).startswith("<kavro.Evaluation 2 peaks, d = ")
+
+    # Two lines fit any spacing: an unknown crystal's needs a third.
+    assert kavro.evaluate(scan, unknown_crystal=True).spacing is None
+    # The counter's model is the caller's, and said.
+    paralysable = kavro.evaluate(scan, dead_time=100, dead_time_model="paralysable")
+    assert paralysable.dead_time_model == "paralysable"
+    assert paralysable.largest_dead_time_correction > kavro.evaluate(
+        scan, dead_time=100).largest_dead_time_correction
+    assert any("paralysable counter, m = n e^(−nτ)" in n for n in paralysable.notices)
+    with pytest.raises(ValueError, match="dead_time_model dead: expected non-paralysable"):
+        kavro.evaluate(scan, dead_time=100, dead_time_model="dead")
+    with pytest.raises(ValueError, match="dead_time must be 0"):
+        kavro.evaluate(scan, dead_time=-1)
+
+
+def test_evaluate_says_where_the_zero_was_assumed(settings):
+    with kavro.Apparatus(simulate=True, settings=settings) as xray:
+        scan = xray.scan(30.5, 33, step=0.1, dwell=0.2)
+    result = kavro.evaluate(scan)
+    assert result.spacing is not None and result.zero is None and result.covariance is None
+    assert result.spacing_zero_part > 0
+    assert any(n.startswith("the arm's zero is taken as 0 ± 0.10°") for n in result.notices)
+
+
 def test_transmission_finds_the_nickel_k_edge(settings):
     edge_angle = arm_angle(1239.842 / NI_K_EDGE_KEV)
     with kavro.Apparatus(simulate=True, settings=settings) as xray:

@@ -1,4 +1,5 @@
 #include "core/Real6.h"
+#include "scan/ScanConditions.h"
 #include "scan/ScanExport.h"
 #include "scan/trecdata.h"
 
@@ -108,6 +109,21 @@ TEST(Record, RoiTextUsesTheSeparator) {
     EXPECT_EQ(r.roiText(0, ','), "10,00 deg to 15,00 deg");
     EXPECT_EQ(r.roiText(-1, '.'), "10.00 deg to 130.00 deg");
     EXPECT_EQ(r.roiText(1, '.'), std::nullopt);
+}
+
+// A scan over regions covers them, not the arm's whole range: the plot's header and the
+// worksheet say what was scanned.
+TEST(Record, TheSpanScannedIsTheRegionsWhileAllAreShown) {
+    trecdata r(1, 300, 2400, 0, 10); // 15 to 120 degrees
+    EXPECT_EQ(r.shownRangeText('.'), "15.00 deg to 120.00 deg");
+    r.addRoi(400, 1000);
+    r.addRoi(1200, 2200);
+    r.selectRoi(-1);
+    EXPECT_EQ(r.shownRangeText(','), "20,00 deg to 110,00 deg");
+    EXPECT_EQ(scanConditionsOf(r).startDeg, 20.0);
+    EXPECT_EQ(scanConditionsOf(r).endDeg, 110.0);
+    r.selectRoi(1);
+    EXPECT_EQ(r.shownRangeText('.'), "60.00 deg to 110.00 deg");
 }
 
 TEST(Record, CopyRoisGivesAllFiveSlotsLittleEndian) {

@@ -31,11 +31,16 @@ inline std::string unsoundFigures(const analysis::Evaluation& e,
         if (!(p.fwhmDeg > 0) || p.centreUncertaintyDeg < 0 || p.netAreaUncertaintyCounts < 0)
             return "a peak at " + std::to_string(p.centreDeg) + " of no width or uncertainty";
     }
-    for (const auto& v :
-         {e.meanSpacingPm, e.meanSpacingUncertaintyPm, e.spacingZeroPartPm, e.armZeroDeg,
-          e.armZeroUncertaintyDeg, e.spacingZeroCorrelation, e.largestDeadTimeCorrection})
+    for (const auto& v : {e.meanSpacingPm, e.meanSpacingUncertaintyPm, e.spacingZeroPartPm,
+                          e.armZeroDeg, e.armZeroUncertaintyDeg, e.spacingZeroCorrelation,
+                          e.spacingZeroCovariance, e.largestDeadTimeCorrection})
         if (v && !std::isfinite(*v))
             return "a figure of the whole scan is not finite";
+    if (const auto& r = e.otherReading)
+        for (double v :
+             {r->spacingPm, r->spacingUncertaintyPm, r->armZeroDeg, r->armZeroUncertaintyDeg})
+            if (!std::isfinite(v))
+                return "a figure of the second reading is not finite";
     return "";
 }
 
