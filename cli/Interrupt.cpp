@@ -6,10 +6,12 @@ namespace kavro::cli {
 
 namespace {
 volatile std::sig_atomic_t interruptFlag = 0;
+volatile std::sig_atomic_t interruptCount = 0;
 volatile std::sig_atomic_t terminateFlag = 0;
 
 extern "C" void onInterrupt(int signal) {
     interruptFlag = 1;
+    interruptCount = interruptCount + 1;
     if (signal == SIGTERM)
         terminateFlag = 1;
 }
@@ -23,6 +25,10 @@ void installInterruptHandler() {
 
 bool interrupted() {
     return interruptFlag != 0;
+}
+
+int interruptsSoFar() {
+    return interruptCount;
 }
 
 bool terminationRequested() {

@@ -199,9 +199,9 @@ int measure(const DeviceOptions& device, const ScalarSettings& settings,
 
     ScalarTable table;
     bool gotRow = false;
-    const auto share = [&](TRS& t) {
+    const auto share = [&](TRS& t, bool measuring = true) {
         if (feed)
-            feed->scalarRows(t, table.rows());
+            feed->scalarTable(t, table, measuring);
     };
     procs.onResult = [&](TRS& t) {
         printRow(table.appendResult(conditionsOf(t, settings), t.scalarRate, t.decimalSeparator));
@@ -239,6 +239,7 @@ int measure(const DeviceOptions& device, const ScalarSettings& settings,
             break;
     }
     session.end();
+    share(trs, false);
     int status = exitDone;
     if (!saveTable(table, settings, lawTemplate, trs.decimalSeparator))
         status = exitFailure;

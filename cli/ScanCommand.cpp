@@ -163,6 +163,8 @@ int scanCommand(const std::vector<std::string>& words) {
     const auto sharing = startSharing(name, *parsed, scanName);
     if (!sharing)
         return exitFailure;
+    if (sharing->feed && settings->comment)
+        sharing->feed->comment(*settings->comment);
     const int status = measure(*device, *settings, sharing->feed.get());
     keepSharing(*sharing);
     return status;

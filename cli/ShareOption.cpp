@@ -38,10 +38,12 @@ std::optional<Sharing> startSharing(std::string_view command, const CommandArgs&
 void keepSharing(const Sharing& sharing) {
     if (!sharing.server || terminationRequested())
         return;
-    installInterruptHandler(); // a Ctrl+C that stopped the measurement is spent
+    // A Ctrl+C that stopped the measurement is spent; one more, even while the scan was
+    // still being saved, ends sharing.
+    const int spent = interrupted() ? 1 : 0;
     std::printf("The page stays up at %s; Ctrl+C ends sharing.\n", sharing.server->url().c_str());
     std::fflush(stdout);
-    while (!interrupted())
+    while (interruptsSoFar() <= spent && !terminationRequested())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 

@@ -191,13 +191,20 @@ void ShareWindow::publishIfChanged() {
         auto guard = record.lock();
         return SharedScan{nameOf(record, fallback).toStdString(), copyForSharing(record)};
     };
-    if (live)
+    if (live) {
         snapshot->current = copy(*live, QStringLiteral("scan"));
+        // The live scan once saved, and not changed since, is listed once: as saved.
+        auto guard = live->lock();
+        snapshot->currentSaved = !running && !live->fileName.empty() && !live->modified;
+        if (snapshot->currentSaved)
+            snapshot->saved.push_back(snapshot->current);
+    }
     for (const ScanEntry& entry : entries)
         if (entry.record != live && !entry.record->fileName.empty())
             snapshot->saved.push_back(copy(*entry.record, entry.name));
     if (!running && snapshot->current.record)
         snapshot->peaks = peaksForSharing(*snapshot->current.record, snapshot->crystalSpacingPm);
+    snapshot->phase = phaseOf(*snapshot);
     server_->publish(std::move(snapshot));
 }
 

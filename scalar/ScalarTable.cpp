@@ -65,6 +65,10 @@ std::string stripBlanks(std::string text) {
 }
 
 FileOutcome ScalarTable::exportTableToText(const std::string& fileName) const {
+    return replaceFile(fileName, text());
+}
+
+std::string ScalarTable::text() const {
     std::string text;
     for (const Row& row : rows_) {
         if (row[0].empty())
@@ -77,7 +81,7 @@ FileOutcome ScalarTable::exportTableToText(const std::string& fileName) const {
         }
         text += utf8ToCp1252(line);
     }
-    return replaceFile(fileName, text);
+    return text;
 }
 
 } // namespace kavro

@@ -39,6 +39,8 @@ public:
     // Tab-separated lines ending CR LF, Windows-1252, every row with a "No."; numeric
     // columns without blanks. A failed write keeps the file there was.
     FileOutcome exportTableToText(const std::string& fileName) const;
+    // The same text, for a download.
+    std::string text() const;
 
 private:
     std::vector<Row> rows_;

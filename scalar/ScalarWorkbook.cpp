@@ -48,6 +48,16 @@ bool fillSheet(lxw_worksheet* sheet, const ScalarTable& table, char decimalSepar
 
 } // namespace
 
+std::optional<std::vector<std::uint8_t>> tableWorkbookBytes(const ScalarTable& table,
+                                                            char decimalSeparator) {
+    NewWorkbook workbook;
+    lxw_worksheet* sheet = workbook.addSheet(nullptr);
+    std::string detail;
+    if (sheet == nullptr || !fillSheet(sheet, table, decimalSeparator, detail))
+        return std::nullopt;
+    return workbook.close();
+}
+
 SpreadsheetOutcome exportTableToExcel(const ScalarTable& table, const std::string& path,
                                       char decimalSeparator) {
     SpreadsheetOutcome outcome;

@@ -2,7 +2,10 @@
 
 #include "scalar/ScalarTable.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kavro {
 
@@ -25,5 +28,8 @@ inline constexpr const char* saveErrorText = "Error while saveing data.";
 // filling; what was written is saved. The previous file stays when the save fails.
 SpreadsheetOutcome exportTableToExcel(const ScalarTable& table, const std::string& path,
                                       char decimalSeparator);
+// The same workbook's bytes, for a download; nullopt when it could not be made whole.
+std::optional<std::vector<std::uint8_t>> tableWorkbookBytes(const ScalarTable& table,
+                                                            char decimalSeparator);
 
 } // namespace kavro

@@ -25,13 +25,16 @@ void LiveFeed::saved(TRS& trs, const std::string& name) {
         auto guard = trs.liveRecord->lock();
         base_.saved.push_back({name, copyForSharing(*trs.liveRecord)});
     }
+    base_.currentSaved = true;
     base_.peaks = peaksForSharing(*base_.saved.back().record, base_.crystalSpacingPm);
     publish(trs);
 }
 
-void LiveFeed::scalarRows(TRS& trs, const std::vector<ScalarTable::Row>& rows) {
+void LiveFeed::scalarTable(TRS& trs, const ScalarTable& table, bool measuring) {
+    measuring_ = measuring;
     base_.mode = ShareSnapshot::Mode::scalar;
-    base_.scalarRows = rows;
+    base_.scalar = table;
+    base_.scalarVariable = varyingVariable(table);
     publish(trs);
 }
 
@@ -39,12 +42,15 @@ void LiveFeed::publish(TRS& trs) {
     auto snapshot = std::make_shared<ShareSnapshot>(base_);
     snapshot->state = trs.controlStates().scanStateText;
     const ScanState state = trs.scanState;
-    snapshot->running = state != ScanState::Idle && state != ScanState::MovingArm;
+    snapshot->running = base_.mode == ShareSnapshot::Mode::scalar
+                            ? measuring_
+                            : state != ScanState::Idle && state != ScanState::MovingArm;
     snapshot->decimalSeparator = trs.decimalSeparator;
     if (base_.mode == ShareSnapshot::Mode::scan) {
         auto guard = trs.liveRecord->lock();
         snapshot->current.record = copyForSharing(*trs.liveRecord);
     }
+    snapshot->phase = phaseOf(*snapshot);
     server_.publish(std::move(snapshot));
 }
 

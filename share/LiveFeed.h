@@ -22,8 +22,10 @@ public:
     // The scan just saved under this name joins the downloads; the evaluation's peaks
     // are found once the scan has ended.
     void saved(TRS& trs, const std::string& name);
-    // Scalar mode: the table as the scalar window shows it.
-    void scalarRows(TRS& trs, const std::vector<ScalarTable::Row>& rows);
+    // The comment the scan will be saved with, for the page while it runs.
+    void comment(std::string text) { base_.comment = std::move(text); }
+    // Scalar mode: the table as the scalar window shows it, and whether more rows come.
+    void scalarTable(TRS& trs, const ScalarTable& table, bool measuring);
 
     static constexpr std::chrono::milliseconds interval{100};
 
@@ -32,6 +34,7 @@ private:
 
     ShareServer& server_;
     ShareSnapshot base_;
+    bool measuring_ = false; // scalar rows are coming in
     std::int32_t lastCounted_ = -2;
     std::string lastState_;
     std::chrono::steady_clock::time_point lastPublished_{};

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace kavro {
 
@@ -10,6 +13,10 @@ namespace kavro {
 std::string newShareSecret();
 
 // Compares in a time that does not depend on where the texts differ.
-bool sameSecret(const std::string& a, const std::string& b);
+bool sameSecret(std::string_view a, std::string_view b);
+
+// Fills `into` from the system's source of cryptographic randomness; throws
+// std::runtime_error when there is none.
+void systemRandomBytes(std::span<std::uint8_t> into);
 
 } // namespace kavro

@@ -1,7 +1,9 @@
 #include "share/ShareServer.h"
 
+#include "scalar/ScalarWorkbook.h"
 #include "scan/ScanExport.h"
 #include "scan/ScanFile.h"
+#include "share/ConnectionFront.h"
 #include "share/ScanDocument.h"
 #include "share/ShareSecret.h"
 #include "share/WebFiles.h"
@@ -9,19 +11,15 @@
 
 #include <atomic>
 #include <charconv>
-#include <chrono>
-#include <csignal>
-#include <httplib.h>
+#include <condition_variable>
+#include <deque>
 #include <stdexcept>
-#include <sys/socket.h>
-#include <thread>
 
 namespace kavro {
 
 namespace {
 
 using namespace std::chrono_literals;
-using Handled = httplib::Server::HandlerResponse;
 
 // A quiet stream still says something this often, so a vanished page is noticed.
 constexpr auto heartbeat = 10s;
@@ -29,11 +27,56 @@ constexpr auto heartbeat = 10s;
 constexpr auto recheck = 100ms;
 // Readings that arrive within this time after an event go out together in the next one.
 constexpr auto coalesce = 150ms;
+// Publications a page that reconnects may name as the last it saw.
+constexpr std::size_t remembered = 64;
+// Sockets beside the connections: the listener, the front's wake-up, files, Qt's own.
+constexpr int otherDescriptors = 64;
+
+constexpr std::string_view guardingHeaders =
+    "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n"
+    "Referrer-Policy: no-referrer\r\n"
+    "Content-Security-Policy: default-src 'self'; img-src 'self' data: blob:; "
+    "style-src 'self'; frame-ancestors 'none'\r\n";
 
 struct Published {
     std::uint64_t version = 0;
     std::shared_ptr<const ShareSnapshot> snapshot;
 };
+
+// What a request is answered with; the body is `owned` or built into the program.
+struct Answer {
+    int status = 200;
+    std::string type = "text/plain; charset=utf-8";
+    std::string_view body;
+    std::shared_ptr<const std::string> owned;
+    std::string headers; // more "Name: value\r\n" lines
+};
+
+// The answer whole, its body left out for HEAD; false when the client did not take it.
+bool write(const Connection& connection, const HttpRequest& request, const Answer& a,
+           bool keepAlive, std::chrono::milliseconds timeout) {
+    std::string bytes = responseHead(a.status, a.type, a.body.size(), keepAlive,
+                                     std::string(guardingHeaders) + a.headers);
+    if (request.method != "HEAD")
+        bytes += a.body;
+    return net::sendAll(connection.socket, bytes, timeout);
+}
+
+Answer textAnswer(int status, std::string_view text) {
+    Answer a;
+    a.status = status;
+    a.owned = std::make_shared<const std::string>(std::string(text) + "\n");
+    a.body = *a.owned;
+    return a;
+}
+
+Answer ownedAnswer(std::string body, std::string type) {
+    Answer a;
+    a.type = std::move(type);
+    a.owned = std::make_shared<const std::string>(std::move(body));
+    a.body = *a.owned;
+    return a;
+}
 
 // A download's file name: the scan's name with anything but letters, digits, '-', '_'
 // and '.' replaced, so it cannot break the header or climb out of the browser's folder.
@@ -70,13 +113,24 @@ const SharedScan* downloadedScan(const ShareSnapshot& s, std::string_view path,
     return &s.saved[index];
 }
 
-std::string asText(const std::vector<std::uint8_t>& bytes) {
-    return std::string(bytes.begin(), bytes.end());
+// libxlsxwriter stamps each workbook with gmtime(), whose result lives in one static buffer:
+// two downloads at once must not make their workbooks together.
+std::optional<std::vector<std::uint8_t>>
+oneWorkbookAtATime(const std::function<std::optional<std::vector<std::uint8_t>>()>& make) {
+    static std::mutex workbooks;
+    std::lock_guard lock(workbooks);
+    return make();
 }
 
-void answer(httplib::Response& res, int status, std::string_view text) {
-    res.status = status;
-    res.set_content(std::string(text) + "\n", "text/plain; charset=utf-8");
+constexpr const char* xlsxType =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+
+// A page says nothing on its event stream: what comes is its end, seen at once rather than
+// at the next write, so its place (and its address's) is free again.
+bool pageLeft(const Connection& connection) {
+    char ignored[512];
+    const std::ptrdiff_t got = net::receiveSome(connection.socket, ignored, sizeof ignored);
+    return got == 0 || got == net::receiveFailed;
 }
 
 } // namespace
@@ -86,145 +140,224 @@ struct ShareServer::Impl {
     std::string host;
     int port = 0;
     std::string secret = newShareSecret();
-    httplib::Server server;
-    std::thread listener;
+    net::Socket listening = net::noSocket;
 
-    std::atomic<std::shared_ptr<const Published>> published;
+    std::mutex publishedMutex;
+    std::shared_ptr<const Published> published;
     std::atomic<std::uint64_t> version{0};
     std::atomic<bool> stopping{false};
     std::atomic<int> students{0};
     std::mutex wakeMutex;
     std::condition_variable wake;
 
-    std::mutex documentMutex;
-    std::uint64_t documentVersion = 0;
-    std::shared_ptr<const std::string> document;
+    // The page states made so far, newest last; made on the server's threads, not the
+    // publisher's, and only when a page or scan.json asks.
+    std::mutex pagesMutex;
+    std::deque<std::shared_ptr<const PageState>> pages;
+    std::shared_ptr<const std::string> wholeDocument; // scan.json of pages.back()
 
-    // scan.json of what is published now, made once per publication, and its version.
-    std::pair<std::uint64_t, std::shared_ptr<const std::string>> currentDocument();
-    Handled route(const httplib::Request& req, httplib::Response& res);
-    void openStream(const httplib::Request& req, httplib::Response& res);
-    bool download(const ShareSnapshot& s, std::string_view path, httplib::Response& res);
+    std::unique_ptr<WorkerPool> workers;
+    std::unique_ptr<ConnectionFront> front;
+
+    std::shared_ptr<const Published> latest() {
+        std::lock_guard lock(publishedMutex);
+        return published;
+    }
+    std::shared_ptr<const PageState> currentPage();
+    std::shared_ptr<const std::string> currentDocument();
+    std::shared_ptr<const PageState> rememberedPage(const std::string& eventId);
+
+    void onRequest(std::unique_ptr<Connection> connection, const HttpRequest& request);
+    void serve(std::unique_ptr<Connection> connection, const HttpRequest& request);
+    Answer route(const HttpRequest& request);
+    std::optional<Answer> download(const ShareSnapshot& s, std::string_view path);
+    void stream(Connection& connection, const HttpRequest& request);
 };
 
-std::pair<std::uint64_t, std::shared_ptr<const std::string>> ShareServer::Impl::currentDocument() {
-    const auto now = published.load();
-    std::lock_guard lock(documentMutex);
-    if (!document || documentVersion != now->version) {
-        document = std::make_shared<const std::string>(scanDocument(*now->snapshot, now->version));
-        documentVersion = now->version;
+std::shared_ptr<const PageState> ShareServer::Impl::currentPage() {
+    const auto now = latest();
+    std::lock_guard lock(pagesMutex);
+    if (pages.empty() || pages.back()->version != now->version) {
+        pages.push_back(std::make_shared<const PageState>(pageState(*now->snapshot, now->version)));
+        if (pages.size() > remembered)
+            pages.pop_front();
+        wholeDocument.reset();
     }
-    return {documentVersion, document};
+    return pages.back();
 }
 
-Handled ShareServer::Impl::route(const httplib::Request& req, httplib::Response& res) {
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_header("Referrer-Policy", "no-referrer");
-    res.set_header("Content-Security-Policy",
-                   "default-src 'self'; img-src 'self' data: blob:; style-src 'self'; "
-                   "frame-ancestors 'none'");
-    if (req.method != "GET" && req.method != "HEAD") {
-        res.set_header("Allow", "GET, HEAD");
-        // A body that was not read must not be taken for the next request.
-        res.set_header("Connection", "close");
-        answer(res, 405, "read-only");
-        return Handled::Handled;
-    }
+std::shared_ptr<const std::string> ShareServer::Impl::currentDocument() {
+    const auto page = currentPage();
+    std::lock_guard lock(pagesMutex);
+    if (pages.back() != page)
+        return std::make_shared<const std::string>(pageChanges(nullptr, *page));
+    if (!wholeDocument)
+        wholeDocument = std::make_shared<const std::string>(pageChanges(nullptr, *page));
+    return wholeDocument;
+}
+
+std::shared_ptr<const PageState> ShareServer::Impl::rememberedPage(const std::string& eventId) {
+    std::uint64_t id = 0;
+    const auto parsed = std::from_chars(eventId.data(), eventId.data() + eventId.size(), id);
+    if (eventId.empty() || parsed.ec != std::errc() ||
+        parsed.ptr != eventId.data() + eventId.size())
+        return nullptr;
+    std::lock_guard lock(pagesMutex);
+    for (const auto& page : pages)
+        if (page->version == id)
+            return page;
+    return nullptr;
+}
+
+void ShareServer::Impl::onRequest(std::unique_ptr<Connection> connection,
+                                  const HttpRequest& request) {
+    // On the front's thread: what is answered without the secret is small and written at
+    // once (it fits any socket's buffer), and the connection closes after it.
+    const auto refuse = [&](int status, std::string_view text, std::string_view headers) {
+        const std::string body = std::string(text) + "\n";
+        net::sendAll(connection->socket,
+                     responseHead(status, "text/plain", body.size(), false, headers) +
+                         (request.method == "HEAD" ? "" : body),
+                     0ms);
+        front->finished(std::move(connection), false);
+    };
+    if (request.method != "GET" && request.method != "HEAD")
+        return refuse(405, "read-only", "Allow: GET, HEAD\r\n");
     const std::string prefix = "/" + secret + "/";
-    if (req.path.size() < prefix.size() || !sameSecret(req.path.substr(0, prefix.size()), prefix)) {
-        answer(res, 404, "not found");
-        return Handled::Handled;
+    if (request.path.size() < prefix.size() ||
+        !sameSecret(std::string_view(request.path).substr(0, prefix.size()), prefix))
+        return refuse(404, "not found", {});
+    if (request.hasBody)
+        return refuse(400, "a request with a body", {});
+    if (stopping)
+        return front->finished(std::move(connection), false);
+    auto held = std::make_shared<std::unique_ptr<Connection>>(std::move(connection));
+    workers->enqueue([this, held, request] { serve(std::move(*held), request); });
+}
+
+void ShareServer::Impl::serve(std::unique_ptr<Connection> connection, const HttpRequest& request) {
+    const std::string_view path = std::string_view(request.path).substr(secret.size() + 2);
+    if (path == "events") {
+        stream(*connection, request);
+        return front->finished(std::move(connection), false);
     }
-    std::string_view path = std::string_view(req.path).substr(prefix.size());
+    const bool sent =
+        write(*connection, request, route(request), request.keepAlive, limits.requestTime);
+    front->finished(std::move(connection), sent && request.keepAlive);
+}
+
+Answer ShareServer::Impl::route(const HttpRequest& request) {
+    std::string_view path = std::string_view(request.path).substr(secret.size() + 2);
     if (path.empty())
         path = "index.html";
     for (const WebFile& file : webFiles()) {
         if (file.name == path) {
+            Answer a;
             const std::string type(file.type);
-            res.set_content(std::string(file.body),
-                            type.starts_with("text/") || type.ends_with("javascript")
-                                ? type + "; charset=utf-8"
-                                : type);
-            return Handled::Handled;
+            a.type = type.starts_with("text/") || type.ends_with("javascript")
+                         ? type + "; charset=utf-8"
+                         : type;
+            a.body = file.body;
+            return a;
         }
     }
     if (path == "scan.json") {
-        res.set_content(*currentDocument().second, "application/json");
-        return Handled::Handled;
+        Answer a;
+        a.type = "application/json";
+        a.owned = currentDocument();
+        a.body = *a.owned;
+        return a;
     }
-    if (path == "events") {
-        openStream(req, res);
-        return Handled::Handled;
-    }
-    if (!download(*published.load()->snapshot, path, res))
-        answer(res, 404, "not found");
-    return Handled::Handled;
+    if (auto a = download(*latest()->snapshot, path))
+        return *a;
+    return textAnswer(404, "not found");
 }
 
-bool ShareServer::Impl::download(const ShareSnapshot& s, std::string_view path,
-                                 httplib::Response& res) {
+std::optional<Answer> ShareServer::Impl::download(const ShareSnapshot& s, std::string_view path) {
+    if (s.mode == ShareSnapshot::Mode::scalar && !s.scalar.empty() &&
+        (path == "table.txt" || path == "table.xlsx")) {
+        Answer a;
+        if (path == "table.txt") {
+            a = ownedAnswer(s.scalar.text(), "text/plain; charset=windows-1252");
+        } else {
+            const auto bytes = oneWorkbookAtATime(
+                [&] { return tableWorkbookBytes(s.scalar, s.decimalSeparator); });
+            if (!bytes)
+                return textAnswer(500, "the workbook could not be made");
+            a = ownedAnswer(std::string(bytes->begin(), bytes->end()), xlsxType);
+        }
+        a.headers = "Content-Disposition: attachment; filename=\"" + std::string(path) + "\"\r\n";
+        return a;
+    }
     std::string_view extension;
     const SharedScan* scan = downloadedScan(s, path, extension);
     if (scan == nullptr)
-        return false;
+        return std::nullopt;
     const trecdata& record = *scan->record;
+    Answer a;
     if (extension == "rtg") {
-        res.set_content(asText(encodeScanFile(record)), "application/octet-stream");
+        const auto bytes = encodeScanFile(record);
+        a = ownedAnswer(std::string(bytes.begin(), bytes.end()), "application/octet-stream");
     } else if (extension == "txt") {
-        res.set_content(scanText(record, s.decimalSeparator), "text/plain; charset=windows-1252");
+        a = ownedAnswer(scanText(record, s.decimalSeparator), "text/plain; charset=windows-1252");
     } else if (extension == "xlsx") {
-        const auto bytes = excelBytes(record);
-        if (!bytes) {
-            answer(res, 500, "the workbook could not be made");
-            return true;
-        }
-        res.set_content(asText(*bytes),
-                        "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+        const auto bytes = oneWorkbookAtATime([&] { return excelBytes(record); });
+        if (!bytes)
+            return textAnswer(500, "the workbook could not be made");
+        a = ownedAnswer(std::string(bytes->begin(), bytes->end()), xlsxType);
     } else {
-        return false;
+        return std::nullopt;
     }
-    res.set_header("Content-Disposition",
-                   "attachment; filename=\"" + downloadName(scan->name, extension) + "\"");
-    return true;
+    a.headers = "Content-Disposition: attachment; filename=\"" +
+                downloadName(scan->name, extension) + "\"\r\n";
+    return a;
 }
 
-void ShareServer::Impl::openStream(const httplib::Request& req, httplib::Response& res) {
-    if (req.method == "HEAD") {
-        res.set_content("", "text/event-stream");
-        return;
+void ShareServer::Impl::stream(Connection& connection, const HttpRequest& request) {
+    const auto reply = [&](const Answer& a) {
+        write(connection, request, a, false, limits.requestTime);
+    };
+    if (request.method == "HEAD") {
+        Answer head;
+        head.type = "text/event-stream";
+        return reply(head);
     }
     if (students.fetch_add(1) >= limits.maxStudents) {
         --students;
-        res.set_header("Retry-After", "10");
-        answer(res, 503, "too many pages open");
-        return;
+        Answer full = textAnswer(503, "too many pages open");
+        full.headers = "Retry-After: 10\r\n";
+        return reply(full);
     }
-    auto sent = std::make_shared<std::uint64_t>(0);
-    res.set_chunked_content_provider(
-        "text/event-stream",
-        [this, sent](std::size_t, httplib::DataSink& sink) {
-            const auto deadline = std::chrono::steady_clock::now() + heartbeat;
-            {
-                std::unique_lock lock(wakeMutex);
-                while (!stopping && version.load() == *sent &&
-                       std::chrono::steady_clock::now() < deadline)
-                    wake.wait_for(lock, recheck);
-            }
-            if (stopping)
-                return false;
-            std::string event = ":\n\n";
-            if (version.load() != *sent) {
-                const auto [shownVersion, text] = currentDocument();
-                *sent = shownVersion;
-                event = "data: " + *text + "\n\n";
-            }
-            if (!sink.write(event.data(), event.size()))
-                return false;
-            std::this_thread::sleep_for(coalesce);
-            return true;
-        },
-        [this](bool) { --students; });
+    // A page that comes back names the last event it had: it gets only what it missed.
+    std::shared_ptr<const PageState> shown = rememberedPage(request.lastEventId);
+    std::string bytes =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n" +
+        std::string(guardingHeaders) + "\r\n";
+    for (;;) {
+        if (!shown || shown->version != version.load()) {
+            const auto now = currentPage();
+            bytes += "id: " + std::to_string(now->version) +
+                     "\ndata: " + pageChanges(shown.get(), *now) + "\n\n";
+            shown = now;
+        } else if (bytes.empty()) {
+            bytes = ":\n\n";
+        }
+        if (stopping || !net::sendAll(connection.socket, bytes, limits.requestTime))
+            break;
+        bytes.clear();
+        std::this_thread::sleep_for(coalesce);
+        const auto deadline = std::chrono::steady_clock::now() + heartbeat;
+        bool left = false;
+        std::unique_lock lock(wakeMutex);
+        while (!stopping && !left && version.load() == shown->version &&
+               std::chrono::steady_clock::now() < deadline) {
+            wake.wait_for(lock, recheck);
+            left = pageLeft(connection);
+        }
+        if (stopping || left)
+            break;
+    }
+    --students;
 }
 
 ShareServer::ShareServer(const ShareAddress& address, ShareLimits limits)
@@ -232,47 +365,40 @@ ShareServer::ShareServer(const ShareAddress& address, ShareLimits limits)
     Impl& m = *impl_;
     m.limits = limits;
     m.host = address.host;
-    // A page closed mid-answer must not end the program.
-    std::signal(SIGPIPE, SIG_IGN);
     publish(std::make_shared<const ShareSnapshot>());
-    m.server.new_task_queue = [maxWorkers = limits.maxWorkers] {
-        return new WorkerPool(std::size_t(maxWorkers));
-    };
-    m.server.set_pre_routing_handler(
-        [&m](const httplib::Request& req, httplib::Response& res) { return m.route(req, res); });
-    m.server.set_read_timeout(limits.idleSeconds, 0);
-    m.server.set_write_timeout(limits.idleSeconds, 0);
-    m.server.set_keep_alive_timeout(limits.idleSeconds);
-    m.server.set_payload_max_length(limits.maxBodyBytes);
-    // The library listens with a backlog of 5: a class opening the page at once would
-    // overflow it and wait seconds for retransmissions. Listening again widens it.
-    int listening = -1;
-    m.server.set_socket_options([&listening](int socket) {
-        const int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        listening = socket;
-    });
-    if (address.port == 0) {
-        m.port = m.server.bind_to_any_port(address.host);
-    } else if (m.server.bind_to_port(address.host, address.port)) {
-        m.port = address.port;
-    } else {
-        m.port = -1;
-    }
-    if (m.port > 0)
-        ::listen(listening, limits.maxWorkers);
-    if (m.port <= 0)
+    FrontLimits front;
+    front.wholeRequest = limits.requestTime;
+    front.perAddress = limits.perAddress;
+    // Every connection is a descriptor: what the system allows bounds how many may wait.
+    const int descriptors =
+        net::raiseSocketLimit(limits.maxWaiting + limits.maxWorkers + otherDescriptors);
+    front.maxWaiting = std::max(
+        16, std::min(limits.maxWaiting, descriptors - limits.maxWorkers - otherDescriptors));
+    try {
+        // The kernel's queue of connections not yet taken stays short: the front takes
+        // them as they come and bounds them itself.
+        m.listening = net::listenOn(address.host, address.port, 256);
+    } catch (const std::exception& e) {
         throw std::runtime_error("cannot listen on " + reachableHost(address.host) + ":" +
-                                 std::to_string(address.port) +
-                                 " (in use, or not an address of this computer)");
-    m.listener = std::thread([&m] { m.server.listen_after_bind(); });
+                                 std::to_string(address.port) + " (" + e.what() + ")");
+    }
+    m.port = net::localPort(m.listening);
+    m.workers = std::make_unique<WorkerPool>(std::size_t(limits.maxWorkers));
+    m.front = std::make_unique<ConnectionFront>(
+        m.listening, front, [&m](std::unique_ptr<Connection> connection, HttpRequest request) {
+            m.onRequest(std::move(connection), request);
+        });
 }
 
 ShareServer::~ShareServer() {
-    impl_->stopping = true;
-    impl_->wake.notify_all();
-    impl_->server.stop();
-    impl_->listener.join();
+    Impl& m = *impl_;
+    m.stopping = true;
+    m.wake.notify_all();
+    // No new requests reach the workers while they end.
+    m.front->stop();
+    m.workers->shutdown();
+    m.front.reset();
+    net::closeSocket(m.listening);
 }
 
 int ShareServer::port() const {
@@ -293,14 +419,22 @@ std::string ShareServer::url() const {
 }
 
 void ShareServer::publish(std::shared_ptr<const ShareSnapshot> snapshot) {
-    const std::uint64_t next = impl_->version.load() + 1;
-    impl_->published.store(std::make_shared<const Published>(Published{next, std::move(snapshot)}));
-    impl_->version.store(next);
-    impl_->wake.notify_all();
+    Impl& m = *impl_;
+    {
+        std::lock_guard lock(m.publishedMutex);
+        const std::uint64_t next = m.version.load() + 1;
+        m.published = std::make_shared<const Published>(Published{next, std::move(snapshot)});
+        m.version.store(next);
+    }
+    m.wake.notify_all();
 }
 
 int ShareServer::students() const {
     return impl_->students.load();
+}
+
+int ShareServer::connections() const {
+    return impl_->front->open();
 }
 
 } // namespace kavro

@@ -3,16 +3,20 @@
 #include "share/ShareAddress.h"
 #include "share/ShareSnapshot.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 namespace kavro {
 
 struct ShareLimits {
-    int maxStudents = 200;        // open pages (event streams) at once
-    int maxWorkers = 256;         // connections served at once; more wait their turn
-    int idleSeconds = 5;          // a silent or stalled connection is dropped after it
-    std::size_t maxBodyBytes = 0; // a read-only server takes no request body
+    int maxStudents = 200; // open pages (event streams) at once
+    int maxWorkers = 256;  // answers being written at once; more wait their turn
+    // A whole request must arrive within this time, and a client that takes nothing of an
+    // answer for this long is dropped.
+    std::chrono::milliseconds requestTime{5000};
+    int perAddress = 16;   // connections of one client address (a laptop opens about 10)
+    int maxWaiting = 1024; // connections waiting for their request; the oldest gives way
 };
 
 // The classroom's read-only web server: the page, scan.json, its server-sent events and the
@@ -36,6 +40,8 @@ public:
     void publish(std::shared_ptr<const ShareSnapshot> snapshot);
     // Pages open now (each holds one event stream).
     int students() const;
+    // Client connections open now, waiting for a request or being answered.
+    int connections() const;
 
 private:
     struct Impl;

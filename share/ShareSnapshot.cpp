@@ -1,9 +1,32 @@
 #include "share/ShareSnapshot.h"
 
 #include "analysis/Evaluation.h"
+#include "scalar/ScalarChartData.h"
+#include "scan/ScanExport.h"
 #include "scan/ScanFile.h"
 
 namespace kavro {
+
+ShareSnapshot::Phase phaseOf(const ShareSnapshot& s) {
+    using Phase = ShareSnapshot::Phase;
+    if (s.running)
+        return s.mode == ShareSnapshot::Mode::scan ? Phase::scanning : Phase::measuring;
+    const bool measured = s.mode == ShareSnapshot::Mode::scan
+                              ? s.current.record && !exportedRows(*s.current.record).empty()
+                              : !s.scalar.empty();
+    return measured ? Phase::finished : Phase::waiting;
+}
+
+std::size_t varyingVariable(const ScalarTable& table) {
+    const auto& rows = table.rows();
+    for (std::size_t v = 0; v < independentVariables.size(); ++v) {
+        const std::size_t column = independentVariables[v].column;
+        for (std::size_t r = 3; r < rows.size(); ++r)
+            if (rows[r][column] != rows[2][column])
+                return v;
+    }
+    return 0;
+}
 
 std::shared_ptr<const trecdata> copyForSharing(const trecdata& record) {
     ScanReadResult copy = parseScanFile(encodeScanFile(record));

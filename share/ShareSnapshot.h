@@ -26,16 +26,29 @@ struct SharedPeak {
 // server and never touches it again, so the server's threads read it without a lock.
 struct ShareSnapshot {
     enum class Mode { scan, scalar };
+    // What a student is told is going on, in the page's own words.
+    enum class Phase { waiting, scanning, measuring, finished };
     Mode mode = Mode::scan;
-    std::string state;    // the scan state as the main window words it
-    bool running = false; // readings are still coming in
-    SharedScan current;   // the live scan; its record may be null before the first one
+    Phase phase = Phase::waiting;
+    std::string state;         // the scan state as the main window words it
+    bool running = false;      // readings are still coming in
+    SharedScan current;        // the live scan; its record may be null before the first one
+    bool currentSaved = false; // the live scan is the last of `saved`: listed once
+    std::string comment;       // the scan's comment while the record has none yet
     std::vector<SharedScan> saved;
     std::vector<SharedPeak> peaks;
-    std::vector<ScalarTable::Row> scalarRows; // header rows first
-    double crystalSpacingPm = 282.01;         // for the page's wavelength and energy axes
-    char decimalSeparator = '.';              // of the text downloads
+    ScalarTable scalar;               // the scalar window's table
+    std::size_t scalarVariable = 0;   // what its chart draws against (independentVariables)
+    double crystalSpacingPm = 282.01; // for the page's wavelength and energy axes
+    char decimalSeparator = '.';      // of the text downloads
 };
+
+// What a student is told from `running`, the mode and what has been measured.
+ShareSnapshot::Phase phaseOf(const ShareSnapshot& snapshot);
+
+// What a scalar table's chart is best drawn against: the first variable whose column
+// differs between results (the one the measurement went through), else the detector HV.
+std::size_t varyingVariable(const ScalarTable& table);
 
 // A private copy of a record, for a snapshot; the caller holds the record's lock.
 std::shared_ptr<const trecdata> copyForSharing(const trecdata& record);

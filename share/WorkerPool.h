@@ -3,24 +3,25 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <httplib.h>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace kavro {
 
-// The HTTP server's connections, one thread each, started only when every thread is busy
-// and never more than the limit: an idle server holds no threads, a classroom holds one
-// per open page. Connections beyond the limit wait their turn.
-class WorkerPool final : public httplib::TaskQueue {
+// The server's answers, one thread each, started only when every thread is busy and never
+// more than the limit: an idle server holds no threads, a classroom holds one per open
+// page. Answers beyond the limit wait their turn.
+class WorkerPool {
 public:
     explicit WorkerPool(std::size_t maxThreads) : maxThreads_(maxThreads) {}
-    ~WorkerPool() override { shutdown(); }
+    ~WorkerPool() { shutdown(); }
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
 
-    void enqueue(std::function<void()> job) override;
+    void enqueue(std::function<void()> job);
     // Runs what is queued, then ends every thread.
-    void shutdown() override;
+    void shutdown();
 
 private:
     void work();

@@ -17,11 +17,11 @@ KAVRO_CLI = os.environ["KAVRO_CLI"]
 class SharedRun:
     """kavro-cli scan/scalar --simulate --share 127.0.0.1:0, its address read from stdout."""
 
-    def __init__(self, folder, *args):
+    def __init__(self, folder, *args, share="127.0.0.1:0"):
         env = dict(os.environ, XDG_CONFIG_HOME=str(folder / "config"),
                    XDG_DATA_HOME=str(folder / "data"))
         self.process = subprocess.Popen([KAVRO_CLI, *map(str, args), "--simulate",
-                                         "--share", "127.0.0.1:0"], env=env,
+                                         "--share", share], env=env,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.output = b""
         self.url = self.wait_for(rb"Sharing at (http://127\.0\.0\.1:\d+/[0-9a-f]{32}/)")
