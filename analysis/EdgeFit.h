@@ -1,7 +1,7 @@
 #pragma once
 
-// The fit of an absorption edge: a step on -ln T, smoothed by the instrument's resolution,
-// over a straight line. Internal to the evaluation.
+// The fit of an absorption edge on the counts of the open and the filtered scan. Internal
+// to the evaluation.
 
 #include <optional>
 #include <span>
@@ -11,19 +11,22 @@ namespace kavro::analysis::detail {
 struct StepFit {
     double edgeDeg = 0.0; // arm angle of the edge, the centre of the resolution's smoothing
     double edgeUncertaintyDeg = 0.0;
-    double stepHeight = 0.0; // rise of -ln T towards smaller angles
+    double stepHeight = 0.0; // rise of -ln T at the edge towards smaller angles
     double stepHeightUncertainty = 0.0;
-    double reducedChiSquare = 0.0;
+    double reducedChiSquare = 0.0; // the deviance per degree of freedom
 };
 
-// absorption[i] = -ln T at angleDeg[i] with standard deviation sigma[i]; the smoothing's
-// width w is given, not fitted: readings a step apart cannot tell a sharper edge from a
-// smoother one, and a fitted width would leave the edge anywhere between two of them. The
-// centre of a symmetric smoothing stays the edge whatever its width. Empty when the fit
-// fails or finds no rising step within the readings.
-std::optional<StepFit> fitAbsorptionStep(std::span<const double> angleDeg,
-                                         std::span<const double> absorption,
-                                         std::span<const double> sigma, double startEdgeDeg,
-                                         double widthDeg);
+// The readings of both scans at the same angles, their counts as counted. On each side of
+// the edge the filter's absorption -ln T follows the photoabsorption's mu ~ lambda^3 with
+// its own strength; the instrument's resolution mixes the transmissions of both sides near
+// the edge over a width of at least half the readings' spacing (widthDeg). Given a
+// reading's two counts, the filtered share of their sum is binomial with the share
+// r T / (1 + r T) (r: the filtered scan's dwell over the open one's), so the fit needs no
+// logarithm of a transmission and readings of none behind the filter count as they are.
+// Empty when the fit fails or finds no rising step within the readings.
+std::optional<StepFit> fitEdgeOnCounts(std::span<const double> angleDeg,
+                                       std::span<const double> openCounts,
+                                       std::span<const double> filteredCounts, double dwellRatio,
+                                       double startEdgeDeg, double widthDeg);
 
 } // namespace kavro::analysis::detail

@@ -29,6 +29,8 @@ constexpr double heightSignificance = 5.0;
 // A line is as wide as the slits make it: a fitted width beyond these shares of the
 // instrument's (and the step's coarseness) is a bend or a step of the background, or noise.
 constexpr double narrowestShare = 0.5, widestShare = 3.0;
+// A reading holding this share of a line's net counts is the line's only one.
+constexpr double loneReadingShare = 0.7;
 // The arm's zero is reported as off where it stands this many uncertainties from zero.
 constexpr double zeroSignificance = 3.0;
 
@@ -83,6 +85,18 @@ double halfMaximumWidthDeg(const Spectrum& s, const detail::PeakSearch& search,
     return std::max(s.armAngleDeg[b] - s.armAngleDeg[a], s.resolutionDeg);
 }
 
+// A line that lies on one reading alone, its neighbours holding next to none of it, stands
+// anywhere within that reading's step: the fit's curvature there says far less than that, so
+// its centre is given at least the spread of an even position over the step.
+double loneReadingSpreadDeg(const detail::PeakSearch& search, const Candidate& c, double stepDeg) {
+    double net = 0.0;
+    for (std::size_t i = c.first > 0 ? c.first - 1 : 0;
+         i <= std::min(c.last + 1, search.netCps.size() - 1); ++i)
+        net += std::max(search.netCps[i], 0.0);
+    return net > 0 && search.netCps[c.top] > loneReadingShare * net ? stepDeg / std::sqrt(12.0)
+                                                                    : 0.0;
+}
+
 std::optional<PeakFit> fitCandidate(const detail::CorrectedReadings& readings,
                                     const detail::PeakSearch& search, std::size_t k,
                                     const Options& options,
@@ -101,8 +115,16 @@ std::optional<PeakFit> fitCandidate(const detail::CorrectedReadings& readings,
     const double spanDeg = s.armAngleDeg[last] - s.armAngleDeg[first];
     const double slope =
         spanDeg > 0 ? (search.backgroundCps[last] - search.backgroundCps[first]) / spanDeg : 0.0;
-    const detail::FitStart start{search.netCps[c.top], s.armAngleDeg[c.top], width,
-                                 search.backgroundCps[c.top], slope};
+    // Readings further apart than half a line's width cannot measure it where the peak has
+    // fewer than three above its half maximum: it is the slits'.
+    const bool widthHeld =
+        2.0 * s.resolutionDeg > options.instrumentFwhmDeg && width < 1.5 * s.resolutionDeg;
+    const detail::FitStart start{search.netCps[c.top],
+                                 s.armAngleDeg[c.top],
+                                 widthHeld ? options.instrumentFwhmDeg : width,
+                                 search.backgroundCps[c.top],
+                                 slope,
+                                 widthHeld};
     // The doublet is tried only where the instrument separates its lines.
     const bool separated =
         doublet && detail::tiedCentreDeg(start.centreDeg, *doublet) - start.centreDeg >=
@@ -116,7 +138,10 @@ std::optional<PeakFit> fitCandidate(const detail::CorrectedReadings& readings,
         narrowestShare * std::min(options.instrumentFwhmDeg, s.resolutionDeg * 2);
     const double widest = widestShare * options.instrumentFwhmDeg + s.resolutionDeg;
     // What the fit made of noise, a lone reading or a step of the background is no peak.
-    if (strongest->heightCps < heightSignificance * strongest->heightUncertaintyCps ||
+    // Where a line covers a reading or two its height trades against its centre, so the
+    // height's spread says little; the search has judged its counts against the background.
+    if ((!widthHeld &&
+         strongest->heightCps < heightSignificance * strongest->heightUncertaintyCps) ||
         fit->fwhmDeg < narrowest || fit->fwhmDeg > widest ||
         fit->fwhmDeg > spanDeg + s.resolutionDeg)
         return std::nullopt;
@@ -129,6 +154,10 @@ std::optional<PeakFit> fitCandidate(const detail::CorrectedReadings& readings,
             line.centreDeg < window.angleDeg.front() - fit->fwhmDeg / 2 ||
             line.centreDeg > window.angleDeg.back() + fit->fwhmDeg / 2)
             return std::nullopt;
+    if (widthHeld)
+        for (detail::FittedLine& line : fit->lines)
+            line.centreUncertaintyDeg = std::max(line.centreUncertaintyDeg,
+                                                 loneReadingSpreadDeg(search, c, s.resolutionDeg));
     return fit;
 }
 
@@ -212,7 +241,8 @@ Evaluation evaluate(const Spectrum& spectrum, const Options& options) {
         e.largestDeadTimeCorrection = readings.largestCorrection;
         e.deadTimeModel = options.deadTimeModel;
     }
-    const detail::PeakSearch search = detail::searchPeaks(readings.spectrum, readings.exposureS);
+    const detail::PeakSearch search =
+        detail::searchPeaks(readings.spectrum, readings.exposureS, options.instrumentFwhmDeg);
     const std::string anode = anodeOf(spectrum, options);
     const std::optional<detail::TiedLine> doublet = kAlphaDoublet(anode);
     std::vector<detail::MeasuredCentre> centres;

@@ -192,15 +192,13 @@ struct Transmission {
     std::vector<double> transmissionUncertainty; // from both readings' counts
     // The edge found as the steepest rise of -ln T, then fitted as a step.
     std::optional<Edge> edge;
-    // The "filtered" scan holds clearly more than the "open" one: not a filter's
-    // transmission (the scans swapped, or different tube settings).
+    // The "filtered" scan holds clearly more than the "open" one, over all or over a few
+    // readings together: not a filter's transmission (the scans swapped, a filter as the
+    // open scan, or different tube settings).
     bool aboveOne = false;
 };
 // Throws NotAMeasurement for what is no measurement.
 Transmission transmissionOf(const Spectrum& open, const Spectrum& filtered, const Options& options);
-// The pair in the order open, filtered as the records' filters say: the one without a
-// filter is the open one. Unchanged where the records do not tell (both or neither name one).
-std::pair<const Spectrum*, const Spectrum*> openAndFiltered(const Spectrum& a, const Spectrum& b);
 
 struct Ratio {
     double value = 0.0;

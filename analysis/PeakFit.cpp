@@ -6,6 +6,7 @@
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_linalg.h>
 #include <gsl/gsl_multifit_nlinear.h>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <numbers>
@@ -23,9 +24,10 @@ constexpr double clearEvidence = 10.0;
 // to zero keeps it finite.
 constexpr double leastExpectedCounts = 1e-6;
 
-// Parameters: height, centre, FWHM, background at the starting centre, slope, and for the
-// pseudo-Voigt the Lorentzian share through a tanh so it stays within 0..1.
-enum Param { height, centre, fwhm, background, slope, share, parameterCount };
+// Parameters: height, centre, background at the starting centre, slope, FWHM (unless it is
+// held at the instrument's), and for the pseudo-Voigt the Lorentzian share through a tanh
+// so it stays within 0..1.
+enum Param { height, centre, background, slope, fwhm, share, parameterCount };
 using Parameters = std::array<double, parameterCount>;
 
 struct Model {
@@ -34,7 +36,12 @@ struct Model {
     std::optional<TiedLine> tied;
     double origin; // the background's reference angle
     std::size_t parameters;
-    bool step; // a smoothed step of the background (a rise of height over fwhm) instead
+    double heldFwhmDeg; // the width where it is not fitted
+    bool step;          // a smoothed step of the background (a rise of height over fwhm) instead
+    // The deviances of the last residuals' parameters: the Jacobian is asked for at the same
+    // point and needs them again.
+    mutable Parameters devianceAt{};
+    mutable std::vector<double> deviances{};
 };
 
 double lorentzShare(const Model& m, const Parameters& p) {
@@ -49,30 +56,73 @@ double lorentzShare(const Model& m, const Parameters& p) {
     return 0.0;
 }
 
-double shape(double eta, double x, double c, double w) {
+// A unit-height profile of FWHM w at x and its derivatives by its centre, width and
+// Lorentzian share.
+struct Shape {
+    double value, byCentre, byWidth, byShare;
+};
+Shape shape(double eta, double x, double c, double w) {
     const double u = (x - c) / w;
     const double g = std::exp(-4.0 * std::numbers::ln2 * u * u);
     const double l = 1.0 / (1.0 + 4.0 * u * u);
-    return eta * l + (1.0 - eta) * g;
+    const double byU = eta * (-8.0 * u * l * l) + (1.0 - eta) * (-8.0 * std::numbers::ln2 * u * g);
+    return {eta * l + (1.0 - eta) * g, -byU / w, -byU * u / w, l - g};
 }
 
-double modelRate(const Model& m, const Parameters& p, double x) {
+// The model's rate at x; with `gradient`, also its derivatives by each parameter, which the
+// fit's Jacobian needs (far cheaper than differences of the likelihood).
+double modelRate(const Model& m, const Parameters& p, double x, Parameters* gradient = nullptr) {
     const double eta = lorentzShare(m, p), w = std::abs(p[fwhm]);
-    if (m.step)
-        return p[height] * 0.5 *
-                   (1.0 + std::erf(2.0 * std::sqrt(std::numbers::ln2) * (x - p[centre]) / w)) +
-               p[background] + p[slope] * (x - m.origin);
-    double rate =
-        p[height] * shape(eta, x, p[centre], w) + p[background] + p[slope] * (x - m.origin);
-    if (m.tied)
-        rate += m.tied->intensityRatio * p[height] *
-                shape(eta, x, tiedCentreDeg(p[centre], *m.tied), w);
+    const double widthSign = p[fwhm] < 0 ? -1.0 : 1.0;
+    const double line = p[background] + p[slope] * (x - m.origin);
+    if (m.step) {
+        const double z = 2.0 * std::sqrt(std::numbers::ln2) * (x - p[centre]) / w;
+        const double level = 0.5 * (1.0 + std::erf(z));
+        if (gradient) {
+            const double byZ = p[height] * std::exp(-z * z) / std::sqrt(std::numbers::pi);
+            *gradient = {level,
+                         -byZ * 2.0 * std::sqrt(std::numbers::ln2) / w,
+                         1.0,
+                         x - m.origin,
+                         -byZ * z / w * widthSign,
+                         0.0};
+        }
+        return p[height] * level + line;
+    }
+    const Shape first = shape(eta, x, p[centre], w);
+    double rate = p[height] * first.value + line;
+    Shape second{};
+    double tiedCentre = 0.0, tiedSlope = 0.0, ratio = 0.0;
+    if (m.tied) {
+        ratio = m.tied->intensityRatio;
+        tiedCentre = tiedCentreDeg(p[centre], *m.tied);
+        second = shape(eta, x, tiedCentre, w);
+        rate += ratio * p[height] * second.value;
+    }
+    if (gradient) {
+        if (m.tied) {
+            // d(2 asin(k sin(c/2))) / dc = k cos(c/2) / cos(c'/2), in degrees alike.
+            constexpr double halfRadian = std::numbers::pi / 360.0;
+            tiedSlope = m.tied->wavelengthRatio * std::cos(p[centre] * halfRadian) /
+                        std::cos(tiedCentre * halfRadian);
+        }
+        const double shareSlope = m.profile == Profile::pseudoVoigt
+                                      ? 0.5 * (1.0 - std::pow(std::tanh(p[share]), 2))
+                                      : 0.0;
+        *gradient = {first.value + ratio * second.value,
+                     p[height] * (first.byCentre + ratio * second.byCentre * tiedSlope),
+                     1.0,
+                     x - m.origin,
+                     p[height] * (first.byWidth + ratio * second.byWidth) * widthSign,
+                     p[height] * shareSlope * (first.byShare + ratio * second.byShare)};
+    }
     return rate;
 }
 
-Parameters parametersOf(const gsl_vector* v, std::size_t count) {
+Parameters parametersOf(const Model& m, const gsl_vector* v) {
     Parameters p{};
-    for (std::size_t i = 0; i < count; ++i)
+    p[fwhm] = m.heldFwhmDeg;
+    for (std::size_t i = 0; i < m.parameters; ++i)
         p[i] = gsl_vector_get(v, i);
     return p;
 }
@@ -85,13 +135,38 @@ double expectedCounts(double rate, double exposure) {
 // -2 ln of the likelihood ratio, which a least-squares driver then minimises.
 int devianceResiduals(const gsl_vector* v, void* data, gsl_vector* f) {
     const auto& m = *static_cast<const Model*>(data);
-    const Parameters p = parametersOf(v, m.parameters);
+    const Parameters p = parametersOf(m, v);
     for (std::size_t i = 0; i < m.window->angleDeg.size(); ++i) {
         const double exposure = m.window->exposureS[i];
         const double mu = expectedCounts(modelRate(m, p, m.window->angleDeg[i]), exposure);
         const double y = std::max(m.window->rateCps[i] * exposure, 0.0);
         const double d = 2.0 * (mu - y + (y > 0 ? y * std::log(y / mu) : 0.0));
+        m.deviances[i] = d;
         gsl_vector_set(f, i, std::copysign(std::sqrt(std::max(d, 0.0)), mu - y));
+    }
+    m.devianceAt = p;
+    return GSL_SUCCESS;
+}
+
+// The residuals' derivatives: d r / d mu times the counts' derivatives by each parameter.
+int devianceJacobian(const gsl_vector* v, void* data, gsl_matrix* jacobian) {
+    const auto& m = *static_cast<const Model*>(data);
+    const Parameters p = parametersOf(m, v);
+    const bool cached = p == m.devianceAt;
+    Parameters gradient{};
+    for (std::size_t i = 0; i < m.window->angleDeg.size(); ++i) {
+        const double exposure = m.window->exposureS[i];
+        const double rate = modelRate(m, p, m.window->angleDeg[i], &gradient);
+        const double mu = expectedCounts(rate, exposure);
+        const double y = std::max(m.window->rateCps[i] * exposure, 0.0);
+        const double d =
+            cached ? m.deviances[i] : 2.0 * (mu - y + (y > 0 ? y * std::log(y / mu) : 0.0));
+        // r = sign(mu - y) sqrt(d); where mu meets y, r ~ (mu - y) / sqrt(y).
+        const double byMu = rate * exposure < leastExpectedCounts ? 0.0
+                            : d > 1e-12 ? std::abs(1.0 - y / mu) / std::sqrt(d)
+                                        : 1.0 / std::sqrt(mu);
+        for (std::size_t j = 0; j < m.parameters; ++j)
+            gsl_matrix_set(jacobian, i, j, byMu * exposure * gradient[j]);
     }
     return GSL_SUCCESS;
 }
@@ -110,21 +185,25 @@ struct MatrixDeleter {
 };
 using Matrix = std::unique_ptr<gsl_matrix, MatrixDeleter>;
 
-// The inverse of the Fisher information of the Poisson counts at the fitted means, by
-// central differences of the model: the covariance the likelihood's curvature gives.
+// The inverse of the Fisher information of the Poisson counts at the fitted means, from the
+// model's derivatives: the covariance the likelihood's curvature gives.
+// A held width is the slits' only to this share: readings too far apart to measure it
+// cannot place a centre or an area better than that doubt allows.
+constexpr double heldWidthDoubt = 0.15;
+
+// The parameters the covariance covers: the fitted ones, and a held width with its doubt.
+std::size_t coveredParameters(const Model& m) {
+    return m.parameters == std::size_t(Param::fwhm) ? m.parameters + 1 : m.parameters;
+}
+
 Matrix covarianceOf(const Model& m, const Parameters& best) {
-    const std::size_t n = m.window->angleDeg.size(), k = m.parameters;
+    const std::size_t n = m.window->angleDeg.size(), k = coveredParameters(m);
     Matrix jacobian(gsl_matrix_alloc(n, k));
-    for (std::size_t j = 0; j < k; ++j) {
-        const double h = 1e-6 * (std::abs(best[j]) + 1e-3);
-        Parameters up = best, down = best;
-        up[j] += h;
-        down[j] -= h;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double x = m.window->angleDeg[i];
-            gsl_matrix_set(jacobian.get(), i, j,
-                           (modelRate(m, up, x) - modelRate(m, down, x)) / (2.0 * h));
-        }
+    Parameters gradient{};
+    for (std::size_t i = 0; i < n; ++i) {
+        modelRate(m, best, m.window->angleDeg[i], &gradient);
+        for (std::size_t j = 0; j < k; ++j)
+            gsl_matrix_set(jacobian.get(), i, j, gradient[j]);
     }
     Matrix information(gsl_matrix_calloc(k, k));
     for (std::size_t i = 0; i < n; ++i) {
@@ -138,6 +217,9 @@ Matrix covarianceOf(const Model& m, const Parameters& best) {
                                                             gsl_matrix_get(jacobian.get(), i, a) *
                                                             gsl_matrix_get(jacobian.get(), i, b);
     }
+    if (k > m.parameters) // what is known of the held width beside the readings
+        *gsl_matrix_ptr(information.get(), fwhm, fwhm) +=
+            1.0 / std::pow(heldWidthDoubt * m.heldFwhmDeg, 2);
     if (gsl_linalg_cholesky_decomp1(information.get()) != GSL_SUCCESS ||
         gsl_linalg_cholesky_invert(information.get()) != GSL_SUCCESS)
         return nullptr;
@@ -159,13 +241,18 @@ std::optional<PeakFit> fitShape(const FitWindow& window, const FitStart& start, 
                                 std::optional<TiedLine> tied, bool step) {
     quietGsl();
     const std::size_t n = window.angleDeg.size();
-    const std::size_t k = profile == Profile::pseudoVoigt ? parameterCount : parameterCount - 1;
+    const bool held = start.widthHeld && profile != Profile::pseudoVoigt;
+    const std::size_t k = profile == Profile::pseudoVoigt ? std::size_t(parameterCount)
+                          : held                          ? std::size_t(Param::fwhm)
+                                                          : parameterCount - 1;
     if (n <= k || start.fwhmDeg <= 0.0)
         return std::nullopt;
 
-    Model model{&window, profile, tied, start.centreDeg, k, step};
-    Parameters initial{start.heightCps,     start.centreDeg,      start.fwhmDeg,
-                       start.backgroundCps, start.slopeCpsPerDeg, 0.0};
+    Model model{&window, profile, tied, start.centreDeg, k, start.fwhmDeg, step};
+    model.devianceAt.fill(std::numeric_limits<double>::quiet_NaN());
+    model.deviances.resize(n);
+    Parameters initial{start.heightCps,      start.centreDeg, start.backgroundCps,
+                       start.slopeCpsPerDeg, start.fwhmDeg,   0.0};
 
     if (step) { // from the level on the left to the one on the right
         initial[background] = window.rateCps.front();
@@ -178,27 +265,32 @@ std::optional<PeakFit> fitShape(const FitWindow& window, const FitStart& start, 
 
     gsl_multifit_nlinear_fdf fdf{};
     fdf.f = devianceResiduals;
-    fdf.df = nullptr; // finite differences: cheap for a handful of parameters
+    fdf.df = devianceJacobian;
     fdf.fvv = nullptr;
     fdf.n = n;
     fdf.p = k;
     fdf.params = &model;
     gsl_multifit_nlinear_parameters settings = gsl_multifit_nlinear_default_parameters();
+    // A handful of parameters: the normal equations' Cholesky factor is the cheapest solve.
+    settings.solver = gsl_multifit_nlinear_solver_cholesky;
     std::unique_ptr<gsl_multifit_nlinear_workspace, WorkspaceDeleter> work(
         gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &settings, n, k));
     if (!work || gsl_multifit_nlinear_init(&x0.vector, &fdf, work.get()))
         return std::nullopt;
     int info = 0;
     constexpr std::size_t maxIterations = 200;
-    const int status = gsl_multifit_nlinear_driver(maxIterations, 1e-8, 1e-8, 0.0, nullptr, nullptr,
-                                                   &info, work.get());
+    // Far below any fitted figure's uncertainty; tighter only wanders along a flat likelihood
+    // (a step that a peak's readings cannot place).
+    constexpr double xTolerance = 1e-6, gTolerance = 1e-6;
+    const int status = gsl_multifit_nlinear_driver(maxIterations, xTolerance, gTolerance, 0.0,
+                                                   nullptr, nullptr, &info, work.get());
     // Where the steps have shrunk below what the tests can tell, or the iterations ran out on
     // a flat likelihood, the position reached is still the best there is; the checks below
     // and the information criterion judge it.
     if (status != GSL_SUCCESS && status != GSL_EMAXITER && status != GSL_ENOPROG)
         return std::nullopt;
 
-    Parameters best = parametersOf(gsl_multifit_nlinear_position(work.get()), k);
+    Parameters best = parametersOf(model, gsl_multifit_nlinear_position(work.get()));
     best[fwhm] = std::abs(best[fwhm]);
     PeakFit fit;
     fit.profile = profile;
@@ -222,8 +314,11 @@ std::optional<PeakFit> fitShape(const FitWindow& window, const FitStart& start, 
     // widens the uncertainties; scatter within it leaves them as the counts give them.
     const double misfit =
         fit.reducedChiSquare > 1.0 + 3.0 * std::sqrt(2.0 / dof) ? fit.reducedChiSquare : 1.0;
+    const std::size_t covered = coveredParameters(model);
     const auto cov = [&](Param i, Param j) {
-        return gsl_matrix_get(covariance.get(), i, j) * misfit;
+        return std::size_t(i) < covered && std::size_t(j) < covered
+                   ? gsl_matrix_get(covariance.get(), i, j) * misfit
+                   : 0.0; // the pseudo-Voigt's share where it is not fitted
     };
     fit.fwhmDeg = best[fwhm];
     const double eta = lorentzShare(model, best);
@@ -270,7 +365,12 @@ std::optional<PeakFit> fitPeak(const FitWindow& window, const FitStart& start, P
 }
 
 std::optional<double> stepInformationCriterion(const FitWindow& window, const FitStart& start) {
-    const auto fit = fitShape(window, start, Profile::gaussian, std::nullopt, true);
+    // A step of the continuum is as sharp as the slits make a line at most, and a sharper one
+    // leaves its width to wander: the step's width is held at half the peak's.
+    FitStart sharp = start;
+    sharp.fwhmDeg = start.fwhmDeg / 2;
+    sharp.widthHeld = true;
+    const auto fit = fitShape(window, sharp, Profile::gaussian, std::nullopt, true);
     return fit ? std::optional(fit->informationCriterion) : std::nullopt;
 }
 
@@ -282,6 +382,21 @@ std::optional<PeakFit> fitBestProfile(const FitWindow& window, const FitStart& s
             (!best || other->informationCriterion < best->informationCriterion - clearEvidence))
             best = std::move(other);
     };
+    // A reading or two on a line cannot tell one profile from another.
+    if (start.widthHeld)
+        return best;
+    // A Gaussian within counting statistics (its deviance within two standard deviations of
+    // its degrees of freedom) leaves another profile no room to be clearly better: the
+    // others are tried only where it misses the readings.
+    const auto fitsWithinCounting = [&](const PeakFit& fit) {
+        const double dof = double(window.angleDeg.size() - (parameterCount - 1));
+        return fit.deviance <= dof + 2.0 * std::sqrt(2.0 * dof);
+    };
+    if (best && fitsWithinCounting(*best)) {
+        if (tied)
+            consider(fitPeak(window, start, Profile::gaussian, tied));
+        return best;
+    }
     consider(fitPeak(window, start, Profile::lorentzian));
     consider(fitPeak(window, start, Profile::pseudoVoigt));
     if (best && best->profile != Profile::gaussian) {

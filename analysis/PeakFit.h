@@ -25,6 +25,8 @@ struct FitStart {
     double fwhmDeg;
     double backgroundCps; // at the starting centre
     double slopeCpsPerDeg;
+    // The width stays at fwhmDeg: the readings are too far apart to measure it.
+    bool widthHeld = false;
 };
 
 // A second line tied to the first: its wavelength and intensity relative to the first's

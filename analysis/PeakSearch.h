@@ -29,7 +29,9 @@ struct PeakSearch {
 // worth, so a reading of zero still weighs as the Poisson limit allows.
 double rateSigmaCps(double rateCps, double exposureS);
 
-// exposureS: the counts per cps of each reading (see FitWindow).
-PeakSearch searchPeaks(const Spectrum& spectrum, std::span<const double> exposureS);
+// exposureS: the counts per cps of each reading (see FitWindow); lineFwhmDeg: a line's
+// width as the instrument makes it, against which the step is judged.
+PeakSearch searchPeaks(const Spectrum& spectrum, std::span<const double> exposureS,
+                       double lineFwhmDeg);
 
 } // namespace kavro::analysis::detail

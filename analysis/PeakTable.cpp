@@ -283,13 +283,13 @@ std::vector<std::string> evaluationNotes(const Evaluation& evaluation, char deci
 }
 
 std::string edgeText(const Edge& edge, char decimalSeparator) {
-    const auto f = [&](double v, int decimals) {
-        return formatFixed(v, decimals, decimalSeparator);
+    // Each figure to the digits its uncertainty has.
+    const auto u = [&](double v, double uncertainty, int fallback) {
+        return withUncertainty(v, uncertainty, fallback, decimalSeparator);
     };
-    std::string text =
-        "Edge at 2θ = " + f(edge.armAngleDeg, 2) + " ± " + f(edge.armAngleUncertaintyDeg, 2) +
-        "°: λ = " + f(edge.wavelengthPm, 1) + " ± " + f(edge.wavelengthUncertaintyPm, 1) +
-        " pm, E = " + f(edge.energyKeV, 3) + " ± " + f(edge.energyUncertaintyKeV, 3) + " keV, ";
+    std::string text = "Edge at 2θ = " + u(edge.armAngleDeg, edge.armAngleUncertaintyDeg, 2) +
+                       "°: λ = " + u(edge.wavelengthPm, edge.wavelengthUncertaintyPm, 1) +
+                       " pm, E = " + u(edge.energyKeV, edge.energyUncertaintyKeV, 3) + " keV, ";
     if (!edge.element)
         return text + "no tabulated K edge near";
     return text + std::string(edge.element->element) + " K edge (" +

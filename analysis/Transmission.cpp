@@ -14,18 +14,18 @@ namespace {
 // The edge is looked for as the rise of -ln T between neighbouring groups of readings this
 // wide, which keeps one noisy reading from posing as an edge.
 constexpr double edgeGroupDeg = 0.3;
+// ...and at least this many counts of the open beam.
+constexpr double groupOpenCounts = 100.0;
+// A transmission above 1 is reported where a group stands this many deviations above it.
+constexpr double aboveOneSignificance = 5.0;
 // A rise must stand this many standard deviations clear to count.
 constexpr double edgeSignificance = 3.0;
 // A found edge names a tabulated one at most this far away, or the group's own width in
 // energy where that is wider.
 constexpr double edgeMatchKeV = 0.3;
 // The step is fitted over this much of the arm angle on each side of the steepest rise:
-// enough for the levels beside it, little enough that -ln T's fall with the wavelength's
-// cube stays a straight line.
+// enough for the levels beside it, little enough that the one strength on each side holds.
 constexpr double edgeFitReachDeg = 1.0;
-// Counts read as this much more in -ln T, so a reading of none behind the filter still has
-// a finite absorption and a fair weight.
-constexpr double countCorrection = 0.5;
 // A peak's area is summed over this many FWHM each side of its centre; the background is
 // the mean of this many readings beside that window on each side.
 constexpr double peakReachFwhm = 1.5;
@@ -62,48 +62,66 @@ const KEdge* nearestKEdge(double energy, double toleranceKeV) {
     return best;
 }
 
-// Absorption -ln T of a group of readings and its variance from their counts.
+// Counts of the open and the filtered scan.
 struct Absorption {
     double value;
     double variance;
 };
-// A filter that stops everything on the edge's high-energy side is the plainest edge of all.
-// There no count reads as the one-sided 84 % upper limit of a Poisson mean after none (one
-// standard deviation), a lower bound of the absorption that already holds its uncertainty,
-// so the rise is never overstated.
-enum class NothingPassed { Unknown, LowerBound };
-constexpr double upperLimitOfNoCounts = 1.84;
-std::optional<Absorption> absorptionOf(std::span<const Pair> group, double openDwell,
-                                       double filteredDwell, NothingPassed nothingPassed) {
-    double open = 0.0, filtered = 0.0;
-    for (const Pair& p : group) {
-        open += p.openCounts;
-        filtered += p.filteredCounts;
+
+// How clearly a group of readings on the high-energy side absorbs more than the group
+// beside it: the two-proportion z of the filtered share of their counts, pooled under the
+// assumption of no edge. It needs no logarithm of a transmission, so readings with none
+// behind the filter weigh as they should; negative where the high side absorbs less.
+double riseClearness(std::span<const Pair> high, std::span<const Pair> low) {
+    const auto sums = [](std::span<const Pair> group) {
+        double open = 0.0, filtered = 0.0;
+        for (const Pair& p : group) {
+            open += p.openCounts;
+            filtered += p.filteredCounts;
+        }
+        return std::pair{open, filtered};
+    };
+    const auto [openHigh, filteredHigh] = sums(high);
+    const auto [openLow, filteredLow] = sums(low);
+    const double nHigh = openHigh + filteredHigh, nLow = openLow + filteredLow;
+    const double pooled = (filteredHigh + filteredLow) / (nHigh + nLow);
+    const double spread = std::sqrt(pooled * (1 - pooled) * (1 / nHigh + 1 / nLow));
+    if (!(nHigh > 0) || !(nLow > 0) || !(spread > 0))
+        return 0.0;
+    return (filteredLow / nLow - filteredHigh / nHigh) / spread;
+}
+
+// Some neighbouring readings together pass clearly more than the open beam: a "filter"
+// whose transmission rises above 1 somewhere, as another filter taken as the open scan
+// makes it between the two edges.
+bool anyGroupAboveOne(std::span<const Pair> pairs, std::size_t group, double dwellRatio) {
+    for (std::size_t i = 0; i + group <= pairs.size(); i += group) {
+        double open = 0.0, filtered = 0.0;
+        for (const Pair& p : pairs.subspan(i, group)) {
+            open += p.openCounts;
+            filtered += p.filteredCounts;
+        }
+        if (!(open > 0) || !(filtered > 0))
+            continue;
+        const double t = filtered / (dwellRatio * open);
+        if (t - 1 > aboveOneSignificance * t * std::sqrt(1 / filtered + 1 / open))
+            return true;
     }
-    if (!(open > 0))
-        return std::nullopt;
-    if (nothingPassed == NothingPassed::LowerBound && filtered == 0.0)
-        return Absorption{-std::log((upperLimitOfNoCounts / filteredDwell) / (open / openDwell)),
-                          1.0 / open};
-    if (!(filtered > 0))
-        return std::nullopt;
-    return Absorption{-std::log((filtered / filteredDwell) / (open / openDwell)),
-                      1.0 / filtered + 1.0 / open};
+    return false;
 }
 
 std::optional<detail::StepFit> fitEdge(std::span<const Pair> pairs, double roughDeg,
                                        double openDwell, double filteredDwell, double stepDeg) {
-    std::vector<double> angle, absorption, sigma;
+    std::vector<double> angle, open, filtered;
     for (const Pair& p : pairs) {
         if (std::abs(p.angleDeg - roughDeg) > edgeFitReachDeg)
             continue;
-        const double filtered = p.filteredCounts + countCorrection;
-        const double open = p.openCounts + countCorrection;
         angle.push_back(p.angleDeg);
-        absorption.push_back(-std::log((filtered / filteredDwell) / (open / openDwell)));
-        sigma.push_back(std::sqrt(1 / filtered + 1 / open));
+        open.push_back(p.openCounts);
+        filtered.push_back(p.filteredCounts);
     }
-    return detail::fitAbsorptionStep(angle, absorption, sigma, roughDeg, stepDeg);
+    return detail::fitEdgeOnCounts(angle, open, filtered, filteredDwell / openDwell, roughDeg,
+                                   stepDeg);
 }
 
 } // namespace
@@ -141,24 +159,32 @@ Transmission transmissionOf(const Spectrum& measuredOpen, const Spectrum& measur
     }
 
     const double step = std::max(open.resolutionDeg, filtered.resolutionDeg);
-    const auto group = static_cast<std::size_t>(std::max(2L, std::lround(edgeGroupDeg / step)));
+    // At short dwell a group takes in more readings, so it holds counts enough to tell; the
+    // typical reading's counts, not the lines', say how many.
+    std::vector<double> openCounts;
+    for (const Pair& p : pairs)
+        openCounts.push_back(p.openCounts);
+    const auto middle = openCounts.begin() + std::ptrdiff_t(openCounts.size() / 2);
+    std::ranges::nth_element(openCounts, middle);
+    const double openPerReading = openCounts.empty() ? 0.0 : *middle;
+    const auto group = static_cast<std::size_t>(
+        std::max({2.0, std::round(edgeGroupDeg / step),
+                  std::min(std::ceil(groupOpenCounts / std::max(openPerReading, 1.0)),
+                           std::round(edgeFitReachDeg / step))}));
+    t.aboveOne = t.aboveOne || anyGroupAboveOne(pairs, group, filtered.dwellS / open.dwellS);
     if (pairs.size() < 2 * group || !(options.spacingPm > 0))
         return t;
-    // Absorption rises with energy past an edge, that is towards smaller angles.
-    double steepest = 0.0;
+    // Absorption rises with energy past an edge, that is towards smaller angles. The rise
+    // that stands clearest of its counts' spread is the edge: the steepest may be a few
+    // counts' noise where the continuum has thinned out.
+    double clearest = 0.0;
     std::size_t at = 0;
+    const std::span<const Pair> all(pairs);
     for (std::size_t i = group; i + group <= pairs.size(); ++i) {
-        const std::span<const Pair> all(pairs);
-        const auto high = absorptionOf(all.subspan(i - group, group), open.dwellS, filtered.dwellS,
-                                       NothingPassed::LowerBound);
-        const auto low = absorptionOf(all.subspan(i, group), open.dwellS, filtered.dwellS,
-                                      NothingPassed::Unknown);
-        if (!high || !low)
-            continue;
-        const double rise = high->value - low->value;
-        if (rise > steepest &&
-            rise > edgeSignificance * std::sqrt(high->variance + low->variance)) {
-            steepest = rise;
+        const double clearness =
+            riseClearness(all.subspan(i - group, group), all.subspan(i, group));
+        if (clearness > clearest && clearness > edgeSignificance) {
+            clearest = clearness;
             at = i;
         }
     }
@@ -191,12 +217,6 @@ Transmission transmissionOf(const Spectrum& measuredOpen, const Spectrum& measur
         edge.energyKeV, std::max({edgeMatchKeV, groupWidthKeV, 3 * edge.energyUncertaintyKeV}));
     t.edge = edge;
     return t;
-}
-
-std::pair<const Spectrum*, const Spectrum*> openAndFiltered(const Spectrum& a, const Spectrum& b) {
-    if (!a.filter.empty() && b.filter.empty())
-        return {&b, &a};
-    return {&a, &b};
 }
 
 std::optional<Ratio> transmissionOfPeak(const Spectrum& open, const Spectrum& filtered,

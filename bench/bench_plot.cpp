@@ -3,14 +3,19 @@
 #include "core/Real6.h"
 #include "gui/PlotPanel.h"
 #include "gui/widgets/SpeedButton.h"
+#include "plot/EvaluationPlot.h"
 #include "scan/trecdata.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -83,5 +88,46 @@ void BM_FullRepaint(benchmark::State& state) {
 BENCHMARK(BM_FullRepaint)->Args({0, 0})->Args({1, 0})->Args({1, 7})->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The evaluation's picture of a dense scan: 2,600 readings alternating between none and
+// 1e5 cps, far more readings than the picture has columns. matplotlib draws the same curve
+// as a PNG of the same size in 0.5 s (bench/bench_dense_picture.py measures both side by
+// side); the goal is half that, and a window repaint under 50 ms.
+EvaluationPlotRequest denseRequest() {
+    EvaluatedSpectrum dense;
+    dense.name = "dense.rtg";
+    dense.spectrum.resolutionDeg = 0.05;
+    for (int i = 0; i < 2600; ++i) {
+        dense.spectrum.armAngleDeg.push_back(10 + 0.05 * i);
+        dense.spectrum.rateCps.push_back(i % 2 ? 1e5 : 0.0);
+    }
+    EvaluationPlotRequest request;
+    request.spectra.push_back(dense);
+    request.axis = analysis::Axis::wavelength; // as kavro-cli analyse --plot draws it
+    return request;
+}
+
+void BM_DenseEvaluationRepaint(benchmark::State& state) {
+    app();
+    const EvaluationPlotRequest request = denseRequest();
+    QImage image(1100, 500, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        paintEvaluation(painter, QRectF(0, 0, 1100, 500), request);
+    }
+}
+BENCHMARK(BM_DenseEvaluationRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_DenseEvaluationPng(benchmark::State& state) {
+    app();
+    const EvaluationPlotRequest request = denseRequest();
+    const std::string path = "/tmp/kavro_bench_dense_" + std::to_string(getpid()) + ".png";
+    std::string error;
+    for (auto _ : state)
+        if (!writeEvaluationPicture(path, request, error))
+            state.SkipWithError(error.c_str());
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_DenseEvaluationPng)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include "analysis/Evaluation.h"
 #include "analysis/Moseley.h"
 #include "analysis/PeakTable.h"
+#include "analysis/ScanSet.h"
 #include "cli/Command.h"
 #include "cli/CommandArgs.h"
 #include "cli/DeviceOptions.h"
@@ -115,22 +116,14 @@ std::optional<AnalyseSettings> settingsFrom(const CommandArgs& args) {
     return s;
 }
 
-std::optional<EvaluatedFile> evaluateFile(const std::string& path, const Options& options) {
+std::optional<EvaluatedFile> loadFile(const std::string& path) {
     const auto record = loadScanOrReport(name, path);
     if (!record)
         return std::nullopt;
     EvaluatedFile file{path, {}, {}, {}};
-    {
-        auto guard = record->lock();
-        file.spectrum = spectrumOf(*record);
-        file.conditions = scanConditionsOf(*record);
-    }
-    try {
-        file.evaluation = evaluate(file.spectrum, options);
-    } catch (const NotAMeasurement& refusal) {
-        reportError(name, path + ": " + refusal.what());
-        return std::nullopt;
-    }
+    auto guard = record->lock();
+    file.spectrum = spectrumOf(*record);
+    file.conditions = scanConditionsOf(*record);
     return file;
 }
 
@@ -140,7 +133,7 @@ std::string anodeOf(const AnalyseSettings& s, const EvaluatedFile& file) {
     return file.spectrum.anode.empty() ? "Cu" : file.spectrum.anode;
 }
 
-// A filtered scan against the open one, in the order the records' filters say.
+// A filtered scan against the open one, as the set's evaluation paired them.
 struct PairResult {
     const EvaluatedFile* open;
     const EvaluatedFile* filtered;
@@ -148,14 +141,12 @@ struct PairResult {
     std::vector<std::optional<Ratio>> atPeaks; // one per peak of the open scan
 };
 
-PairResult pairOf(const std::vector<EvaluatedFile>& files, const Options& options) {
-    const bool swapped =
-        openAndFiltered(files[0].spectrum, files[1].spectrum).first == &files[1].spectrum;
-    PairResult r{&files[swapped ? 1 : 0], &files[swapped ? 0 : 1], {}, {}};
-    r.transmission = transmissionOf(r.open->spectrum, r.filtered->spectrum, options);
-    for (const Peak& peak : r.open->evaluation.peaks)
-        r.atPeaks.push_back(transmissionOfPeak(r.open->spectrum, r.filtered->spectrum, peak));
-    return r;
+std::optional<PairResult> pairOf(const std::vector<EvaluatedFile>& files,
+                                 const ScanSetEvaluation& set) {
+    if (!set.pair || !set.transmission)
+        return std::nullopt;
+    return PairResult{&files[set.pair->open], &files[set.pair->filtered], *set.transmission,
+                      set.transmissionAtPeaks};
 }
 
 constexpr std::string_view aboveOneText =
@@ -174,13 +165,16 @@ std::string humanReport(const AnalyseSettings& s, const std::vector<EvaluatedFil
         out += f.path + ": " + std::to_string(count) + (count == 1 ? " peak" : " peaks") + " (" +
                (s.crystal.empty() ? std::string() : s.crystal + ", ") +
                "d = " + formatFixed(s.options.spacingPm, 2, separator) + " pm; anode " +
-               anodeOf(s, f) + "; " + ordersText(s.options.order) + ")\n";
+               anodeOf(s, f) + "; " + ordersText(s.options.order) + "; " +
+               filterDescription(f.spectrum) + ")\n";
         out += peakTableText(f.evaluation, separator, s.width) + "\n";
     }
     if (!pair)
         return out;
     const Transmission& transmission = pair->transmission;
-    out += "Transmission " + pair->filtered->path + " / " + pair->open->path + " at " +
+    out += "Transmission " + pair->filtered->path + " (" +
+           filterDescription(pair->filtered->spectrum) + ") / " + pair->open->path + " (" +
+           filterDescription(pair->open->spectrum) + ") at " +
            std::to_string(transmission.armAngleDeg.size()) + " positions\n";
     const auto& peaks = pair->open->evaluation.peaks;
     for (std::size_t i = 0; i < peaks.size(); ++i)
@@ -272,7 +266,8 @@ std::string conditionsJson(const EvaluatedFile& f) {
 }
 
 std::string jsonReport(const AnalyseSettings& s, const std::vector<EvaluatedFile>& files,
-                       const std::optional<PairResult>& pair) {
+                       const std::optional<PairResult>& pair,
+                       const std::vector<std::string>& warnings) {
     JsonObject o;
     o.add("crystal", s.crystal.empty() ? "null" : jsonString(s.crystal));
     o.add("spacingPm", jsonNumber(s.options.spacingPm));
@@ -343,6 +338,10 @@ std::string jsonReport(const AnalyseSettings& s, const std::vector<EvaluatedFile
         }
         o.add("transmission", t.close());
     }
+    std::string said = "[";
+    for (const std::string& warning : warnings)
+        said += (said.size() > 1 ? "," : "") + jsonString(warning);
+    o.add("warnings", said + "]");
     return o.close() + "\n";
 }
 
@@ -375,27 +374,10 @@ bool drawPicture(const AnalyseSettings& s, const std::vector<EvaluatedFile>& fil
     return true;
 }
 
-// The open scan is the first that records no filter, else the first given; the others are
-// filtered ones.
-Moseley moseleyOfFiles(const std::vector<EvaluatedFile>& files, const Options& options,
-                       std::size_t& openIndex) {
-    const auto open = std::ranges::find_if(
-        files, [](const EvaluatedFile& f) { return f.spectrum.filter.empty(); });
-    openIndex = open == files.end() ? 0 : std::size_t(open - files.begin());
-    std::vector<Spectrum> filtered;
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (i != openIndex) {
-            filtered.push_back(files[i].spectrum);
-            names.push_back(files[i].path);
-        }
-    return moseleyOf(files[openIndex].spectrum, filtered, names, options);
-}
-
 std::string moseleyReport(const AnalyseSettings& s, const std::vector<EvaluatedFile>& files,
-                          char separator) {
-    std::size_t openIndex = 0;
-    const Moseley m = moseleyOfFiles(files, s.options, openIndex);
+                          const ScanSetEvaluation& set, char separator) {
+    const std::size_t openIndex = set.pair ? set.pair->open : 0;
+    const Moseley m = set.moseley.value_or(Moseley{});
     if (s.json) {
         JsonObject o;
         o.add("crystal", s.crystal.empty() ? "null" : jsonString(s.crystal));
@@ -456,19 +438,36 @@ int runAnalyse(const std::vector<std::string>& args) {
     if (!settings)
         return exitFailure;
     std::vector<EvaluatedFile> files;
+    std::vector<NamedScan> scans;
     for (const std::string& path : parsed->operands) {
-        auto file = evaluateFile(path, settings->options);
+        auto file = loadFile(path);
         if (!file)
             return exitFailure;
+        scans.push_back({path, file->spectrum});
         files.push_back(std::move(*file));
     }
-    std::optional<PairResult> pair;
-    if (files.size() == 2 && !settings->moseley)
-        pair = pairOf(files, settings->options);
+    ScanSetRequest request;
+    request.options = settings->options;
+    request.transmission = files.size() == 2 && !settings->moseley;
+    request.moseley = settings->moseley;
+    const ScanSetEvaluation set = evaluateScans(scans, request);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!set.refusals[i].empty()) {
+            reportError(name, files[i].path + ": " + set.refusals[i]);
+            return exitFailure;
+        }
+        files[i].evaluation = set.evaluations[i];
+    }
+    std::vector<std::string> warnings;
+    for (const PairWarning& warning : set.warnings) {
+        warnings.push_back(warningText(warning, scans));
+        reportError(name, "warning: " + warnings.back());
+    }
+    const std::optional<PairResult> pair = pairOf(files, set);
 
     const std::string text =
-        settings->moseley ? moseleyReport(*settings, files, localeDecimalSeparator())
-        : settings->json  ? jsonReport(*settings, files, pair)
+        settings->moseley ? moseleyReport(*settings, files, set, localeDecimalSeparator())
+        : settings->json  ? jsonReport(*settings, files, pair, warnings)
                           : humanReport(*settings, files, pair, localeDecimalSeparator());
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -59,22 +59,17 @@ QString fromView(std::string_view text) {
 
 bool sameSpectrum(const analysis::Spectrum& a, const analysis::Spectrum& b) {
     return a.armAngleDeg == b.armAngleDeg && a.rateCps == b.rateCps && a.dwellS == b.dwellS &&
-           a.resolutionDeg == b.resolutionDeg && a.anode == b.anode;
+           a.resolutionDeg == b.resolutionDeg && a.anode == b.anode && a.filter == b.filter;
 }
 
 bool sameInput(const EvaluationInput& a, const EvaluationInput& b) {
-    const auto sameSpectra = [](const auto& x, const auto& y) {
-        return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameSpectrum);
+    const auto sameScan = [](const analysis::NamedScan& x, const analysis::NamedScan& y) {
+        return x.name == y.name && sameSpectrum(x.spectrum, y.spectrum);
     };
-    const bool samePair = a.openAndFiltered.has_value() == b.openAndFiltered.has_value() &&
-                          (!a.openAndFiltered ||
-                           (sameSpectrum(a.openAndFiltered->first, b.openAndFiltered->first) &&
-                            sameSpectrum(a.openAndFiltered->second, b.openAndFiltered->second)));
-    return a.names == b.names && sameSpectra(a.spectra, b.spectra) && samePair &&
-           a.filteredNames == b.filteredNames && sameSpectra(a.filteredScans, b.filteredScans) &&
+    return std::equal(a.scans.begin(), a.scans.end(), b.scans.begin(), b.scans.end(), sameScan) &&
+           a.shown == b.shown && a.transmission == b.transmission && a.chosenPair == b.chosenPair &&
            a.options.spacingPm == b.options.spacingPm && a.options.anode == b.options.anode &&
-           a.options.order == b.options.order && a.openName == b.openName &&
-           a.filteredName == b.filteredName;
+           a.options.order == b.options.order;
 }
 
 analysis::Spectrum snapshot(const trecdata& record) {
@@ -111,59 +106,59 @@ QString moseleyDescription(const analysis::Moseley& m, char separator) {
         .arg(edges.join(", "), fit);
 }
 
-// The first scan recorded without a filter and the first with one; where the records do not
-// tell, the first two in the list.
-std::pair<int, int> pairByFilter(const std::vector<ScanEntry>& entries) {
-    const auto first = [&](bool withFilter) {
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (!entries[i].record)
-                continue;
-            auto guard = entries[i].record->lock();
-            if ((entries[i].record->filter != 0) == withFilter)
-                return int(i);
-        }
-        return -1;
-    };
-    const int open = first(false), filtered = first(true);
-    if (open >= 0 && filtered >= 0)
-        return {open, filtered};
-    return {0, entries.size() > 1 ? 1 : 0};
+// Each listed scan with what its record says of its filter: "nickel.rtg (Ni filter)".
+QString pairLabel(const analysis::NamedScan& scan) {
+    const QString name = QString::fromStdString(scan.name);
+    return scan.spectrum.filter.empty()
+               ? QCoreApplication::translate("kavro::EvaluationWindow", "%1 (without filter)")
+                     .arg(name)
+               : QCoreApplication::translate("kavro::EvaluationWindow", "%1 (%2 filter)")
+                     .arg(name, QString::fromStdString(scan.spectrum.filter));
+}
+
+QString warningText(const analysis::PairWarning& warning,
+                    const std::vector<analysis::NamedScan>& scans) {
+    using Kind = analysis::PairWarning::Kind;
+    if (warning.kind == Kind::noScanWithoutFilter)
+        return QCoreApplication::translate(
+            "kavro::EvaluationWindow",
+            "Every scan records a filter: there is no scan without filter to "
+            "divide by");
+    const analysis::NamedScan& scan = scans[warning.scan];
+    const QString name = QString::fromStdString(scan.name);
+    if (warning.kind == Kind::openRecordsFilter)
+        return QCoreApplication::translate(
+                   "kavro::EvaluationWindow",
+                   "%1 is taken as the scan without filter, but it records a %2 filter")
+            .arg(name, QString::fromStdString(scan.spectrum.filter));
+    return QCoreApplication::translate("kavro::EvaluationWindow",
+                                       "%1 is taken as the scan with filter, but it records none")
+        .arg(name);
 }
 
 } // namespace
 
 EvaluationResult evaluateAll(const EvaluationInput& input) {
+    analysis::ScanSetRequest request;
+    request.options = input.options;
+    request.transmission = request.moseley = input.transmission;
+    request.chosenPair = input.chosenPair;
+    const analysis::ScanSetEvaluation set = analysis::evaluateScans(input.scans, request);
     EvaluationResult result;
-    const auto refused = [&](const std::string& name, const analysis::NotAMeasurement& r) {
-        if (result.refusal.empty())
-            result.refusal = name + ": " + shownText(r.what()).toStdString();
-    };
-    for (std::size_t i = 0; i < input.spectra.size(); ++i) {
-        analysis::Evaluation evaluation;
-        try {
-            evaluation = analysis::evaluate(input.spectra[i], input.options);
-        } catch (const analysis::NotAMeasurement& r) {
-            refused(input.names[i], r);
-        }
-        result.spectra.push_back({input.names[i], input.spectra[i], std::move(evaluation)});
+    for (std::size_t i : input.shown) {
+        result.spectra.push_back(
+            {input.scans[i].name, input.scans[i].spectrum, set.evaluations[i]});
+        if (result.refusal.empty() && !set.refusals[i].empty())
+            result.refusal = input.scans[i].name + ": " + shownText(set.refusals[i]).toStdString();
     }
-    if (input.openAndFiltered) {
-        try {
-            result.transmission = analysis::transmissionOf(
-                input.openAndFiltered->first, input.openAndFiltered->second, input.options);
-        } catch (const analysis::NotAMeasurement& r) {
-            refused(input.filteredName, r);
-        }
-        if (input.filteredScans.size() >= 2) {
-            try {
-                result.moseley =
-                    analysis::moseleyOf(input.openAndFiltered->first, input.filteredScans,
-                                        input.filteredNames, input.options);
-            } catch (const analysis::NotAMeasurement& r) {
-                refused(input.filteredName, r);
-            }
-        }
-    }
+    if (set.pair)
+        for (std::size_t i : {set.pair->open, set.pair->filtered})
+            if (result.refusal.empty() && !set.refusals[i].empty())
+                result.refusal =
+                    input.scans[i].name + ": " + shownText(set.refusals[i]).toStdString();
+    result.transmission = set.transmission;
+    result.moseley = set.moseley;
+    result.warnings = set.warnings;
     return result;
 }
 
@@ -406,20 +401,36 @@ void EvaluationWindow::syncScanList(const std::vector<ScanEntry>& entries) {
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
             item->setCheckState(ticked.contains(name) ? Qt::Checked : Qt::Unchecked);
         }
+    }
+    std::vector<analysis::NamedScan> scans;
+    QStringList labels;
+    for (const ScanEntry& e : entries) {
+        scans.push_back(
+            {e.name.toStdString(), e.record ? snapshot(*e.record) : analysis::Spectrum{}});
+        labels << pairLabel(scans.back());
+    }
+    QStringList listedLabels;
+    for (int i = 0; i < openScan_->count(); ++i)
+        listedLabels << openScan_->itemText(i);
+    if (labels != listedLabels) {
         const QString keptOpen = openScan_->currentText(),
                       keptFiltered = filteredScan_->currentText();
         for (QComboBox* box : {openScan_, filteredScan_}) {
             box->clear();
-            box->addItems(names);
+            box->addItems(labels);
         }
-        // A pair chosen before stays; otherwise the records' filters make it.
-        if (names.contains(keptOpen) && names.contains(keptFiltered) && keptOpen != keptFiltered) {
-            openScan_->setCurrentIndex(int(names.indexOf(keptOpen)));
-            filteredScan_->setCurrentIndex(int(names.indexOf(keptFiltered)));
+        // A pair chosen before stays; otherwise the evaluation's one rule makes it.
+        const auto pair = analysis::transmissionPair(scans);
+        if (labels.contains(keptOpen) && labels.contains(keptFiltered) &&
+            keptOpen != keptFiltered) {
+            openScan_->setCurrentIndex(int(labels.indexOf(keptOpen)));
+            filteredScan_->setCurrentIndex(int(labels.indexOf(keptFiltered)));
+        } else if (pair) {
+            openScan_->setCurrentIndex(int(pair->open));
+            filteredScan_->setCurrentIndex(int(pair->filtered));
         } else {
-            const auto [open, filtered] = pairByFilter(entries);
-            openScan_->setCurrentIndex(open);
-            filteredScan_->setCurrentIndex(filtered);
+            openScan_->setCurrentIndex(0);
+            filteredScan_->setCurrentIndex(labels.size() > 1 ? 1 : 0);
         }
     }
     // The shown scan is always evaluated: its box is ticked and cannot be cleared.
@@ -436,30 +447,29 @@ void EvaluationWindow::syncScanList(const std::vector<ScanEntry>& entries) {
 EvaluationInput EvaluationWindow::inputFrom(const std::vector<ScanEntry>& entries) const {
     EvaluationInput input;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!entries[i].record || scanList_->item(int(i))->checkState() != Qt::Checked)
+        if (!entries[i].record)
             continue;
-        // The shown scan first, so it keeps the first colour.
-        const auto at = entries[i].shown ? 0 : input.spectra.size();
-        input.names.insert(input.names.begin() + at, entries[i].name.toStdString());
-        input.spectra.insert(input.spectra.begin() + at, snapshot(*entries[i].record));
+        if (scanList_->item(int(i))->checkState() == Qt::Checked) {
+            // The shown scan first, so it keeps the first colour.
+            const auto at = entries[i].shown ? 0 : input.shown.size();
+            input.shown.insert(input.shown.begin() + std::ptrdiff_t(at), input.scans.size());
+        }
+        input.scans.push_back({entries[i].name.toStdString(), snapshot(*entries[i].record)});
     }
     const int open = openScan_->currentIndex(), filtered = filteredScan_->currentIndex();
-    const auto recordAt = [&](int i) {
-        return i >= 0 && std::size_t(i) < entries.size() ? entries[i].record : nullptr;
-    };
-    if (transmission_->isChecked() && open != filtered && recordAt(open) && recordAt(filtered)) {
-        input.openAndFiltered.emplace(snapshot(*recordAt(open)), snapshot(*recordAt(filtered)));
-        input.openName = entries[open].name.toStdString();
-        input.filteredName = entries[filtered].name.toStdString();
-        for (const ScanEntry& e : entries) {
-            if (!e.record)
-                continue;
-            analysis::Spectrum s = snapshot(*e.record);
-            if (!s.filter.empty()) {
-                input.filteredScans.push_back(std::move(s));
-                input.filteredNames.push_back(e.name.toStdString());
-            }
-        }
+    input.chosenPair.reset();
+    input.transmission = transmission_->isChecked() && open != filtered && open >= 0 &&
+                         filtered >= 0 && std::size_t(std::max(open, filtered)) < entries.size() &&
+                         entries[open].record && entries[filtered].record;
+    if (input.transmission) {
+        // Indices among the scans with a record.
+        const auto among = [&](int entry) {
+            std::size_t k = 0;
+            for (int i = 0; i < entry; ++i)
+                k += entries[i].record != nullptr;
+            return k;
+        };
+        input.chosenPair = analysis::ScanPair{among(open), among(filtered)};
     }
     input.options.spacingPm = spacing_->value();
     input.options.anode = anode_->currentData().toString().toStdString();
@@ -508,8 +518,15 @@ void EvaluationWindow::finished(EvaluationResult result) {
     request_.transmission = std::move(result.transmission);
     moseleyResult_ = std::move(result.moseley);
     refusal_ = QString::fromStdString(result.refusal);
-    request_.openName = current_->openName;
-    request_.filteredName = current_->filteredName;
+    warnings_.clear();
+    for (const analysis::PairWarning& warning : result.warnings)
+        warnings_ << warningText(warning, current_->scans);
+    request_.openName.clear();
+    request_.filteredName.clear();
+    if (current_->chosenPair && request_.transmission) {
+        request_.openName = current_->scans[current_->chosenPair->open].name;
+        request_.filteredName = current_->scans[current_->chosenPair->filtered].name;
+    }
     request_.spacingPm = current_->options.spacingPm;
     request_.highlighted.reset();
     if (highlighted && highlighted->spectrum < request_.spectra.size() &&
@@ -544,10 +561,14 @@ void EvaluationWindow::showResult() {
         edge = request_.transmission->edge
                    ? shownText(analysis::edgeText(*request_.transmission->edge, decimalSeparator_))
                    : tr("No absorption edge found");
+    for (const QString& warning : warnings_)
+        edge += "\n" + warning;
     if (request_.transmission && request_.transmission->aboveOne)
         edge += "\n" + tr("T > 1: the scan with the filter holds more than the one without. Are "
                           "the two swapped, or were they made with different tube settings?");
     edge_->setText(edge);
+    // The form gives a wrapped label the height of its first text; the notes need their own.
+    edge_->setMinimumHeight(edge_->heightForWidth(std::max(edge_->width(), 200)));
     moseley_->setText(moseleyResult_ ? moseleyDescription(*moseleyResult_, decimalSeparator_)
                                      : QString());
     showLessonResult();

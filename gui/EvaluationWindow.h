@@ -2,6 +2,7 @@
 
 #include "analysis/Evaluation.h"
 #include "analysis/Moseley.h"
+#include "analysis/ScanSet.h"
 #include "gui/WindowThreadCalls.h"
 #include "plot/EvaluationPlot.h"
 #include "plot/Worksheet.h"
@@ -40,16 +41,12 @@ struct ScanEntry {
     bool shown = false; // the main window shows it: always evaluated
 };
 
-// What one evaluation works on: copies of the records' readings and the options.
+// What one evaluation works on: copies of every listed record's readings and the options.
 struct EvaluationInput {
-    std::vector<std::string> names;
-    std::vector<analysis::Spectrum> spectra;
-    std::optional<std::pair<analysis::Spectrum, analysis::Spectrum>> openAndFiltered;
-    std::string openName, filteredName;
-    // With the transmission view: every scan whose record names a filter, for Moseley's law
-    // against the open scan.
-    std::vector<analysis::Spectrum> filteredScans;
-    std::vector<std::string> filteredNames;
+    std::vector<analysis::NamedScan> scans;
+    std::vector<std::size_t> shown; // the ticked scans, the shown one first
+    bool transmission = false;
+    std::optional<analysis::ScanPair> chosenPair;
     analysis::Options options;
 };
 struct EvaluationResult {
@@ -57,8 +54,9 @@ struct EvaluationResult {
     std::optional<analysis::Transmission> transmission;
     std::optional<analysis::Moseley> moseley;
     std::string refusal; // the first scan the evaluation refused, and why
+    std::vector<analysis::PairWarning> warnings;
 };
-// The evaluation itself; runs on a worker thread.
+// The evaluation of the set, shaped for the window; runs on a worker thread.
 EvaluationResult evaluateAll(const EvaluationInput& input);
 
 // The evaluation window: the shown scan and the ones ticked in its list, against arm angle,
@@ -170,6 +168,7 @@ private:
     EvaluationPlotRequest request_;
     std::optional<analysis::Moseley> moseleyResult_;
     QString refusal_;
+    QStringList warnings_;          // what the pair's filters say against it
     std::vector<PeakRef> rowPeaks_; // table row -> peak
 };
 

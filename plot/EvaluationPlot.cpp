@@ -3,6 +3,7 @@
 #include "analysis/PeakTable.h"
 #include "core/NumberText.h"
 #include "core/ReplaceFile.h"
+#include "core/Uncertainty.h"
 #include "plot/ShownText.h"
 
 #include <QBuffer>
@@ -12,12 +13,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QPolygonF>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace kavro {
 
@@ -108,9 +111,11 @@ QString plotAxisTitle(const EvaluationPlotRequest& r) {
 // The edge's label along the plot's height: its energy and element only, the full text
 // (angle, wavelength) being longer than a low plot is high.
 QString edgeLabel(const analysis::Edge& edge, char separator) {
+    // To the digits its uncertainty has.
+    const int decimals = decimalsForUncertainty(edge.energyUncertaintyKeV, 3);
     QString text = QCoreApplication::translate("EvaluationPlot", "Edge: E = %1 ± %2 keV")
-                       .arg(number(edge.energyKeV, 3, separator),
-                            number(edge.energyUncertaintyKeV, 3, separator));
+                       .arg(number(edge.energyKeV, decimals, separator),
+                            number(edge.energyUncertaintyKeV, decimals, separator));
     if (edge.element)
         text += QCoreApplication::translate("EvaluationPlot", ", %1 K edge (%2 keV)")
                     .arg(QString::fromUtf8(edge.element->element.data(),
@@ -180,27 +185,77 @@ void paintGridAndAxes(QPainter& painter, const Mapping& m, const QString& xTitle
 }
 
 // A polyline through the points, broken where readings are missing (between regions).
+// Where readings outnumber the device's pixel columns, each column gets what it can show, as
+// the main plot draws it: its first reading, its lowest and highest, and its last; a curve of
+// thousands of full-height zigzags would otherwise be stroked reading by reading.
 void paintCurve(QPainter& painter, const Mapping& m, const std::vector<double>& armAngleDeg,
                 const std::vector<double>& values, const std::vector<double>& xs,
                 double resolutionDeg, const QColor& color) {
-    QPainterPath path;
-    bool open = false;
+    // Round caps join the separate lines as a polyline's joins would.
+    painter.setPen(QPen(color, m.look.pen(1.4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    const double columnsPerUnit = std::max(std::abs(painter.worldTransform().m11()), 1e-9);
+    QPolygonF segment;
+    struct Column {
+        long index;
+        QPointF first, low, high, last;
+    };
+    std::optional<Column> column;
+    const auto flush = [&] {
+        if (!column)
+            return;
+        segment << column->first;
+        // The lowest and highest in the order the readings had them.
+        const bool lowFirst = column->low.x() <= column->high.x();
+        for (const QPointF& p : lowFirst ? std::array{column->low, column->high}
+                                         : std::array{column->high, column->low})
+            if (p != segment.back())
+                segment << p;
+        if (column->last != segment.back())
+            segment << column->last;
+        column.reset();
+    };
+    const auto draw = [&] {
+        flush();
+        if (segment.size() == 1)
+            segment << segment.front(); // a lone reading still shows as a dot
+        // As separate lines: one polyline that crosses itself thousands of times is filled
+        // as one polygon, which costs seconds where the lines each cost nothing.
+        QVector<QLineF> lines;
+        for (qsizetype k = 1; k < segment.size(); ++k)
+            lines << QLineF(segment[k - 1], segment[k]);
+        painter.drawLines(lines);
+        segment.clear();
+    };
+    // Where readings are as dense as the device's columns, antialiasing has nothing to
+    // smooth and costs most of the drawing.
+    const double spanColumns =
+        xs.empty() ? 0.0 : std::abs(m.px(xs.back()) - m.px(xs.front())) * columnsPerUnit;
+    painter.save();
+    if (double(values.size()) > spanColumns / 2)
+        painter.setRenderHint(QPainter::Antialiasing, false);
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (!std::isfinite(xs[i]) || !std::isfinite(values[i])) {
-            open = false;
+            draw();
             continue;
         }
+        if (i > 0 && armAngleDeg[i] - armAngleDeg[i - 1] > 2.5 * resolutionDeg)
+            draw();
         const QPointF p(m.px(xs[i]), m.py(values[i]));
-        const bool gap = i > 0 && armAngleDeg[i] - armAngleDeg[i - 1] > 2.5 * resolutionDeg;
-        if (open && !gap)
-            path.lineTo(p);
-        else
-            path.moveTo(p);
-        open = true;
+        const auto index = long(std::floor(p.x() * columnsPerUnit));
+        if (column && column->index == index) {
+            if (p.y() > column->low.y()) // screen y grows downwards
+                column->low = p;
+            if (p.y() < column->high.y())
+                column->high = p;
+            column->last = p;
+            continue;
+        }
+        flush();
+        column = Column{index, p, p, p, p};
     }
-    painter.setPen(QPen(color, m.look.pen(1.4)));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
+    draw();
+    painter.restore();
 }
 
 double peakTopCps(const analysis::Spectrum& s, const analysis::Peak& peak) {

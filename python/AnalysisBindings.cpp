@@ -3,6 +3,7 @@
 #include "analysis/Evaluation.h"
 #include "analysis/Moseley.h"
 #include "analysis/PeakTable.h"
+#include "analysis/ScanSet.h"
 #include "core/NumberText.h"
 #include "python/Bindings.h"
 
@@ -109,6 +110,13 @@ template <typename F> py::object elementwise(py::object x, F f) {
     std::transform(in.data(), in.data() + in.size(), out.mutable_data(), f);
     return std::move(out);
 }
+
+// The set's evaluation with what Python reads of it in its own words.
+struct ScanSet {
+    kavro::analysis::ScanSetEvaluation result;
+    std::vector<std::string> warnings;
+    std::vector<std::string> filters;
+};
 
 std::string plusMinus(double value, double uncertainty, int decimals) {
     return number(value, decimals) + " ± " + number(uncertainty, decimals);
@@ -410,6 +418,84 @@ void bindAnalysis(py::module_& m) {
         "Moseley's law from absorption edges: each filtered scan's K edge against the one\n"
         "open scan, its element from the filter the scan records (else the nearest\n"
         "tabulated edge), and the straight line sqrt(E) = a (Z - sigma) through them.");
+
+    py::class_<ScanSet>(m, "ScanSet",
+                        "The whole evaluation of a set of scans, as the evaluation window and "
+                        "kavro-cli analyse make it.")
+        .def_property_readonly(
+            "peaks",
+            [](const ScanSet& s) {
+                std::vector<std::vector<an::Peak>> out;
+                for (const an::Evaluation& evaluation : s.result.evaluations)
+                    out.push_back(evaluation.peaks);
+                return out;
+            },
+            "Each scan's Peaks, in the order the scans were given.")
+        .def_readonly("filters", &ScanSet::filters,
+                      "The filter each scan records (\"Ni\"), \"\" for none.")
+        .def_property_readonly(
+            "open",
+            [](const ScanSet& s) -> std::optional<std::size_t> {
+                return s.result.pair ? std::optional(s.result.pair->open) : std::nullopt;
+            },
+            "Index of the scan taken without filter (the first recording none), or None.")
+        .def_property_readonly(
+            "filtered",
+            [](const ScanSet& s) -> std::optional<std::size_t> {
+                return s.result.pair ? std::optional(s.result.pair->filtered) : std::nullopt;
+            },
+            "Index of the scan taken with filter (the first recording one), or None.")
+        .def_property_readonly(
+            "transmission", [](const ScanSet& s) { return s.result.transmission; },
+            "The pair's Transmission with its edge, or None.")
+        .def_property_readonly(
+            "moseley", [](const ScanSet& s) { return s.result.moseley; },
+            "Moseley's law from every filtered scan (a file given twice counts once), or None "
+            "below two of them.")
+        .def_readonly("warnings", &ScanSet::warnings,
+                      "What the scans' filters say against the pair taken.")
+        .def("__repr__", [](const ScanSet& s) {
+            const auto& pair = s.result.pair;
+            return "<kavro.ScanSet of " + std::to_string(s.filters.size()) + " scans" +
+                   (pair ? ", open " + std::to_string(pair->open) + ", filtered " +
+                               std::to_string(pair->filtered)
+                         : std::string(", no pair")) +
+                   ">";
+        });
+
+    m.def(
+        "evaluate_scans",
+        [](const std::vector<const trecdata*>& scans, std::optional<std::string> crystal,
+           std::optional<double> spacing, std::optional<std::string> anode,
+           std::optional<int> order) {
+            an::ScanSetRequest request;
+            request.options = optionsFrom(crystal, spacing, anode, order);
+            std::vector<an::NamedScan> named;
+            for (const trecdata* scan : scans) {
+                if (!scan)
+                    throw py::value_error("scans: a list of Scans");
+                named.push_back({scan->fileName, spectrumOf(*scan)});
+            }
+            ScanSet out;
+            {
+                py::gil_scoped_release nogil;
+                out.result = an::evaluateScans(named, request);
+            }
+            for (const an::PairWarning& w : out.result.warnings)
+                out.warnings.push_back(an::warningText(w, named));
+            for (std::size_t i = 0; i < named.size(); ++i) {
+                out.filters.push_back(named[i].spectrum.filter);
+                if (!out.result.refusals[i].empty())
+                    throw py::value_error(named[i].name + ": " + out.result.refusals[i]);
+            }
+            return out;
+        },
+        py::arg("scans"), py::arg("crystal") = py::none(), py::arg("spacing") = py::none(),
+        py::arg("anode") = py::none(), py::arg("order") = py::none(),
+        "Evaluates a set of scans as the evaluation window and kavro-cli analyse do: each\n"
+        "scan's peaks, the pair by the one rule (the scan recording no filter is the open\n"
+        "one), its transmission and edge, and Moseley's law from every filtered scan counted\n"
+        "once.");
 
     // The tables the evaluation uses, and the conversions between angle, wavelength and energy.
     py::dict crystals, lines, edges;

@@ -291,6 +291,30 @@ def moseley(
     order: Optional[int] = None,
 ) -> Moseley: ...
 
+class ScanSet:
+    @property
+    def peaks(self) -> list[list[Peak]]: ...
+    @property
+    def filters(self) -> list[str]: ...
+    @property
+    def open(self) -> Optional[int]: ...
+    @property
+    def filtered(self) -> Optional[int]: ...
+    @property
+    def transmission(self) -> Optional[Transmission]: ...
+    @property
+    def moseley(self) -> Optional[Moseley]: ...
+    @property
+    def warnings(self) -> list[str]: ...
+
+def evaluate_scans(
+    scans: Sequence[Scan],
+    crystal: Optional[str] = None,
+    spacing: Optional[float] = None,
+    anode: Optional[str] = None,
+    order: Optional[int] = None,
+) -> ScanSet: ...
+
 crystals: Mapping[str, float]
 lines: Mapping[str, Mapping[str, float]]
 k_edges: Mapping[str, float]

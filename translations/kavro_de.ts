@@ -821,6 +821,26 @@
         <translation>T &gt; 1: Der Scan mit Filter enthält mehr als der ohne. Sind die beiden vertauscht, oder wurden sie mit unterschiedlichen Röhreneinstellungen gemacht?</translation>
     </message>
     <message>
+        <source>%1 (without filter)</source>
+        <translation>%1 (ohne Filter)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 filter)</source>
+        <translation>%1 (%2-Filter)</translation>
+    </message>
+    <message>
+        <source>Every scan records a filter: there is no scan without filter to divide by</source>
+        <translation>Jeder Scan hat einen Filter: Es gibt keinen Scan ohne Filter, durch den geteilt werden kann</translation>
+    </message>
+    <message>
+        <source>%1 is taken as the scan without filter, but it records a %2 filter</source>
+        <translation>%1 gilt als Scan ohne Filter, wurde aber mit einem %2-Filter aufgenommen</translation>
+    </message>
+    <message>
+        <source>%1 is taken as the scan with filter, but it records none</source>
+        <translation>%1 gilt als Scan mit Filter, wurde aber ohne Filter aufgenommen</translation>
+    </message>
+    <message>
         <source>worksheet</source>
         <translation>Arbeitsblatt</translation>
     </message>

@@ -821,6 +821,26 @@
         <translation>T &gt; 1: el barrido con filtro cuenta más que el sin filtro. ¿Están intercambiados, o se hicieron con ajustes del tubo distintos?</translation>
     </message>
     <message>
+        <source>%1 (without filter)</source>
+        <translation>%1 (sin filtro)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 filter)</source>
+        <translation>%1 (filtro de %2)</translation>
+    </message>
+    <message>
+        <source>Every scan records a filter: there is no scan without filter to divide by</source>
+        <translation>Todos los barridos tienen filtro: no hay ningún barrido sin filtro por el que dividir</translation>
+    </message>
+    <message>
+        <source>%1 is taken as the scan without filter, but it records a %2 filter</source>
+        <translation>%1 se toma como barrido sin filtro, pero se hizo con un filtro de %2</translation>
+    </message>
+    <message>
+        <source>%1 is taken as the scan with filter, but it records none</source>
+        <translation>%1 se toma como barrido con filtro, pero se hizo sin filtro</translation>
+    </message>
+    <message>
         <source>worksheet</source>
         <translation>ficha</translation>
     </message>

@@ -821,6 +821,26 @@
         <translation>T &gt; 1 : le balayage avec filtre compte plus que celui sans. Sont-ils inversés, ou faits avec des réglages du tube différents ?</translation>
     </message>
     <message>
+        <source>%1 (without filter)</source>
+        <translation>%1 (sans filtre)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 filter)</source>
+        <translation>%1 (filtre %2)</translation>
+    </message>
+    <message>
+        <source>Every scan records a filter: there is no scan without filter to divide by</source>
+        <translation>Chaque balayage a un filtre : aucun balayage sans filtre pour servir de référence</translation>
+    </message>
+    <message>
+        <source>%1 is taken as the scan without filter, but it records a %2 filter</source>
+        <translation>%1 est pris comme balayage sans filtre, mais il a été fait avec un filtre %2</translation>
+    </message>
+    <message>
+        <source>%1 is taken as the scan with filter, but it records none</source>
+        <translation>%1 est pris comme balayage avec filtre, mais il a été fait sans filtre</translation>
+    </message>
+    <message>
         <source>worksheet</source>
         <translation>fiche</translation>
     </message>

@@ -1,6 +1,7 @@
 // Absorption edges and Moseley's law on transmission data made from Beer-Lambert with
 // tabulated attenuation and Poisson counts, checked against the tabulated edges.
 #include "analysis/Moseley.h"
+#include "analysis/PeakTable.h"
 #include "support/SimulatedSpectra.h"
 
 #include <cmath>
@@ -27,6 +28,9 @@ constexpr Absorber fe{"Fe", 26, 7.112, 7.874, 54, 408};
 constexpr Absorber ni{"Ni", 28, 8.333, 8.908, 46, 340};
 constexpr Absorber cu{"Cu", 29, 8.979, 8.96, 38, 278};
 constexpr Absorber zn{"Zn", 30, 9.659, 7.14, 35, 254};
+// The filter of a molybdenum tube, its edge at 14 degrees on NaCl where lambda^3 changes by
+// a fifth per degree.
+constexpr Absorber zr{"Zr", 40, 17.998, 6.51, 15, 100};
 
 double energyAtKeV(double armAngleDeg) {
     return hcKeVPm / (2 * naclPm * std::sin(armAngleDeg / 2 * std::numbers::pi / 180));
@@ -58,39 +62,79 @@ double continuumCps(double armAngleDeg) {
 }
 
 // An open scan and one behind the absorber (thick enough for a step of about 2 in -ln T)
-// over 2 degrees either side of its edge, at 0.1 degree and the given dwell.
-std::pair<Spectrum, Spectrum> edgeScans(const Absorber& a, double dwellS, std::uint64_t seed) {
+// over `reachDeg` either side of its edge, at 0.1 degree and the given dwell.
+std::pair<Spectrum, Spectrum> edgeScans(const Absorber& a, double dwellS, std::uint64_t seed,
+                                        double reachDeg = 2) {
     const double edgeDeg = *armAngleOfWavelengthDeg(hcKeVPm / a.edgeKeV, naclPm, 1);
     const double thicknessMm =
         2.2 / ((a.muAboveCm2PerG - a.muBelowCm2PerG) * a.densityGPerCm3 / 10);
-    Spectrum open = test::countedScan(continuumCps, edgeDeg - 2, edgeDeg + 2, 0.1, dwellS, seed);
+    const double from = edgeDeg - reachDeg, to = edgeDeg + reachDeg;
+    Spectrum open = test::countedScan(continuumCps, from, to, 0.1, dwellS, seed);
     Spectrum filtered = test::countedScan(
-        [&](double x) { return continuumCps(x) * seenTransmission(a, thicknessMm, x); },
-        edgeDeg - 2, edgeDeg + 2, 0.1, dwellS, seed + 1000);
+        [&](double x) { return continuumCps(x) * seenTransmission(a, thicknessMm, x); }, from, to,
+        0.1, dwellS, seed + 1000);
     filtered.filter = a.symbol;
     return {open, filtered};
 }
 
 TEST(AbsorptionEdge, FittedEnergyAgreesWithTheTableWithinItsStatedUncertainty) {
-    for (const Absorber& a : {fe, ni, cu, zn}) {
+    struct Case {
+        const Absorber& absorber;
+        double dwellS;
+        double reachDeg;
+    };
+    const Case cases[] = {
+        {fe, 1.0, 2},  {ni, 1.0, 2}, {cu, 1.0, 2},
+        {zn, 1.0, 2},  {zr, 1.0, 2}, // lambda^3 bends -ln T most here
+        {ni, 0.1, 10},               // a tenth of a second, 20 degrees wide: none behind the filter
+        {zr, 0.1, 4},
+    };
+    for (const Case& c : cases) {
+        const Absorber& a = c.absorber;
+        const std::string what = std::string(a.symbol) + " at " + std::to_string(c.dwellS) + " s";
         std::vector<double> pulls;
         for (std::uint64_t seed = 1; seed <= 40; ++seed) {
-            const auto [open, filtered] = edgeScans(a, 1.0, seed);
+            const auto [open, filtered] = edgeScans(a, c.dwellS, seed, c.reachDeg);
             const Transmission t = transmissionOf(open, filtered, {});
-            ASSERT_TRUE(t.edge) << a.symbol << " seed " << seed;
-            ASSERT_GT(t.edge->energyUncertaintyKeV, 0) << a.symbol;
-            EXPECT_LT(t.edge->energyUncertaintyKeV, 0.05) << a.symbol;
-            ASSERT_NE(t.edge->element, nullptr);
-            EXPECT_EQ(t.edge->element->element, std::string_view(a.symbol));
+            ASSERT_TRUE(t.edge) << what << ", seed " << seed;
+            ASSERT_GT(t.edge->energyUncertaintyKeV, 0) << what;
+            EXPECT_LT(t.edge->energyUncertaintyKeV / a.edgeKeV, c.dwellS < 1 ? 0.012 : 0.006)
+                << what;
+            ASSERT_NE(t.edge->element, nullptr) << what;
+            EXPECT_EQ(t.edge->element->element, std::string_view(a.symbol)) << what;
             pulls.push_back((t.edge->energyKeV - a.edgeKeV) / t.edge->energyUncertaintyKeV);
         }
         const double mean = std::accumulate(pulls.begin(), pulls.end(), 0.0) / pulls.size();
         const double rms = std::sqrt(
             std::inner_product(pulls.begin(), pulls.end(), pulls.begin(), 0.0) / pulls.size());
         // Unbiased, and the stated uncertainty matches the scatter over the seeds.
-        EXPECT_LT(std::abs(mean), 0.6) << a.symbol;
-        EXPECT_GT(rms, 0.6) << a.symbol;
-        EXPECT_LT(rms, 1.6) << a.symbol;
+        EXPECT_LT(std::abs(mean), 0.5) << what;
+        EXPECT_GT(rms, 0.6) << what;
+        EXPECT_LT(rms, 1.5) << what;
+        std::printf("%s: mean pull %+.2f, rms %.2f\n", what.c_str(), mean, rms);
+    }
+}
+
+TEST(AbsorptionEdge, ShortDwellAcrossTheTubesLinesAndItsFiguresToTheirDigits) {
+    // The default dwell of a class's scan, 20 to 40 degrees with copper's lines in it, 20 µm
+    // of nickel: behind the filter most readings above the edge hold no count at all.
+    PhysicalSetup nickel;
+    nickel.filter = 6;
+    nickel.filterThicknessMm = 0.02;
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        const Spectrum open = test::simulatedScan({}, 20, 40, 0.1, 0.1, seed);
+        const Spectrum filtered = test::simulatedScan(nickel, 20, 40, 0.1, 0.1, seed + 100);
+        const Transmission t = transmissionOf(open, filtered, {});
+        ASSERT_TRUE(t.edge) << "seed " << seed;
+        ASSERT_NE(t.edge->element, nullptr) << "seed " << seed;
+        EXPECT_EQ(t.edge->element->element, "Ni") << "seed " << seed;
+        EXPECT_NEAR(t.edge->energyKeV, ni.edgeKeV, 4 * t.edge->energyUncertaintyKeV + 0.01)
+            << "seed " << seed;
+        // Every uncertainty printed shows its own digits, none reads "± 0.0".
+        const std::string text = edgeText(*t.edge, '.');
+        EXPECT_EQ(text.find("± 0.0 "), std::string::npos) << text;
+        EXPECT_EQ(text.find("± 0.00°"), std::string::npos) << text;
+        EXPECT_EQ(text.find("± 0.000 "), std::string::npos) << text;
     }
 }
 
@@ -107,17 +151,6 @@ TEST(AbsorptionEdge, EveryReadingCarriesItsCountingUncertainty) {
     EXPECT_FALSE(t.aboveOne);
     // The scans the other way round hold more behind the "filter" than in the open beam.
     EXPECT_TRUE(transmissionOf(filtered, open, {}).aboveOne);
-}
-
-TEST(AbsorptionEdge, OpenAndFilteredAreTakenFromTheRecordsFilters) {
-    const auto [open, filtered] = edgeScans(cu, 1.0, 5);
-    using Pair = std::pair<const Spectrum*, const Spectrum*>;
-    EXPECT_EQ(openAndFiltered(filtered, open), Pair(&open, &filtered));
-    EXPECT_EQ(openAndFiltered(open, filtered), Pair(&open, &filtered));
-    Spectrum unnamed = filtered;
-    unnamed.filter.clear();
-    EXPECT_EQ(openAndFiltered(unnamed, open), Pair(&unnamed, &open))
-        << "neither names a filter: the order given";
 }
 
 TEST(LineTransmission, FromPeakAreasMatchesBeerLambertAtTheLine) {

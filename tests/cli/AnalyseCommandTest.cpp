@@ -31,8 +31,8 @@ TEST_F(AnalyseCommand, PrintsTheLibrarysFiguresAsATableAndAsJson) {
 
     const auto text = run({"analyse", path("nacl.rtg")});
     ASSERT_EQ(text.status, 0) << text.err;
-    EXPECT_NE(text.out.find(path("nacl.rtg") +
-                            ": 4 peaks (NaCl (200), d = 282.01 pm; anode Cu; every order)\n"),
+    EXPECT_NE(text.out.find(path("nacl.rtg") + ": 4 peaks (NaCl (200), d = 282.01 pm; anode Cu; "
+                                                "every order; without filter)\n"),
               std::string::npos)
         << text.out;
     // One code path: the very table the window and the exports are made from.
@@ -75,8 +75,9 @@ TEST_F(AnalyseCommand, OptionsChooseCrystalOrderAndAnode) {
     const auto other =
         run({"analyse", "--crystal", "lif", "--order", "1", "--anode", "mo", path("first.rtg")});
     ASSERT_EQ(other.status, 0) << other.err;
-    EXPECT_NE(other.out.find("2 peaks (LiF (200), d = 201.40 pm; anode Mo; order 1)"),
-              std::string::npos)
+    EXPECT_NE(
+        other.out.find("2 peaks (LiF (200), d = 201.40 pm; anode Mo; order 1; without filter)"),
+        std::string::npos)
         << other.out;
     EXPECT_EQ(other.out.find("Cu K"), std::string::npos);
     EXPECT_EQ(other.out.find("fitted to"), std::string::npos) << "no spacing";
@@ -94,8 +95,8 @@ TEST_F(AnalyseCommand, WithAFilteredScanGivesTransmissionAndEdge) {
     save(filtered, 20, 40, "ni.rtg");
     const auto r = run({"analyse", path("open.rtg"), path("ni.rtg")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("Transmission " + path("ni.rtg") + " / " + path("open.rtg") +
-                         " at 201 positions\n  Cu Kβ1, n = 1, 139.2 pm: T = 0.0"),
+    EXPECT_NE(r.out.find("Transmission " + path("ni.rtg") + " (Ni filter) / " + path("open.rtg") +
+                         " (without filter) at 201 positions\n  Cu Kβ1, n = 1, 139.2 pm: T = 0.0"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("Ni K edge (8.333 keV)\n"), std::string::npos) << r.out;
@@ -117,10 +118,19 @@ TEST_F(AnalyseCommand, PairsByTheRecordedFilterAndFitsMoseleysLawFromSeveralEdge
     // Given filtered first: the record without a filter is the open one.
     const auto pair = run({"analyse", path("ni.rtg"), path("open.rtg")});
     ASSERT_EQ(pair.status, 0) << pair.err;
-    EXPECT_NE(pair.out.find("Transmission " + path("ni.rtg") + " / " + path("open.rtg")),
+    EXPECT_NE(pair.out.find("Transmission " + path("ni.rtg") + " (Ni filter) / " +
+                            path("open.rtg") + " (without filter)"),
               std::string::npos)
         << pair.out;
     EXPECT_EQ(pair.out.find("T > 1"), std::string::npos) << pair.out;
+    EXPECT_EQ(pair.err, "");
+    // Two filtered scans make no pair: said, and no transmission printed.
+    const auto filters = run({"analyse", path("cu.rtg"), path("ni.rtg")});
+    ASSERT_EQ(filters.status, 0) << filters.err;
+    EXPECT_NE(filters.err.find("warning: every scan records a filter"), std::string::npos)
+        << filters.err;
+    EXPECT_EQ(filters.out.find("Transmission"), std::string::npos) << filters.out;
+    EXPECT_NE(filters.out.find("; Cu filter)"), std::string::npos) << filters.out;
 
     const auto law =
         run({"analyse", "--moseley", path("cu.rtg"), path("open.rtg"), path("ni.rtg")});

@@ -153,8 +153,9 @@ TEST_F(EvaluationWindowTest, TransmissionOfTheNickelFilterAndOverlay) {
     // The pair is chosen in its own lists: the filtered scan need not be ticked.
     control<QCheckBox>("transmission")->setChecked(true);
     ASSERT_TRUE(evaluated());
-    EXPECT_EQ(control<QComboBox>("openScan")->currentText(), "open.rtg");
-    EXPECT_EQ(control<QComboBox>("filteredScan")->currentText(), "nickel.rtg");
+    // The lists say which scan has which filter.
+    EXPECT_EQ(control<QComboBox>("openScan")->currentText(), "open.rtg (without filter)");
+    EXPECT_EQ(control<QComboBox>("filteredScan")->currentText(), "nickel.rtg (Ni filter)");
     ASSERT_TRUE(window->plotRequest().transmission);
     EXPECT_EQ(window->plotRequest().openName, "open.rtg");
     EXPECT_EQ(window->plotRequest().filteredName, "nickel.rtg");
@@ -177,8 +178,8 @@ TEST_F(EvaluationWindowTest, PairsByTheRecordedFiltersSaysWhenTIsAboveOneAndFits
     ASSERT_TRUE(evaluated());
     auto* openScan = control<QComboBox>("openScan");
     auto* filteredScan = control<QComboBox>("filteredScan");
-    EXPECT_EQ(openScan->currentText(), "open.rtg");
-    EXPECT_EQ(filteredScan->currentText(), "nickel.rtg");
+    EXPECT_EQ(openScan->currentText(), "open.rtg (without filter)");
+    EXPECT_EQ(filteredScan->currentText(), "nickel.rtg (Ni filter)");
     const QString edge = control<QLabel>("edge")->text();
     EXPECT_TRUE(edge.contains("Ni K edge")) << edge.toStdString();
     EXPECT_FALSE(edge.contains("T > 1")) << edge.toStdString();
@@ -193,8 +194,13 @@ TEST_F(EvaluationWindowTest, PairsByTheRecordedFiltersSaysWhenTIsAboveOneAndFits
     filteredScan->setCurrentIndex(2);
     emit filteredScan->activated(2);
     ASSERT_TRUE(evaluated());
-    EXPECT_TRUE(control<QLabel>("edge")->text().contains("T > 1"))
-        << control<QLabel>("edge")->text().toStdString();
+    const QString swapped = control<QLabel>("edge")->text();
+    EXPECT_TRUE(swapped.contains("T > 1")) << swapped.toStdString();
+    EXPECT_TRUE(swapped.contains("nickel.rtg is taken as the scan without filter, but it records "
+                                 "a Ni filter"))
+        << swapped.toStdString();
+    EXPECT_TRUE(swapped.contains("open.rtg is taken as the scan with filter, but it records none"))
+        << swapped.toStdString();
 }
 
 TEST(EvaluationPlotAxis, WavelengthAxisTakesTheOrderOfThePeaksItLabels) {
@@ -214,6 +220,51 @@ TEST(EvaluationPlotAxis, WavelengthAxisTakesTheOrderOfThePeaksItLabels) {
     EXPECT_EQ(axisOrder(spectra, PeakRef{0, 3}, 0), 3) << "an unidentified peak has none";
     EXPECT_EQ(axisOrder(spectra, PeakRef{0, 1}, 2), 2) << "the chosen order rules";
     EXPECT_EQ(axisOrder({spectrumWith({0})}, std::nullopt, 0), 1);
+}
+
+TEST(EvaluationPlotCurve, DenseReadingsKeepEachColumnsHighestAndLowest) {
+    // 2,600 readings on a plot some 230 pixels wide, a dozen to a column: eleven lone readings
+    // of 1e5 on 100 cps, then twelve lone readings of none on 5e4, wherever in its column each
+    // falls. Every one must show.
+    EvaluatedSpectrum dense;
+    dense.spectrum.resolutionDeg = 0.05;
+    for (int i = 0; i < 2600; ++i) {
+        const bool lone = i % 113 == 57;
+        dense.spectrum.armAngleDeg.push_back(10 + 0.05 * i);
+        dense.spectrum.rateCps.push_back(i < 1300 ? (lone ? 1e5 : 100) : (lone ? 0 : 5e4));
+    }
+    EvaluationPlotRequest request;
+    request.spectra.push_back(dense);
+    QImage image(320, 500, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintEvaluation(painter, QRectF(0, 0, 320, 500), request);
+    }
+    const QColor curve = spectrumColor(0);
+    const auto isCurve = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.red() - curve.red()) + std::abs(c.green() - curve.green()) +
+                   std::abs(c.blue() - curve.blue()) <
+               60;
+    };
+    // Runs of columns where the curve reaches into the rows given: one per lone reading.
+    const auto runsReaching = [&](int fromX, int fromY, int toY) {
+        int runs = 0;
+        bool inRun = false;
+        for (int x = fromX; x < image.width(); ++x) {
+            bool reaches = false;
+            for (int y = fromY; y < toY && !reaches; ++y)
+                reaches = isCurve(x, y);
+            runs += reaches && !inRun;
+            inRun = reaches;
+        }
+        return runs;
+    };
+    // Below the legend: 1e5 stands at the top quarter, 5e4 at the middle, none at the bottom;
+    // the second half (right of its first dip, where the rate steps up) holds the dips.
+    EXPECT_EQ(runsReaching(0, 80, 170), 11) << "the lone readings of 1e5";
+    EXPECT_GE(runsReaching(image.width() / 2 + 15, 380, 440), 11) << "the lone readings of none";
 }
 
 TEST_F(EvaluationWindowTest, ExportsWriteTheFilesOrSayWhyNot) {

@@ -101,6 +101,20 @@ def test_transmission_finds_the_nickel_k_edge(settings):
     assert law.slope is None and law.rydberg is None
     assert repr(law) == "<kavro.Moseley without a fit>"
 
+    # The set as the window and kavro-cli take it: the same pair whatever the order given.
+    whole = kavro.evaluate_scans([filtered, open_beam])
+    assert (whole.open, whole.filtered) == (1, 0)
+    assert whole.filters == ["Ni", ""] and whole.warnings == []
+    assert whole.transmission.edge.energy == edge.energy
+    assert len(whole.peaks) == 2
+    assert repr(whole) == "<kavro.ScanSet of 2 scans, open 1, filtered 0>"
+    # A file given twice is one filtered scan: no line of Moseley's law from it.
+    assert kavro.evaluate_scans([open_beam, filtered, filtered]).moseley is None
+    both = kavro.evaluate_scans([filtered, filtered])
+    assert both.transmission is None and both.open is None
+    assert both.warnings == [
+        "every scan records a filter: there is no scan without filter to divide by"]
+
 
 def test_tables_hold_the_public_values_read_only():
     # CRC Handbook (NaCl a = 564.02 pm), Bearden 1967 (Cu Kα1), X-ray Data Booklet (K edges).
