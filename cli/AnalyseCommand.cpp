@@ -7,6 +7,7 @@
 #include "cli/Command.h"
 #include "cli/CommandArgs.h"
 #include "cli/DeviceOptions.h"
+#include "cli/DuaneHuntReport.h"
 #include "cli/Json.h"
 #include "cli/LoadScan.h"
 #include "cli/PictureApplication.h"
@@ -425,6 +426,8 @@ std::string moseleyReport(const AnalyseSettings& s, const std::vector<EvaluatedF
 }
 
 int runAnalyse(const std::vector<std::string>& args) {
+    if (std::ranges::find(args, "--duane-hunt") != args.end())
+        return runDuaneHunt(name, args);
     OptionSpec spec;
     spec.flags = {"--json", "--wide", "--moseley", "--unknown-crystal"};
     spec.valueOptions = {"--crystal", "--spacing",   "--anode",          "--order",
@@ -484,7 +487,7 @@ const CommandRegistration registration{
      "FILE.rtg [FILTERED.rtg] [--crystal NAME|--spacing PM] [--unknown-crystal] [--anode NAME] "
      "[--order N|auto] [--dead-time US [--dead-time-model MODEL]] [--wide] [--json] "
      "[--plot OUT.png|.svg|.pdf] | "
-     "--moseley OPEN.rtg FILTERED.rtg FILTERED.rtg...",
+     "--moseley OPEN.rtg FILTERED.rtg FILTERED.rtg... | --duane-hunt KV:FILE.rtg...",
      "fit and identify peaks; a filtered scan's edge; Moseley's law from edges",
      "--crystal NAME      NaCl (the default), LiF, KBr, Si or HOPG\n"
      "--spacing PM        the crystal's plane spacing d in pm instead\n"
@@ -501,7 +504,9 @@ const CommandRegistration registration{
      "FILTERED.rtg        a filtered scan over the same span: transmission, edge\n"
      "                    (the one recording no filter is the open scan)\n"
      "--moseley           the K edges of two or more filtered scans against one\n"
-     "                    open scan, and sqrt(E) = a (Z - sigma) fitted to them\n",
+     "                    open scan, and sqrt(E) = a (Z - sigma) fitted to them\n"
+     "--duane-hunt        each scan's continuum limit at its tube voltage KV\n"
+     "                    (else its comment's); h from two voltages or more\n",
      runAnalyse}};
 
 } // namespace

@@ -23,8 +23,9 @@ QColor qColor(Rgb c) {
 
 ScalarChart::ScalarChart(QWidget* parent)
     : QChartView(new QChart(), parent), line_(new QLineSeries(this)),
-      placeholders_(new QScatterSeries(this)),
-      scatter_(new QScatterSeries(this)), lineResults_{line_, {}}, pointResults_{scatter_, {}},
+      placeholders_(new QScatterSeries(this)), scatter_(new QScatterSeries(this)),
+      fit_(new QLineSeries(this)),
+      workingPoint_(new QScatterSeries(this)), lineResults_{line_, {}}, pointResults_{scatter_, {}},
       xValues_(new QValueAxis(this)), xNames_(new QCategoryAxis(this)), y_(new QValueAxis(this)) {
     setObjectName("wykr");
     setRubberBand(QChartView::NoRubberBand);
@@ -51,8 +52,15 @@ ScalarChart::ScalarChart(QWidget* parent)
     scatter_->setColor(Qt::yellow);
     scatter_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     scatter_->setMarkerSize(markerSize);
+    fit_->setName("fit");
+    fit_->setPen(QPen(Qt::blue, 2));
+    workingPoint_->setName("workingPoint");
+    workingPoint_->setColor(Qt::blue);
+    workingPoint_->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    workingPoint_->setMarkerSize(markerSize * 1.5);
     for (QXYSeries* s : {static_cast<QXYSeries*>(line_), static_cast<QXYSeries*>(placeholders_),
-                         static_cast<QXYSeries*>(scatter_)})
+                         static_cast<QXYSeries*>(scatter_), static_cast<QXYSeries*>(fit_),
+                         static_cast<QXYSeries*>(workingPoint_)})
         c->addSeries(s);
 
     y_->setTitleText(tr("Radiation count [CPS]"));
@@ -107,6 +115,17 @@ void ScalarChart::clearResults() {
     rescale();
 }
 
+void ScalarChart::showFit(const analysis::ScalarChartFit& fit) {
+    QList<QPointF> curve;
+    for (const auto& [x, y] : fit.curve)
+        curve.append({x, y});
+    fit_->replace(curve);
+    workingPoint_->clear();
+    if (fit.marked)
+        workingPoint_->append(fit.marker.first, fit.marker.second);
+    rescale();
+}
+
 void ScalarChart::show(Results& results) {
     QList<QPointF> points;
     for (const ChartPoint& p : results.points)
@@ -129,6 +148,8 @@ void ScalarChart::rescale() {
             yMin = std::min(yMin, p.y);
             yMax = std::max(yMax, p.y);
         }
+    for (const QPointF& p : fit_->points())
+        yMax = std::max(yMax, p.y());
     y_->setRange(yMin, yMax * 1.05);
     y_->applyNiceNumbers();
     if (!labelled_) {
@@ -152,8 +173,21 @@ void ScalarChart::rescale() {
     xNames_->setRange(xMin - 0.5, xMax + 0.5);
 }
 
-void ScalarChart::renderInto(QPainter& painter, const QRectF& rect) {
-    scene()->render(&painter, rect, chart()->geometry(), Qt::KeepAspectRatio);
+void ScalarChart::renderInto(QPainter& painter, const QRectF& rect, const QString& result) {
+    QRectF chartRect = rect;
+    if (!result.isEmpty()) {
+        // The result at a size readable on paper, a line or two under the chart.
+        QFont font = painter.font();
+        font.setPointSizeF(11);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font, painter.device());
+        const QRectF text = metrics.boundingRect(rect, Qt::TextWordWrap, result);
+        chartRect.setBottom(rect.bottom() - text.height() - metrics.height());
+        painter.drawText(QRectF(rect.left(), chartRect.bottom() + metrics.height() / 2, rect.width(),
+                                text.height()),
+                         Qt::TextWordWrap | Qt::AlignHCenter, result);
+    }
+    scene()->render(&painter, chartRect, chart()->geometry(), Qt::KeepAspectRatio);
 }
 
 } // namespace kavro

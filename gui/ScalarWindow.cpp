@@ -1,5 +1,6 @@
 #include "gui/ScalarWindow.h"
 
+#include "analysis/ScalarChartFit.h"
 #include "control/ControlTables.h"
 #include "control/OperatorPort.h"
 #include "control/TRS.h"
@@ -18,6 +19,7 @@
 #include "plot/ShownText.h"
 #include "scalar/LawTemplate.h"
 #include "scalar/ScalarChartData.h"
+#include "scalar/ScalarTableFile.h"
 #include "scalar/ScalarWorkbook.h"
 
 #include <QCheckBox>
@@ -176,10 +178,18 @@ ScalarWindow::ScalarWindow(QWidget* parent, OperatorPort& port, Dialogs& dialogs
     leftLayout->addWidget(buildButtons());
 
     chart_ = new ScalarChart(this);
+    fitResult_ = new QLabel(this);
+    fitResult_->setObjectName("fitResult");
+    fitResult_->setWordWrap(true);
+    fitResult_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(chart_, 1);
+    right->addWidget(fitResult_);
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(left);
-    top->addWidget(chart_, 1);
+    top->addLayout(right, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -230,6 +240,10 @@ QWidget* ScalarWindow::buildButtons() {
     auto* save = button("BitBtn4", tr("Save"), tr("Saves data to a file"), panel);
     undo_ = button("undoDelete", tr("Undo delete"), tr("Bring back the rows deleted last"), panel);
     undo_->setEnabled(false);
+    auto* load = button("loadTable", tr("Add saved rows..."),
+                        tr("Adds the rows of a table saved before, for one experiment measured "
+                           "in several lessons"),
+                        panel);
     auto* print = new SpeedButton("SpeedButton2", panel);
     print->setText(tr("Print chart"));
     print->setToolTip(tr("Print the chart"));
@@ -261,14 +275,16 @@ QWidget* ScalarWindow::buildButtons() {
     grid->addWidget(deleteAll, 1, 1);
     grid->addWidget(save, 2, 0);
     grid->addWidget(print, 2, 1);
-    grid->addWidget(mode_, 3, 0, 1, 2);
-    grid->addWidget(lc_, 4, 0, 1, 2);
-    grid->addWidget(undo_, 5, 0, 1, 2);
+    grid->addWidget(undo_, 3, 0);
+    grid->addWidget(load, 3, 1);
+    grid->addWidget(mode_, 4, 0, 1, 2);
+    grid->addWidget(lc_, 5, 0, 1, 2);
     connect(acquire, &QPushButton::clicked, this, &ScalarWindow::acquire);
     connect(deleteRow, &QPushButton::clicked, this, &ScalarWindow::deleteRow);
     connect(deleteAll, &QPushButton::clicked, this, &ScalarWindow::deleteAll);
     connect(undo_, &QPushButton::clicked, this, &ScalarWindow::undoDeletion);
     connect(save, &QPushButton::clicked, this, [this] { this->save(); });
+    connect(load, &QPushButton::clicked, this, &ScalarWindow::loadTable);
     connect(print, &SpeedButton::clicked, this, &ScalarWindow::printChart);
     return panel;
 }
@@ -450,6 +466,7 @@ void ScalarWindow::appendResultRow(TRS& trs) {
     undo_->setEnabled(false);
     showTable();
     plotRow(row);
+    showFit();
     res_->selectRow(res_->rowCount() - 1);
     if (waiting_)
         waiting_->finish(WaitingWindow::Ok);
@@ -544,11 +561,42 @@ void ScalarWindow::plotRow(const ScalarTable::Row& row) {
 
 void ScalarWindow::replotTable() {
     chart_->clearResults();
-    if (table_.empty())
-        return;
     const auto& rows = table_.rows();
-    for (std::size_t r = 2; r < rows.size(); ++r)
+    for (std::size_t r = 2; !table_.empty() && r < rows.size(); ++r)
         plotRow(rows[r]);
+    showFit();
+}
+
+void ScalarWindow::showFit() {
+    // The rows' counting time is the one set: a series is measured at one.
+    const auto countTime = NumberRule(decimalSeparator_).read(sfrq_->text());
+    const analysis::ScalarChartFit fit =
+        analysis::scalarChartFit(table_, std::size_t(variable()), countTime, decimalSeparator_);
+    chart_->showFit(fit);
+    fitResult_->setText(fit.text.empty() ? QString() : shownText(fit.text));
+    fitResult_->setVisible(!fit.text.empty());
+}
+
+void ScalarWindow::loadTable() {
+    FileRequest request;
+    request.filters = tr("Text file (*.txt)|*.txt");
+    const auto choice = dialogs_.openFile(this, request);
+    if (!choice)
+        return;
+    auto read = readTableFromText(choice->path.toStdString());
+    if (const auto* error = std::get_if<std::string>(&read)) {
+        dialogs_.error(this, qText(*error));
+        return;
+    }
+    const ScalarTable& loaded = std::get<ScalarTable>(read);
+    // Rows added to rows there make a table no file holds yet.
+    unsavedRows_ = unsavedRows_ || (!table_.empty() && !loaded.empty());
+    for (std::size_t r = 2; !loaded.empty() && r < loaded.rows().size(); ++r)
+        table_.appendRow(loaded.rows()[r]);
+    beforeDeletion_.reset(); // as a new row does, the added ones end the undo
+    undo_->setEnabled(false);
+    showTable();
+    replotTable();
 }
 
 // ---- files and printing
@@ -624,7 +672,7 @@ void ScalarWindow::printChart() {
     if (!dialogs_.choosePrinter(this, printer))
         return;
     const auto failed = printPage(printer, [&](QPainter& painter, const QRect& printable) {
-        chart_->renderInto(painter, printable);
+        chart_->renderInto(painter, printable, fitResult_->text());
     });
     if (failed)
         dialogs_.error(this,

@@ -80,6 +80,8 @@ private:
     void modeClick();
     void plotRow(const ScalarTable::Row& row);
     void replotTable();
+    void showFit();   // the fit of the chosen variable's experiment and its result line
+    void loadTable(); // rows of a table saved before, after the rows there
     void showTable();
     bool save(); // true when the table was written
     void printChart();
@@ -101,6 +103,7 @@ private:
 
     QTableWidget* res_;
     ScalarChart* chart_;
+    QLabel* fitResult_;
     QLabel* sfrq_;
     QLabel* hvCtrl_;
     SpeedButton* hv_;

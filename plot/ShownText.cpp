@@ -107,6 +107,27 @@ namespace {
                       "edge near"),
     QT_TRANSLATE_NOOP("CoreText",
                       "Edge at 2θ = %1 ± %2°: λ = %3 ± %4 pm, E = %5 ± %6 keV, %7 K edge (%8 keV)"),
+    // the scalar experiments' fits under the scalar chart, and why a fit was refused
+    QT_TRANSLATE_NOOP("CoreText", "Plateau %1 to %2 V, slope %3 ± %4 % per %5 V: work at %6 V"),
+    QT_TRANSLATE_NOOP("CoreText", "%1 filter: μ = %2 ± %3 /mm, half-value thickness %4 ± %5 mm, "
+                                  "μ/ρ = %6 ± %7 cm²/g"),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "τ = %1 ± %2 µs (non-paralysable; paralysable: %3 ± %4 µs); at %5 "
+                      "µA the rate is %6 % below linear"),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "No fit: the fit needs rows at %1 different detector HVs; the table has %2"),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "No fit: the fit needs rows at %1 different tube currents; the table has %2"),
+    QT_TRANSLATE_NOOP("CoreText", "No fit: the fit needs rows at %1 different filter thicknesses; "
+                                  "the table has %2"),
+    QT_TRANSLATE_NOOP("CoreText", "No fit: the fit needs at least %1 rows; the table has %2"),
+    QT_TRANSLATE_NOOP("CoreText", "No fit: no plateau among the rows: the rate never levels off"),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "No fit: no row has a filter: choose the filter in the rows' Filter column"),
+    QT_TRANSLATE_NOOP("CoreText",
+                      "No fit: the rows do not fall off with the thickness: no attenuation to fit"),
+    QT_TRANSLATE_NOOP("CoreText", "No fit: the rates do not grow with the tube current: no dead "
+                                  "time to fit"),
     // a scan's conditions on the worksheet
     QT_TRANSLATE_NOOP("CoreText", "2θ %1° to %2° in %3° steps, %4 s a step, HV %5 V, no filter"),
     QT_TRANSLATE_NOOP("CoreText",

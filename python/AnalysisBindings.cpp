@@ -5,6 +5,7 @@
 #include "analysis/PeakTable.h"
 #include "analysis/ScanSet.h"
 #include "core/NumberText.h"
+#include "python/AnalysisOptions.h"
 #include "python/Bindings.h"
 
 #include <limits>
@@ -80,15 +81,6 @@ void setDeadTime(an::Options& options, std::optional<double> deadTimeUs, const s
     options.deadTimeModel = *named;
 }
 
-an::Spectrum spectrumOf(const trecdata& record) {
-    auto guard = record.lock();
-    return an::spectrumOf(record);
-}
-
-double spacingFrom(std::optional<std::string> crystal, std::optional<double> spacing) {
-    return optionsFrom(crystal, spacing, std::nullopt, std::nullopt).spacingPm;
-}
-
 int orderFrom(int order) {
     if (order < 1 || order > 3)
         throw py::value_error("order must be 1, 2 or 3");
@@ -123,6 +115,15 @@ std::string plusMinus(double value, double uncertainty, int decimals) {
 }
 
 } // namespace
+
+an::Spectrum spectrumOf(const trecdata& record) {
+    auto guard = record.lock();
+    return an::spectrumOf(record);
+}
+
+double spacingFrom(std::optional<std::string> crystal, std::optional<double> spacing) {
+    return optionsFrom(crystal, spacing, std::nullopt, std::nullopt).spacingPm;
+}
 
 void bindAnalysis(py::module_& m) {
     py::class_<an::Identification>(m, "Line", "A characteristic line a peak was identified as.")

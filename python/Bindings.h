@@ -16,6 +16,7 @@ void bindErrors(py::module_& m);
 void bindScan(py::module_& m);
 void bindApparatus(py::module_& m);
 void bindAnalysis(py::module_& m);
+void bindExperiments(py::module_& m);
 
 // The module's exceptions, made once per process.
 enum class ErrorKind { Error, ScanFile, NoApparatus, LinkLost, ApparatusStopped, ScanFileNotFound };

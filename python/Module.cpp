@@ -37,6 +37,7 @@ void initModule(kavro::python::py::module_& m) {
     kavro::python::bindApparatus(m);
 #ifdef KAVRO_PYTHON_ANALYSIS
     kavro::python::bindAnalysis(m);
+    kavro::python::bindExperiments(m);
 #endif
 }
 

@@ -16,18 +16,16 @@ ScalarTable::ScalarTable()
 
 const ScalarTable::Row& ScalarTable::appendResult(const Conditions& c, double rate,
                                                   char decimalSeparator) {
+    return appendRow({"", c.hvText, c.radiator, c.filter, c.detectorPos, c.filterThicknessText,
+                      std::to_string(c.tubeCurrent), formatFixed(rate, 2, decimalSeparator)});
+}
+
+const ScalarTable::Row& ScalarTable::appendRow(Row row) {
     if (!empty())
         rows_.emplace_back();
-    Row& row = rows_.back();
-    row = {std::to_string(rows_.size() - 2), // the row index less one
-           c.hvText,
-           c.radiator,
-           c.filter,
-           c.detectorPos,
-           c.filterThicknessText,
-           std::to_string(c.tubeCurrent),
-           formatFixed(rate, 2, decimalSeparator)};
-    return row;
+    row[0] = std::to_string(rows_.size() - 2); // the row index less one
+    rows_.back() = std::move(row);
+    return rows_.back();
 }
 
 void ScalarTable::deleteRow(std::size_t row) {

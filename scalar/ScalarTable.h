@@ -29,6 +29,8 @@ public:
 
     // Appends one result row and returns it.
     const Row& appendResult(const Conditions& conditions, double rate, char decimalSeparator);
+    // Appends a row as a saved table holds it; its "No." is its place in this table.
+    const Row& appendRow(Row row);
     const std::vector<Row>& rows() const { return rows_; }
     bool empty() const { return rows_[2][0].empty(); }
     // Removes result row `row` (2 or more), moves the later rows up and numbers the results

@@ -1,5 +1,6 @@
 #include "share/ScanDocument.h"
 
+#include "analysis/ScalarChartFit.h"
 #include "core/Elements.h"
 #include "core/Json.h"
 #include "scalar/ScalarChartData.h"
@@ -99,9 +100,58 @@ std::string colourText(const Rgb& c) {
     return jsonString(text);
 }
 
-// The scalar chart as the scalar window draws it: [x, rate, label, colour] in ascending x.
+std::string pairText(double x, double y) {
+    return "[" + jsonNumber(x) + "," + jsonNumber(y) + "]";
+}
+
+// The figures of the experiment's fit, which the page words in its language; null where
+// there is none.
+std::string fitResultOf(const analysis::ScalarChartFit& fit) {
+    JsonObject o;
+    if (const auto* p = std::get_if<analysis::PlateauFit>(&fit.result)) {
+        o.add("kind", jsonString("plateau"));
+        o.add("startV", jsonNumber(p->plateauStartV));
+        o.add("endV", jsonNumber(p->plateauEndV));
+        o.add("slope", jsonNumber(p->slopePercentPer100V));
+        o.add("uSlope", jsonNumber(p->slopeUncertaintyPercentPer100V));
+        o.add("workingV", jsonNumber(p->workingV));
+    } else if (const auto* a = std::get_if<analysis::AttenuationFit>(&fit.result)) {
+        o.add("kind", jsonString("attenuation"));
+        o.add("filter", jsonString(a->element));
+        o.add("mu", jsonNumber(a->muPerMm));
+        o.add("uMu", jsonNumber(a->muUncertaintyPerMm));
+        o.add("halfValue", jsonNumber(a->halfValueMm));
+        o.add("uHalfValue", jsonNumber(a->halfValueUncertaintyMm));
+        o.add("massAttenuation",
+              a->massAttenuationCm2PerG ? jsonNumber(*a->massAttenuationCm2PerG) : "null");
+        o.add("uMassAttenuation", a->massAttenuationUncertaintyCm2PerG
+                                      ? jsonNumber(*a->massAttenuationUncertaintyCm2PerG)
+                                      : "null");
+    } else if (const auto* d = std::get_if<analysis::DeadTimeFit>(&fit.result)) {
+        o.add("kind", jsonString("deadTime"));
+        o.add("tau", jsonNumber(d->nonParalysable.deadTimeUs));
+        o.add("uTau", jsonNumber(d->nonParalysable.deadTimeUncertaintyUs));
+        o.add("tauParalysable", jsonNumber(d->paralysable.deadTimeUs));
+        o.add("uTauParalysable", jsonNumber(d->paralysable.deadTimeUncertaintyUs));
+        o.add("currentUa", jsonNumber(d->highestCurrentUa));
+        o.add("belowLinear", jsonNumber(d->highestRowBelowLinearPercent));
+    } else {
+        return "null";
+    }
+    return o.close();
+}
+
+// The scalar chart as the scalar window draws it: [x, rate, label, colour] in ascending x,
+// and the experiment's fit over them.
 std::string scalarChartOf(const ShareSnapshot& s) {
+    const analysis::ScalarChartFit fit =
+        analysis::scalarChartFit(s.scalar, s.scalarVariable, std::nullopt, s.decimalSeparator);
     JsonObject chart;
+    chart.add("fit", jsonArray(fit.curve, [](const std::pair<double, double>& p) {
+                  return pairText(p.first, p.second);
+              }));
+    chart.add("marker", fit.marked ? pairText(fit.marker.first, fit.marker.second) : "null");
+    chart.add("result", fitResultOf(fit));
     chart.add("variable", static_cast<long long>(s.scalarVariable));
     chart.add("labelled", independentVariables[s.scalarVariable].labelled ? "true" : "false");
     chart.add("points", jsonArray(chartPoints(s.scalar, s.scalarVariable, s.decimalSeparator),

@@ -367,6 +367,50 @@
         <source>the same angles fit d = %1 ± %2 pm with the arm&apos;s zero at %3 ± %4° as well, reading %5 for %6: nothing measured tells the two readings apart</source>
         <translation>dieselben Winkel passen ebenso zu d = %1 ± %2 pm mit dem Nullpunkt des Arms bei %3 ± %4°, mit %5 statt %6 gelesen: nichts Gemessenes unterscheidet die beiden Lesarten</translation>
     </message>
+    <message>
+        <source>Plateau %1 to %2 V, slope %3 ± %4 % per %5 V: work at %6 V</source>
+        <translation>Plateau %1 bis %2 V, Anstieg %3 ± %4 % je %5 V: Arbeitsspannung %6 V</translation>
+    </message>
+    <message>
+        <source>%1 filter: μ = %2 ± %3 /mm, half-value thickness %4 ± %5 mm, μ/ρ = %6 ± %7 cm²/g</source>
+        <translation>Filter %1: μ = %2 ± %3 /mm, Halbwertsdicke %4 ± %5 mm, μ/ρ = %6 ± %7 cm²/g</translation>
+    </message>
+    <message>
+        <source>τ = %1 ± %2 µs (non-paralysable; paralysable: %3 ± %4 µs); at %5 µA the rate is %6 % below linear</source>
+        <translation>τ = %1 ± %2 µs (nicht paralysierbar; paralysierbar: %3 ± %4 µs); bei %5 µA liegt die Zählrate %6 % unter der Geraden</translation>
+    </message>
+    <message>
+        <source>No fit: the fit needs rows at %1 different detector HVs; the table has %2</source>
+        <translation>Keine Anpassung: sie braucht Zeilen bei %1 verschiedenen Detektor-Hochspannungen; die Tabelle hat %2</translation>
+    </message>
+    <message>
+        <source>No fit: the fit needs rows at %1 different tube currents; the table has %2</source>
+        <translation>Keine Anpassung: sie braucht Zeilen bei %1 verschiedenen Röhrenströmen; die Tabelle hat %2</translation>
+    </message>
+    <message>
+        <source>No fit: the fit needs rows at %1 different filter thicknesses; the table has %2</source>
+        <translation>Keine Anpassung: sie braucht Zeilen bei %1 verschiedenen Filterdicken; die Tabelle hat %2</translation>
+    </message>
+    <message>
+        <source>No fit: the fit needs at least %1 rows; the table has %2</source>
+        <translation>Keine Anpassung: sie braucht mindestens %1 Zeilen; die Tabelle hat %2</translation>
+    </message>
+    <message>
+        <source>No fit: no plateau among the rows: the rate never levels off</source>
+        <translation>Keine Anpassung: kein Plateau in den Zeilen, die Zählrate wird nirgends flach</translation>
+    </message>
+    <message>
+        <source>No fit: no row has a filter: choose the filter in the rows&apos; Filter column</source>
+        <translation>Keine Anpassung: keine Zeile hat einen Filter; der Filter gehört in die Spalte FS</translation>
+    </message>
+    <message>
+        <source>No fit: the rows do not fall off with the thickness: no attenuation to fit</source>
+        <translation>Keine Anpassung: die Zählrate nimmt mit der Filterdicke nicht ab, keine Schwächung</translation>
+    </message>
+    <message>
+        <source>No fit: the rates do not grow with the tube current: no dead time to fit</source>
+        <translation>Keine Anpassung: die Zählrate wächst nicht mit dem Röhrenstrom, keine Totzeit</translation>
+    </message>
 </context>
 <context>
     <name>EvaluationPlot</name>
@@ -1368,6 +1412,18 @@ strom:</translation>
     <message>
         <source>The measurements are not saved. Delete all rows all the same?</source>
         <translation>Die Messwerte sind nicht gespeichert. Trotzdem alle Zeilen löschen?</translation>
+    </message>
+    <message>
+        <source>Add saved rows...</source>
+        <translation>Gespeicherte Zeilen...</translation>
+    </message>
+    <message>
+        <source>Adds the rows of a table saved before, for one experiment measured in several lessons</source>
+        <translation>Fügt die Zeilen einer früher gespeicherten Tabelle an, für eine Messreihe über mehrere Stunden</translation>
+    </message>
+    <message>
+        <source>Text file (*.txt)|*.txt</source>
+        <translation>Textdatei (*.txt)|*.txt</translation>
     </message>
 </context>
 <context>

@@ -367,6 +367,50 @@
         <source>the same angles fit d = %1 ± %2 pm with the arm&apos;s zero at %3 ± %4° as well, reading %5 for %6: nothing measured tells the two readings apart</source>
         <translation>los mismos ángulos se ajustan igual de bien a d = %1 ± %2 pm con el cero del brazo en %3 ± %4°, leyendo %5 en lugar de %6: nada de lo medido distingue las dos lecturas</translation>
     </message>
+    <message>
+        <source>Plateau %1 to %2 V, slope %3 ± %4 % per %5 V: work at %6 V</source>
+        <translation>Meseta de %1 a %2 V, pendiente %3 ± %4 % por %5 V: trabajar a %6 V</translation>
+    </message>
+    <message>
+        <source>%1 filter: μ = %2 ± %3 /mm, half-value thickness %4 ± %5 mm, μ/ρ = %6 ± %7 cm²/g</source>
+        <translation>Filtro %1: μ = %2 ± %3 /mm, espesor de semirreducción %4 ± %5 mm, μ/ρ = %6 ± %7 cm²/g</translation>
+    </message>
+    <message>
+        <source>τ = %1 ± %2 µs (non-paralysable; paralysable: %3 ± %4 µs); at %5 µA the rate is %6 % below linear</source>
+        <translation>τ = %1 ± %2 µs (no paralizable; paralizable: %3 ± %4 µs); a %5 µA la tasa de conteo queda un %6 % bajo la recta</translation>
+    </message>
+    <message>
+        <source>No fit: the fit needs rows at %1 different detector HVs; the table has %2</source>
+        <translation>Sin ajuste: hacen falta filas a %1 altas tensiones del detector distintas; la tabla tiene %2</translation>
+    </message>
+    <message>
+        <source>No fit: the fit needs rows at %1 different tube currents; the table has %2</source>
+        <translation>Sin ajuste: hacen falta filas a %1 corrientes del tubo distintas; la tabla tiene %2</translation>
+    </message>
+    <message>
+        <source>No fit: the fit needs rows at %1 different filter thicknesses; the table has %2</source>
+        <translation>Sin ajuste: hacen falta filas a %1 espesores del filtro distintos; la tabla tiene %2</translation>
+    </message>
+    <message>
+        <source>No fit: the fit needs at least %1 rows; the table has %2</source>
+        <translation>Sin ajuste: hacen falta al menos %1 filas; la tabla tiene %2</translation>
+    </message>
+    <message>
+        <source>No fit: no plateau among the rows: the rate never levels off</source>
+        <translation>Sin ajuste: ninguna meseta en las filas, la tasa de conteo nunca se estabiliza</translation>
+    </message>
+    <message>
+        <source>No fit: no row has a filter: choose the filter in the rows&apos; Filter column</source>
+        <translation>Sin ajuste: ninguna fila tiene filtro; el filtro debe figurar en la columna FS</translation>
+    </message>
+    <message>
+        <source>No fit: the rows do not fall off with the thickness: no attenuation to fit</source>
+        <translation>Sin ajuste: la tasa de conteo no baja con el espesor, ninguna atenuación</translation>
+    </message>
+    <message>
+        <source>No fit: the rates do not grow with the tube current: no dead time to fit</source>
+        <translation>Sin ajuste: la tasa de conteo no crece con la corriente del tubo, ningún tiempo muerto</translation>
+    </message>
 </context>
 <context>
     <name>EvaluationPlot</name>
@@ -1369,6 +1413,18 @@ del tubo:</translation>
     <message>
         <source>The measurements are not saved. Delete all rows all the same?</source>
         <translation>Las medidas no están guardadas. ¿Borrar todas las filas de todos modos?</translation>
+    </message>
+    <message>
+        <source>Add saved rows...</source>
+        <translation>Añadir filas...</translation>
+    </message>
+    <message>
+        <source>Adds the rows of a table saved before, for one experiment measured in several lessons</source>
+        <translation>Añade las filas de una tabla guardada antes, para un experimento medido en varias clases</translation>
+    </message>
+    <message>
+        <source>Text file (*.txt)|*.txt</source>
+        <translation>Archivo de texto (*.txt)|*.txt</translation>
     </message>
 </context>
 <context>

@@ -367,6 +367,50 @@
         <source>the same angles fit d = %1 ± %2 pm with the arm&apos;s zero at %3 ± %4° as well, reading %5 for %6: nothing measured tells the two readings apart</source>
         <translation>les mêmes angles conviennent aussi bien à d = %1 ± %2 pm avec le zéro du bras à %3 ± %4°, en lisant %5 au lieu de %6 : rien de mesuré ne départage les deux lectures</translation>
     </message>
+    <message>
+        <source>Plateau %1 to %2 V, slope %3 ± %4 % per %5 V: work at %6 V</source>
+        <translation>Plateau de %1 à %2 V, pente %3 ± %4 % par %5 V : travailler à %6 V</translation>
+    </message>
+    <message>
+        <source>%1 filter: μ = %2 ± %3 /mm, half-value thickness %4 ± %5 mm, μ/ρ = %6 ± %7 cm²/g</source>
+        <translation>Filtre %1 : μ = %2 ± %3 /mm, épaisseur de demi-atténuation %4 ± %5 mm, μ/ρ = %6 ± %7 cm²/g</translation>
+    </message>
+    <message>
+        <source>τ = %1 ± %2 µs (non-paralysable; paralysable: %3 ± %4 µs); at %5 µA the rate is %6 % below linear</source>
+        <translation>τ = %1 ± %2 µs (non paralysable ; paralysable : %3 ± %4 µs) ; à %5 µA le taux de comptage est %6 % sous la droite</translation>
+    </message>
+    <message>
+        <source>No fit: the fit needs rows at %1 different detector HVs; the table has %2</source>
+        <translation>Pas d&apos;ajustement : il faut des lignes à %1 hautes tensions du détecteur différentes ; le tableau en a %2</translation>
+    </message>
+    <message>
+        <source>No fit: the fit needs rows at %1 different tube currents; the table has %2</source>
+        <translation>Pas d&apos;ajustement : il faut des lignes à %1 courants du tube différents ; le tableau en a %2</translation>
+    </message>
+    <message>
+        <source>No fit: the fit needs rows at %1 different filter thicknesses; the table has %2</source>
+        <translation>Pas d&apos;ajustement : il faut des lignes à %1 épaisseurs du filtre différentes ; le tableau en a %2</translation>
+    </message>
+    <message>
+        <source>No fit: the fit needs at least %1 rows; the table has %2</source>
+        <translation>Pas d&apos;ajustement : il faut au moins %1 lignes ; le tableau en a %2</translation>
+    </message>
+    <message>
+        <source>No fit: no plateau among the rows: the rate never levels off</source>
+        <translation>Pas d&apos;ajustement : aucun plateau dans les lignes, le taux de comptage ne se stabilise jamais</translation>
+    </message>
+    <message>
+        <source>No fit: no row has a filter: choose the filter in the rows&apos; Filter column</source>
+        <translation>Pas d&apos;ajustement : aucune ligne n&apos;a de filtre ; le filtre doit figurer dans la colonne FS</translation>
+    </message>
+    <message>
+        <source>No fit: the rows do not fall off with the thickness: no attenuation to fit</source>
+        <translation>Pas d&apos;ajustement : le taux de comptage ne baisse pas avec l&apos;épaisseur, aucune atténuation</translation>
+    </message>
+    <message>
+        <source>No fit: the rates do not grow with the tube current: no dead time to fit</source>
+        <translation>Pas d&apos;ajustement : le taux de comptage ne croît pas avec le courant du tube, aucun temps mort</translation>
+    </message>
 </context>
 <context>
     <name>EvaluationPlot</name>
@@ -1369,6 +1413,18 @@ tube :</translation>
     <message>
         <source>The measurements are not saved. Delete all rows all the same?</source>
         <translation>Les mesures ne sont pas enregistrées. Supprimer toutes les lignes quand même ?</translation>
+    </message>
+    <message>
+        <source>Add saved rows...</source>
+        <translation>Ajouter des lignes...</translation>
+    </message>
+    <message>
+        <source>Adds the rows of a table saved before, for one experiment measured in several lessons</source>
+        <translation>Ajoute les lignes d&apos;un tableau enregistré auparavant, pour une expérience menée sur plusieurs séances</translation>
+    </message>
+    <message>
+        <source>Text file (*.txt)|*.txt</source>
+        <translation>Fichier texte (*.txt)|*.txt</translation>
     </message>
 </context>
 <context>

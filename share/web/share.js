@@ -12,6 +12,9 @@ const messages = {
         scanning: 'Scanning {from}° to {to}°', finished: 'Finished',
         waiting: 'Waiting for the next scan', measuring: 'Measuring',
         ended: 'Sharing has ended. Ask for the new address.', table: 'table',
+        plateau: 'Plateau {start} to {end} V, slope {slope} % per 100 V: work at {work} V',
+        attenuation: '{filter} filter: μ = {mu} /mm, half-value thickness {half} mm, μ/ρ = {mass} cm²/g',
+        deadTime: 'τ = {tau} µs (non-paralysable; paralysable: {taup} µs); at {current} µA the rate is {below} % below linear',
         columns: ['No.', 'Rate [1/s]', 'Detector HV [V]', 'Radiator', 'Filter',
                   'Detector position', 'Filter thickness [mm]', 'Tube current [µA]'],
         elements: { V: 'Vanadium', Cr: 'Chromium', Mn: 'Manganese', Fe: 'Iron', Co: 'Cobalt',
@@ -25,6 +28,9 @@ const messages = {
         scanning: 'Messung von {from}° bis {to}°', finished: 'Fertig',
         waiting: 'Warten auf die nächste Messung', measuring: 'Es wird gemessen',
         ended: 'Die Freigabe ist beendet. Frag nach der neuen Adresse.', table: 'Tabelle',
+        plateau: 'Plateau {start} bis {end} V, Anstieg {slope} % je 100 V: Arbeitsspannung {work} V',
+        attenuation: 'Filter {filter}: μ = {mu} /mm, Halbwertsdicke {half} mm, μ/ρ = {mass} cm²/g',
+        deadTime: 'τ = {tau} µs (nicht paralysierbar; paralysierbar: {taup} µs); bei {current} µA liegt die Zählrate {below} % unter der Geraden',
         columns: ['Nr.', 'Zählrate [1/s]', 'Zählrohrspannung [V]', 'Strahler', 'Filter',
                   'Zählrohrposition', 'Filterdicke [mm]', 'Röhrenstrom [µA]'],
         elements: { V: 'Vanadium', Cr: 'Chrom', Mn: 'Mangan', Fe: 'Eisen', Co: 'Cobalt',
@@ -39,6 +45,9 @@ const messages = {
         scanning: 'Balayage de {from}° à {to}°', finished: 'Terminé',
         waiting: 'En attente de la prochaine mesure', measuring: 'Mesure en cours',
         ended: 'Le partage est terminé. Demande la nouvelle adresse.', table: 'tableau',
+        plateau: 'Plateau de {start} à {end} V, pente {slope} % par 100 V : travailler à {work} V',
+        attenuation: 'Filtre {filter} : μ = {mu} /mm, épaisseur de demi-atténuation {half} mm, μ/ρ = {mass} cm²/g',
+        deadTime: 'τ = {tau} µs (non paralysable ; paralysable : {taup} µs) ; à {current} µA le taux de comptage est {below} % sous la droite',
         columns: ['N°', 'Taux [1/s]', 'Tension du détecteur [V]', 'Radiateur', 'Filtre',
                   'Position du détecteur', 'Épaisseur du filtre [mm]', 'Courant du tube [µA]'],
         elements: { V: 'Vanadium', Cr: 'Chrome', Mn: 'Manganèse', Fe: 'Fer', Co: 'Cobalt',
@@ -53,6 +62,9 @@ const messages = {
         scanning: 'Barrido de {from}° a {to}°', finished: 'Terminado',
         waiting: 'Esperando la próxima medición', measuring: 'Midiendo',
         ended: 'Se ha dejado de compartir. Pide la nueva dirección.', table: 'tabla',
+        plateau: 'Meseta de {start} a {end} V, pendiente {slope} % por 100 V: trabajar a {work} V',
+        attenuation: 'Filtro {filter}: μ = {mu} /mm, espesor de semirreducción {half} mm, μ/ρ = {mass} cm²/g',
+        deadTime: 'τ = {tau} µs (no paralizable; paralizable: {taup} µs); a {current} µA la tasa de conteo queda un {below} % bajo la recta',
         columns: ['N.º', 'Tasa [1/s]', 'Tensión del detector [V]', 'Radiador', 'Filtro',
                   'Posición del detector', 'Espesor del filtro [mm]', 'Corriente del tubo [µA]'],
         elements: { V: 'Vanadio', Cr: 'Cromo', Mn: 'Manganeso', Fe: 'Hierro', Co: 'Cobalto',
@@ -139,7 +151,12 @@ const plot = new Chart(document.getElementById('plot'), {
 const scalarPlot = new Chart(document.getElementById('scalar-plot'), {
   type: 'scatter',
   data: { datasets: [{ data: [], showLine: true, borderColor: '#ff0000', borderWidth: 1.5,
-                       pointRadius: 4, pointBackgroundColor: [], pointBorderColor: [] }] },
+                       pointRadius: 4, pointBackgroundColor: [], pointBorderColor: [] },
+                     // the experiment's fit, and the plateau's working point
+                     { data: [], showLine: true, borderColor: '#0000ff', borderWidth: 2,
+                       pointRadius: 0 },
+                     { data: [], pointRadius: 6, pointBackgroundColor: '#0000ff',
+                       pointBorderColor: '#0000ff' }] },
   options: {
     locale: language, animation: false, responsive: true, maintainAspectRatio: false,
     plotGround: '#ffffff',
@@ -266,7 +283,34 @@ function showScalarChart(chart) {
   x.ticks.callback = chart.labelled
     ? (value) => (labels.has(value) ? (elementColumns.has(column) ? element(labels.get(value)) : labels.get(value)) : '')
     : (value) => number(value, 3);
+  scalarPlot.data.datasets[1].data = (chart.fit || []).map(([x, y]) => ({ x, y }));
+  scalarPlot.data.datasets[2].data = chart.marker ? [{ x: chart.marker[0], y: chart.marker[1] }] : [];
   scalarPlot.update('none');
+  const result = document.getElementById('scalar-result');
+  result.textContent = chart.result ? resultText(chart.result) : '';
+  result.hidden = !chart.result;
+}
+
+// A figure with its uncertainty, both to the uncertainty's two significant digits.
+function measured(value, uncertainty) {
+  if (!(uncertainty > 0) || !Number.isFinite(uncertainty)) return number(value, 3);
+  const digits = Math.max(0, 1 - Math.floor(Math.log10(uncertainty)));
+  return `${number(value, digits, digits)} ± ${number(uncertainty, digits, digits)}`;
+}
+
+// The fit's result line in the page's language.
+function resultText(r) {
+  const fill = (template, values) => template.replace(/{(\w+)}/g, (_, k) => values[k]);
+  if (r.kind === 'plateau')
+    return fill(text.plateau, { start: number(r.startV, 0), end: number(r.endV, 0),
+                                slope: measured(r.slope, r.uSlope), work: number(r.workingV, 0) });
+  if (r.kind === 'attenuation')
+    return fill(text.attenuation, { filter: r.filter, mu: measured(r.mu, r.uMu),
+                                    half: measured(r.halfValue, r.uHalfValue),
+                                    mass: measured(r.massAttenuation, r.uMassAttenuation) });
+  return fill(text.deadTime, { tau: measured(r.tau, r.uTau),
+                               taup: measured(r.tauParalysable, r.uTauParalysable),
+                               current: number(r.currentUa, 0), below: number(r.belowLinear, 0) });
 }
 
 function showDownloads(downloads) {

@@ -18,10 +18,15 @@ protected:
     void startReady() {
         extraArguments = {"--language", GetParam()};
         start();
-        ASSERT_TRUE(waitFor([&] {
+        const auto ready = [&] {
             return button("rec")->isEnabled() && control<QWidget>("setup")->isEnabled() &&
                    !window("TForm16")->isVisible() && main()->isEnabled();
-        }));
+        };
+        // An image the thread corrects reconnects once more, showing the apparatus's
+        // settings again: ready twice, a moment apart, as startConnected waits.
+        ASSERT_TRUE(waitFor(ready));
+        settle(1500);
+        ASSERT_TRUE(waitFor(ready));
     }
     template <class F> auto live(F read) {
         trecdata* record = program->mainWindow().liveRecord();

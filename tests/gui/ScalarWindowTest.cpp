@@ -5,6 +5,7 @@
 #include "core/Real6.h"
 #include "gui/ScalarChart.h"
 #include "support/DamagedZip.h"
+#include "support/ExperimentData.h"
 #include "support/XlsxReader.h"
 
 #include <QCategoryAxis>
@@ -18,6 +19,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QXYSeries>
+#include <fstream>
 
 namespace kavro::test {
 namespace {
@@ -353,6 +355,45 @@ TEST_F(ScalarWindowTest, LineChartMovesTheResultsAndKeepsThePlaceholders) {
     EXPECT_EQ(line->at(0).x(), 400);
     find<QRadioButton>("mode5")->click();
     EXPECT_EQ(chart->chart()->title(), "Radiation counts vs. X-ray tube current");
+}
+
+TEST_F(ScalarWindowTest, TheChosenVariablesExperimentIsFittedOverThePointsWithItsResult) {
+    // A plateau series saved in an earlier lesson, added to the table.
+    const auto saved = path("plateau.txt");
+    {
+        ScalarTable table;
+        for (double hv = 280; hv <= 760; hv += 20)
+            table.appendResult({std::to_string(int(hv)) + " ", "N/A", "none", "E. S. 13", "0", 80},
+                               10 * plateauRateCps(hv), '.'); // counted over 1 s
+        ASSERT_TRUE(table.exportTableToText(saved));
+    }
+    dialogs.files.push_back(FileChoice{QString::fromStdString(saved), 1});
+    click("loadTable");
+    EXPECT_EQ(cell(find<QTableWidget>("res"), 26, 0), "25");
+    auto* chart = find<ScalarChart>("wykr");
+    auto* fitResult = find<QLabel>("fitResult");
+    find<QRadioButton>("mode0")->click();
+    EXPECT_TRUE(fitResult->text().startsWith("Plateau 400 to 640 V, slope "))
+        << fitResult->text().toStdString();
+    EXPECT_TRUE(fitResult->text().endsWith(": work at 480 V")) << fitResult->text().toStdString();
+    ASSERT_EQ(series(chart, "fit")->count(), 2);
+    EXPECT_EQ(series(chart, "fit")->at(0).x(), 400);
+    EXPECT_EQ(series(chart, "workingPoint")->at(0).x(), 480);
+    // No experiment is fitted against the filter; a refused series says why.
+    find<QRadioButton>("mode2")->click();
+    EXPECT_TRUE(fitResult->isHidden());
+    EXPECT_EQ(series(chart, "fit")->count(), 0);
+    find<QRadioButton>("mode5")->click();
+    EXPECT_EQ(fitResult->text().toStdString(),
+              "No fit: the fit needs rows at 3 different tube currents; the table has 1");
+    // Another file than a scalar table is refused by name, the rows stay.
+    const auto other = path("other.txt");
+    std::ofstream(other) << "angle\trate\n";
+    dialogs.files.push_back(FileChoice{QString::fromStdString(other), 1});
+    click("loadTable");
+    EXPECT_TRUE(dialogs.texts().last().contains("not a scalar table"))
+        << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(cell(find<QTableWidget>("res"), 26, 0), "25");
 }
 
 TEST_F(ScalarWindowTest, SaveWritesTextWorkbookAndTheMoseleyWorkbook) {

@@ -67,7 +67,8 @@ def test_type_hints_match_the_module():
 def test_results_are_read_only_and_a_scan_comes_only_from_a_file_or_a_measurement():
     with pytest.raises(TypeError):
         kavro.Scan()
-    for cls in ("Peak", "Line", "Edge", "MoseleyPoint"):
+    for cls in ("Peak", "Line", "Edge", "MoseleyPoint", "ScalarRow", "PlateauFit", "AttenuationFit",
+                "DeadTimeFit", "DuaneHunt", "DuaneHuntLimit"):
         if hasattr(kavro, cls):
             for name, value in vars(getattr(kavro, cls)).items():
                 if isinstance(value, property):

@@ -232,6 +232,24 @@ def test_the_scalar_table_is_shared(tmp_path, browser, language, phone):
         assert run.stop() == 0
 
 
+@pytest.mark.parametrize("language, start", [("en", "Plateau "), ("es", "Meseta de ")])
+def test_the_scalar_series_fit_is_shared(tmp_path, browser, language, start):
+    """An HV series: the page draws the plateau's fit and words its result line."""
+    run = SharedRun(tmp_path, "scalar", "--count-time", "0.5", "--hv", "300:520:20")
+    try:
+        driver = browser(language=language)
+        scalar_page(driver, run)
+        run.wait_for(rb"(stays up)")
+        result = driver.find_element(By.ID, "scalar-result")
+        wait_until(lambda: result.is_displayed() and result.text.startswith(start),
+                   what="the fit's result line")
+        assert ("per 100 V" if language == "en" else "por 100 V") in result.text
+        assert driver.execute_script(
+            "return kavroShare.scalarChart.data.datasets[1].data.length") == 2
+    finally:
+        assert run.stop() == 0
+
+
 def test_a_second_ctrl_c_ends_sharing(tmp_path):
     """The first stops the scan; the next, however soon, ends the program."""
     run = SharedRun(tmp_path, "scan", "--roi", "30:40", "--res", "0.5", "--dwell", "0.3",
