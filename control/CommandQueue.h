@@ -19,6 +19,12 @@ public:
         for (auto c : codes)
             push(c);
     }
+    // Ahead of every code waiting: what must follow the command in flight at once.
+    void pushFront(std::uint8_t code) {
+        readIndex_ = (readIndex_ + slots_.size() - 1) % slots_.size();
+        slots_[readIndex_] = code;
+        ++count_;
+    }
     // Taking from an empty queue yields the code that sends nothing.
     std::uint8_t take() {
         if (count_ == 0)

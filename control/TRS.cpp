@@ -107,8 +107,8 @@ bool TRS::workPending() const {
     RequestSet pending = requests;
     pending.remove(code::StatusPoll);
     const bool awaitingCommand = awaitingAck && lastCommand != code::StatusPoll;
-    return awaitingCommand || !commandQueue.empty() || !pending.empty() || !windowRequestsEmpty() ||
-           settingsLoaded;
+    return awaitingCommand || imageAwaited_ || !commandQueue.empty() || !pending.empty() ||
+           !windowRequestsEmpty() || settingsLoaded;
 }
 
 void TRS::postRequest(int bit) {

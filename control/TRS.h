@@ -165,6 +165,13 @@ private:
     // When the command now awaiting its acknowledgement was sent.
     Millis ackAwaitedSinceMs = 0;
     std::uint8_t runCommand = code::None;
+    // The positions the running run may report: from its first report to its target, with
+    // a step to spare. A command changed on its way can make the apparatus run what the
+    // thread never asked (a calibration for a count run, a target far off); reports from
+    // elsewhere tell it.
+    std::int32_t runTarget = 0, runMargin = 1;
+    std::optional<std::int32_t> runFirstReport;
+    std::int32_t reportsOffTheRun = 0;
 
     // Watchdog reloads, in idle waits of 200 ms (during the hello: wrong bytes).
     static constexpr std::int32_t watchdogAtConnection = 62;
@@ -221,6 +228,7 @@ private:
     void resumeScan();
     void stopScan();
     void endOfRun();
+    bool endShortOfTheTarget() const;
     void apparatusStopped();
     void storeReading(double rate);
     void runStarted(std::uint8_t command);
@@ -242,6 +250,15 @@ private:
     void tubeCurrentReply(std::int32_t microamperes);
     // image, live record, safety copy
     void imageReply(const std::uint8_t* bytes);
+    // The image read last and not yet taken, and how many reads have not agreed: an image
+    // is taken when it reads the same twice in a row.
+    std::optional<SettingsImage> imageRead_;
+    int imageReads_ = 0;
+    static constexpr int maxImageReads = 3;
+    // From the sending of 40 to its image: the image may rebuild the live record, so no
+    // request (a scan's start) is served before it, and an image nobody asked for is noise.
+    bool imageAwaited_ = false;
+    Millis imageAskedAtMs_ = 0;
     void showStoredSettings();
     // Kept unsaved readings across a reconnection: the image takes their record's settings.
     void takeLiveRecordSettings();

@@ -13,6 +13,18 @@ void TRS::positionReply(std::int32_t p) {
     atLimit = armPosition == lowerLimitPosition() || armPosition == upperLimitPosition();
     armText = formatNumbers("%.2f deg. ", decimalSeparator, {armPosition / 20.0});
     statusDirty = true;
+    // Two reports in a row off the run's way (one may be a position the line damaged) mean
+    // the apparatus runs something else: as with any exchange gone wrong, the link is
+    // opened again, which resets the apparatus and keeps the readings taken.
+    if (runActive && !runFirstReport) {
+        runFirstReport = armPosition;
+    } else if (runActive) {
+        const bool off = armPosition < std::min(*runFirstReport, runTarget) - runMargin ||
+                         armPosition > std::max(*runFirstReport, runTarget) + runMargin;
+        reportsOffTheRun = off ? reportsOffTheRun + 1 : 0;
+        if (reportsOffTheRun >= 2)
+            throw LinkLost{};
+    }
 }
 
 bool TRS::alignStart() {

@@ -113,6 +113,14 @@ void TRS::helloPass() {
     hvOn = false;
     commandQueue.push(code::SpeakerOff);
     speakerOn = true;
+    // The offset request left by an image corrected before this reconnection waits while a
+    // run is active, and as the lowest pending bit it would hold back a stop or a pause
+    // for the whole of a scan started before it was served: it is sent with the hello's.
+    if (requests.contains(code::SetOffset))
+        commandQueue.push(code::SetOffset);
+    imageRead_.reset();
+    imageReads_ = 0;
+    imageAwaited_ = false;
     runActive = false;
     awaitingAck = false;
     {

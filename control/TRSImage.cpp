@@ -20,11 +20,32 @@ SettingsImage TRS::imageCopy() const {
 }
 
 void TRS::imageReply(const std::uint8_t* bytes) {
+    if (!imageAwaited_) {
+        ++lineNoise;
+        return;
+    }
+    imageAwaited_ = false;
     const auto read =
         SettingsImage::fromReply(std::span<const std::uint8_t, imageSize>(bytes, imageSize));
+    if (read != imageRead_) {
+        // No checksum guards the image on the line: a byte lost, doubled or changed makes a
+        // valid image invalid, and the correction would overwrite the apparatus's settings
+        // with the factory ones; or it changes a setting (a dwell of 15.2 s for 1.0 s) that
+        // the end of the thread would write into the apparatus. An image is taken once two
+        // reads in a row agree; a line that gives no two alike in three reads is no line
+        // to take it from.
+        if (++imageReads_ >= maxImageReads)
+            throw LinkLost{};
+        imageRead_ = read;
+        commandQueue.pushFront(code::ReadImage);
+        return;
+    }
+    imageRead_.reset();
+    imageReads_ = 0;
     {
         std::lock_guard guard(imageMutex_);
         settingsImage = read;
+        settingsImage.mendSettings(); // and so it is written back mended
     }
     settingsImage.hvSetting = 95;
     settingsImage.angleOffset = 0;

@@ -109,7 +109,23 @@ void TRS::stopScan() {
     runStateProcedure();
 }
 
+bool TRS::endShortOfTheTarget() const {
+    const ScanState s = scanState;
+    const bool stopAsked =
+        s == ScanState::Idle || s == ScanState::Paused || s == ScanState::UnconditionalPaused;
+    return runActive && !coarseCalibrating && !stopAsked && runFirstReport &&
+           std::abs(armPosition - runTarget) > runMargin;
+}
+
 void TRS::endOfRun() {
+    // An end while the run's last report stands more than a step short of its target, and
+    // no stop was asked for, is a byte the line made into a 3: taken, the thread would send
+    // the next run while the apparatus still runs this one, and count from where the arm
+    // happens to be. The run goes on; were it truly over, its silence is a lost link.
+    if (endShortOfTheTarget()) {
+        ++lineNoise;
+        return;
+    }
     if (adjusting) {
         adjusting = false;
         runStateProcedure();

@@ -94,7 +94,7 @@ void TRS::workingPass() {
         return;
     }
 
-    if (!awaitingAck && commandQueue.empty() && !requests.empty()) {
+    if (!awaitingAck && !imageAwaited_ && commandQueue.empty() && !requests.empty()) {
         // The thread's own idle poll is no operator activity: it must not hold off the
         // inactivity switch-off of the high voltage.
         RequestSet operatorRequests = requests;
@@ -110,6 +110,8 @@ void TRS::workingPass() {
     // Only once every byte that arrived has been read: a thread held up (by a busy window)
     // finds the acknowledgement still waiting behind other replies.
     if (awaitingAck && clock_.now() - ackAwaitedSinceMs > ackLimitMs && !bytesWaiting())
+        throw LinkLost{};
+    if (imageAwaited_ && clock_.now() - imageAskedAtMs_ > ackLimitMs && !bytesWaiting())
         throw LinkLost{};
     if (!awaitingAck) {
         lastCommand = commandQueue.take();
@@ -153,6 +155,11 @@ void TRS::runStarted(std::uint8_t command) {
     runActive = true;
     runCommand = command;
     lastRunReportAtMs = clock_.now();
+    runTarget = command == code::AlignRun ? alignedStart : targetPosition;
+    runMargin =
+        command == code::CountRun ? std::max<std::int32_t>(settingsImage.angularStep, 1) : 1;
+    runFirstReport.reset();
+    reportsOffTheRun = 0;
 }
 
 void TRS::checkRunSilence() {
@@ -338,6 +345,11 @@ void TRS::carryOut(std::uint8_t command) {
     case code::StatusPoll:
         sendCommand(command, 0);
         lastIdlePollAtMs = clock_.now();
+        break;
+    case code::ReadImage:
+        sendCommand(command, 0);
+        imageAwaited_ = true;
+        imageAskedAtMs_ = clock_.now();
         break;
     case code::CorrectImage:
         correctImage();

@@ -5,6 +5,8 @@ Runs an angle scan, plots the counting rate against the arm angle and against th
 wavelength, and prints the peaks. From the build folder:
 
     PYTHONPATH=build/python /usr/bin/python3 examples/bragg.py --out bragg.png
+
+It draws with matplotlib: Debian's python3-matplotlib, which scripts/setup installs.
 """
 import argparse
 import math

@@ -1,11 +1,17 @@
 #include "link/SettingsImage.h"
 
+#include "core/Elements.h"
+
 #include <algorithm>
 #include <type_traits>
 
 namespace kavro {
 
 namespace {
+
+bool usableStep(std::uint16_t step) {
+    return step == 1 || step == 2 || step == 4 || step == 10;
+}
 
 // The one description of the layout: every field with its offset, shared by the reader
 // and the writer so the two cannot drift apart.
@@ -99,6 +105,15 @@ SettingsImage::Raw SettingsImage::toMemory() const {
 bool SettingsImage::isValid() const {
     return marker[0] == markerByte && marker[1] == markerByte && armMinStored < armMaxStored &&
            armMaxStored <= highestArmMax;
+}
+
+void SettingsImage::mendSettings() {
+    SettingsImage defaults;
+    defaults.applyCorrectionDefaults();
+    if (!usableStep(angularStep))
+        angularStep = defaults.angularStep;
+    if (rangeChoice > fullScaleCps.size())
+        rangeChoice = defaults.rangeChoice;
 }
 
 void SettingsImage::applyArmDefaults() {

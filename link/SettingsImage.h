@@ -55,6 +55,10 @@ struct SettingsImage {
     // Marker "WW", lower limit below the upper one, upper limit at most 3600 (180 degrees).
     bool isValid() const;
 
+    // The correction's values for a step or full scale no scan runs with and no scan file
+    // holds (memory the program never wrote); the rest is the apparatus's and stays.
+    void mendSettings();
+
     // The arm fields set when an image read from the apparatus is found invalid: offset 0,
     // positions 900, limits 300 and 2400.
     void applyArmDefaults();

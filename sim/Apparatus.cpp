@@ -428,7 +428,10 @@ struct Apparatus::State {
 
     void sendImage(int, const std::uint8_t*) {
         applyInvalidImageFault();
-        const auto wire = image.wireOrder();
+        auto wire = image.wireOrder();
+        if (faults().damagedImageReplies > 0)
+            wire[faults().damagedImageByte % wire.size()] ^=
+                std::uint8_t(faults().damagedImageReplies--);
         line.sendBytes('x', wire.data(), wire.size(), "image");
     }
 

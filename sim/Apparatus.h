@@ -20,7 +20,11 @@ struct ApparatusFaults {
     long dropLinkAfterBytes = -1;       // the link fails after this many bytes sent to the host
     bool garbageBetweenReplies = false; // stray bytes not in the reply table between replies
     bool cutPayload = false;            // the next payload with digits is cut short, then silence
-    bool invalidImage = false;     // the stored image starts out invalid (marker, upper limit 4000)
+    bool invalidImage = false; // the stored image starts out invalid (marker, upper limit 4000)
+    // The next this many images are sent with one byte (the marker's first unless told)
+    // changed on the way, each time differently; the stored image stays as it is.
+    int damagedImageReplies = 0;
+    std::size_t damagedImageByte = 54;
     bool scalarCountFails = false; // every scalar count answers C FFFFFF
     long stopAfterSteps = -1;      // the apparatus stops every run itself (m) after this many steps
     long stopWithoutEndAfterSteps = -1; // the same, with m and no end of run (3) after it

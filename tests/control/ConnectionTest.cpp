@@ -1,10 +1,13 @@
 #include "ThreadFixture.h"
 #include "control/Codes.h"
 #include "link/SettingsImage.h"
+#include "scan/ScanFile.h"
 #include "setup/ProfileFile.h"
+#include "sim/StoredImage.h"
 
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace kavro::test {
 namespace {
@@ -69,8 +72,9 @@ TEST_F(Connection, InstrumentSectionOfTheSettingsFileFeedsTheImageAndHvDisplay) 
 
 TEST_F(Connection, HelloThenImageAndTheCodesQueuedAfterIt) {
     connect();
-    // R, hello, then 40, 3, 13, 26, 10, 12, each after the previous acknowledgement.
-    const Bytes expected{'R', 'T', 0x00, 0x32, 'x', 0x05, 0x0E, 'V', 95, 'h', 'g'};
+    // R, hello, then 40, 3, 13, 26, 10, 12, each after the previous acknowledgement; the
+    // image read again right after the first reply, to be taken when two reads agree.
+    const Bytes expected{'R', 'T', 0x00, 0x32, 'x', 0x05, 'x', 0x0E, 'V', 95, 'h', 'g'};
     const auto& got = apparatus->received();
     ASSERT_GE(got.size(), expected.size());
     EXPECT_EQ(Bytes(got.begin(), got.begin() + std::ptrdiff_t(expected.size())), expected);
@@ -122,6 +126,141 @@ TEST_F(InvalidImage, IsCorrectedWrittenAndReadAgainAfterReconnecting) {
     EXPECT_EQ(trs->armMax, 2400);
     EXPECT_EQ(trs->settingsImage.dwell, 20);
     EXPECT_TRUE(trs->settingsImage.isValid());
+}
+
+// The correction leaves its offset request for the next connection; a scan asked for
+// before it was served must not hold it back, nor the stop behind it, for a whole run.
+TEST_F(InvalidImage, StopOfAScanStartedRightAfterTheCorrectionIsServedAtOnce) {
+    ASSERT_TRUE(runUntil([&] { return procs.count("showCorrecting") == 1; }));
+    const auto reconnectedAt = mark();
+    post(code::StartScan);
+    ASSERT_TRUE(runUntil([&] { return trs->runActive.load(); }));
+    const auto sent = commandsIn(sentSince(reconnectedAt));
+    EXPECT_NE(std::find(sent.begin(), sent.end(), Bytes{'O', 0x00, 0x00}), sent.end());
+
+    const auto stopAt = mark();
+    const Millis postedAt = clock.now();
+    post(code::Stop);
+    ASSERT_TRUE(runUntil([&] {
+        const auto s = commandsIn(sentSince(stopAt));
+        return std::find(s.begin(), s.end(), Bytes{'P'}) != s.end();
+    }));
+    EXPECT_LE(clock.now() - postedAt, 1000);
+    EXPECT_EQ(trs->scanState, ScanState::Idle);
+}
+
+// Images the line damaged on their way: an image is taken, or corrected, only when two
+// reads in a row agree.
+// One byte of the first image changed on the line, read three times: damaged, then twice
+// as the apparatus holds it, which is taken; nothing is corrected or written.
+class ImageDamagedOnce : public ThreadTest {
+protected:
+    void connectDamaging(std::size_t byte) {
+        apparatus->faults().damagedImageReplies = 1;
+        apparatus->faults().damagedImageByte = byte;
+        connect();
+        const auto sent = commandsIn(apparatus->received());
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), Bytes{'x'}), 3);
+        EXPECT_TRUE(
+            std::none_of(sent.begin(), sent.end(), [](const Bytes& c) { return c[0] == 'X'; }));
+        EXPECT_EQ(procs.count("showCorrecting"), 0);
+        EXPECT_EQ(trs->armMax, 2400);
+    }
+};
+
+TEST_F(ImageDamagedOnce, InItsMarkerIsNotCorrected) {
+    connectDamaging(54);
+    EXPECT_TRUE(trs->settingsImage.isValid());
+}
+
+TEST_F(ImageDamagedOnce, InItsDwellKeepsTheApparatussDwell) {
+    connectDamaging(10); // dwell, low byte: 1.0 s read as 1.1 s
+    EXPECT_EQ(trs->settingsImage.dwell, 10);
+}
+
+TEST_F(Connection, ImageThatNeverReadsTheSameTwiceClosesTheLinkWithoutWritingIt) {
+    apparatus->faults().damagedImageReplies = 3;
+    ASSERT_TRUE(runUntil([&] { return trs->online.load(); }));
+    ASSERT_TRUE(runUntil([&] { return !trs->linkOpen; }));
+    const auto sent = commandsIn(apparatus->received());
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), Bytes{'x'}), 3);
+    EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const Bytes& c) { return c[0] == 'X'; }));
+    EXPECT_EQ(procs.count("showCorrecting"), 0);
+    connect(); // the line is clean again
+    EXPECT_EQ(trs->armMax, 2400);
+}
+
+// The image read again arrives after every other command of the hello has been answered;
+// a scan asked for meanwhile must wait for it, and run what the image holds.
+TEST_F(Connection, ScanAskedForWhileTheImageIsReadAgainRunsTheImagesRegion) {
+    apparatus->faults().damagedImageReplies = 1;
+    post(code::StartScan);
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::Repositioning; }));
+    EXPECT_EQ(trs->settingsImage.roiCount, 1);
+    EXPECT_EQ(trs->targetPosition, trs->settingsImage.rois[0].start);
+}
+
+// An image the thread did not ask for is noise (a byte the line turned into `x`): it
+// neither replaces the settings nor rebuilds the record.
+TEST_F(Connection, ImageNobodyAskedForIsDropped) {
+    connect();
+    const auto rebuilds = procs.count("rebuildLiveRecord");
+    Bytes stray{'x'};
+    stray.resize(1 + 64, 0x00);
+    line->inject(stray);
+    const auto noise = trs->lineNoise.load();
+    ASSERT_TRUE(runUntil([&] { return trs->lineNoise > noise; }));
+    EXPECT_EQ(trs->armMax, 2400);
+    EXPECT_TRUE(trs->settingsImage.isValid());
+    EXPECT_EQ(procs.count("rebuildLiveRecord"), rebuilds);
+    EXPECT_EQ(procs.count("showCorrecting"), 0);
+}
+
+// An apparatus whose valid image holds an angular step and a full scale that no scan runs
+// with and no scan file holds.
+class ImageWithUnusableSettings : public ThreadTest {
+protected:
+    static std::filesystem::path eeprom() {
+        return std::filesystem::temp_directory_path() /
+               ("kavro-unusable-image-" + std::to_string(::getpid()) + ".bin");
+    }
+    static ApparatusOptions options() {
+        auto bytes = StoredImage::defaults();
+        bytes[12] = 7;  // angular step, low byte
+        bytes[42] = 11; // full-scale choice
+        std::ofstream(eeprom(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        ApparatusOptions o;
+        o.eepromFile = eeprom().string();
+        return o;
+    }
+    ImageWithUnusableSettings() : ThreadTest(options()) {}
+    ~ImageWithUnusableSettings() override { std::filesystem::remove(eeprom()); }
+};
+
+TEST_F(ImageWithUnusableSettings, IsReadTwiceThenMendedAndWrittenBackMended) {
+    connect();
+    const auto sent = commandsIn(apparatus->received());
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), Bytes{'x'}), 2);
+    EXPECT_EQ(procs.count("showCorrecting"), 0);
+    EXPECT_EQ(trs->settingsImage.angularStep, 1);
+    EXPECT_EQ(trs->settingsImage.rangeChoice, 0);
+    {
+        auto guard = trs->liveRecord->lock();
+        EXPECT_EQ(trs->liveRecord->angularStep, 1);
+        EXPECT_NE(parseScanFile(encodeScanFile(*trs->liveRecord)).record, nullptr);
+    }
+    const auto m = mark();
+    trs->endOfThread();
+    const auto after = commandsIn(sentSince(m));
+    const auto x =
+        std::find_if(after.begin(), after.end(), [](const Bytes& c) { return c[0] == 'X'; });
+    ASSERT_NE(x, after.end());
+    const auto written =
+        SettingsImage::fromMemory(std::span<const std::uint8_t, 64>(x->data() + 1, 64));
+    EXPECT_EQ(written.angularStep, 1);
+    EXPECT_EQ(written.rangeChoice, 0);
+    EXPECT_EQ(written.armMaxStored, 2400); // the rest as the apparatus holds it
 }
 
 TEST_F(Connection, WatchdogClosesASilentLinkAfterTwentyIdleWaits) {

@@ -371,6 +371,54 @@ TEST_F(Scan, AlignmentRunLostToARestartIsALostLink) {
     EXPECT_EQ(trs->scanState, ScanState::Idle);
 }
 
+// A command changed on its way may be one the apparatus takes: here the byte of the coarse
+// calibration reaches it in the middle of a count run, and the arm leaves the region.
+// Reports off the run's way tell the thread the run is not the one it asked for.
+TEST_F(Scan, RunThatIsNotTheOneAskedForIsALostLink) {
+    scanPast(420);
+    const std::uint8_t calibrate = 0x01;
+    std::uint32_t written = 0;
+    ASSERT_EQ(sim->write({&calibrate, 1}, written), LinkStatus::Ok);
+    const Millis strayAt = clock.now();
+    ASSERT_TRUE(runUntil([&] { return !trs->linkOpen || clock.now() > strayAt + 60000; }));
+    EXPECT_FALSE(trs->linkOpen) << "took the calibration for the count run";
+    EXPECT_LE(clock.now() - strayAt, 2000);
+    connect();
+    EXPECT_EQ(trs->scanState, ScanState::Idle);
+    EXPECT_TRUE(measured(410));
+    EXPECT_TRUE(trs->liveModified());
+}
+
+// A byte the line made into an end of run while the approach is half way: the approach
+// goes on to the region's start, and the count run starts there.
+TEST_F(Scan, EndOfRunShortOfTheTargetIsNoise) {
+    prepare(1, {{400, 600}});
+    start();
+    ASSERT_TRUE(runUntil([&] {
+        return trs->scanState == ScanState::Repositioning && trs->runActive &&
+               trs->armPosition > 500 && trs->armPosition < 800;
+    }));
+    const auto m = mark();
+    line->inject({0x03});
+    const auto noise = trs->lineNoise.load();
+    ASSERT_TRUE(runUntil([&] { return trs->lineNoise > noise; }));
+    EXPECT_EQ(trs->scanState, ScanState::Repositioning);
+    EXPECT_TRUE(sentSince(m).empty()) << "the count run sent while the approach still ran";
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::Idle && !trs->runActive; }));
+    EXPECT_TRUE(measured(400));
+    EXPECT_TRUE(measured(600));
+    EXPECT_FALSE(measured(399));
+}
+
+// One position the line damaged is no such sign: the scan goes on to its end.
+TEST_F(Scan, OneReportOffTheRunLeavesTheScanRunning) {
+    scanPast(420);
+    line->inject({'W', '0', '0', '1', '0'});
+    ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::Idle && !trs->runActive; }));
+    EXPECT_TRUE(trs->linkOpen);
+    EXPECT_TRUE(measured(600));
+}
+
 class PollAnsweringApparatus : public Scan {
 protected:
     static ApparatusOptions options() {

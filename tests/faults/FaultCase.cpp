@@ -173,6 +173,8 @@ struct Taken {
 
 // Every reading sent whole and taken while counting is in the record at its own position,
 // unless a later one filled that sample; a reading a fault hit may have overwritten one.
+// One from outside the record's span is shown, not stored (a run resumed from where a
+// changed command had driven the arm may start there).
 void checkEveryReadingStored(const trecdata& record, const std::vector<SentReply>& sent,
                              const std::vector<Taken>& taken, std::vector<std::string>& failures) {
     std::map<std::int32_t, std::int32_t> indexOf;
@@ -190,7 +192,8 @@ void checkEveryReadingStored(const trecdata& record, const std::vector<SentReply
             hit += std::size_t(last - first + 1);
             continue;
         }
-        if (!filledLater.contains(r.position)) {
+        const bool inSpan = r.position >= record.startPos && r.position <= record.endPos;
+        if (inSpan && !filledLater.contains(r.position)) {
             const auto at = indexOf.find(r.position);
             const bool stored = at != indexOf.end() && record.samples[at->second].measured &&
                                 record.samples[at->second].rate == toReal6Clamped(r.value / 100.0);

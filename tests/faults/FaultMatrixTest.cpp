@@ -15,6 +15,30 @@ std::uint64_t fromEnvironment(const char* name, std::uint64_t otherwise) {
     return value && *value ? std::strtoull(value, nullptr, 10) : otherwise;
 }
 
+// A failed case, as the test reports it: the plan, what failed, and how to replay it.
+std::string failureText(const FaultPlan& plan, const CaseResult& result) {
+    std::string why;
+    for (const auto& f : result.failures)
+        why += "\n    " + f;
+    return plan.describe() + why + "\n  replay: scripts/faults --seed " + std::to_string(plan.seed);
+}
+
+// Seeds beyond the first thousand that once found a fault in the thread: a corrected image
+// whose offset request held back the stop, images damaged on the line and taken, a count
+// run the apparatus took for a calibration, a start served before the image arrived, a
+// noise byte taken for the end of the approach.
+TEST(FaultSeeds, ThatOnceFoundAFaultHoldNow) {
+    const auto folder = test::makeTempDir("kavro-fault-seeds");
+    for (const std::uint64_t seed : {2289u, 2431u, 61745u, 799039276u, 799048273u, 799050797u,
+                                     799055527u, 799061565u, 799064477u, 800055801u, 803059241u}) {
+        const FaultPlan plan = planFor(seed);
+        const CaseResult result = runCase(plan, folder);
+        if (!result.failures.empty())
+            ADD_FAILURE() << failureText(plan, result);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // The seeded fault matrix. KAVRO_FAULT_CASES cases (1000 unless set) from the seed
 // KAVRO_FAULT_SEED (1 unless set); scripts/faults sets both for long runs and replays, and
 // KAVRO_FAULT_TRACE=1 to print the apparatus's side of a replayed case.
@@ -34,10 +58,7 @@ TEST(FaultMatrix, ThreadKeepsItsInvariantsUnderSeededFaults) {
         if (result.failures.empty())
             continue;
         ++failed;
-        std::string why;
-        for (const auto& f : result.failures)
-            why += "\n    " + f;
-        ADD_FAILURE() << plan.describe() << why << "\n  replay: scripts/faults --seed " << seed;
+        ADD_FAILURE() << failureText(plan, result);
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

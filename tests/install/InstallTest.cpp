@@ -202,6 +202,8 @@ TEST(ManPages, SayWhatTheProgramsOwnUsageSays) {
 TEST(DebianPackage, HoldsTheInstallAndDeclaresItsRuntimeDependencies) {
     if (!haveTool("dpkg-deb") || !haveTool("dpkg-shlibdeps"))
         GTEST_FAIL() << "dpkg-dev missing: run scripts/setup";
+    if (!haveTool("file")) // CPack finds the binaries whose libraries it declares by it
+        GTEST_FAIL() << "file missing: run scripts/setup";
     std::string pattern = (fs::temp_directory_path() / "kavro-deb-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path out = pattern;

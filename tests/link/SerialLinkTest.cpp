@@ -190,13 +190,18 @@ TEST_F(PortLink, ListsThePortAsTheApparatusWhileItExists) {
     std::replace(expected.begin(), expected.end(), '/', '-');
     EXPECT_EQ(unit_.serialNumber, expected);
 
-    // The simulator ended: its pty is gone, the list is empty.
+    // The simulator ended: its pty is gone, the list is empty. The slave held open keeps
+    // the pty's number from the next pty opened on the machine (the kernel hands out the
+    // lowest free one), which would otherwise stand at the same path.
+    const int held = ::open(pty_.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(held, 0);
     pty_.hangUp();
     ASSERT_EQ(unit_.createDeviceInfoList(), LinkStatus::Ok);
     EXPECT_EQ(unit_.deviceCount, 0u);
     ASSERT_EQ(unit_.getDeviceInfoList(), LinkStatus::Ok);
     EXPECT_TRUE(unit_.deviceInfoList.empty());
     EXPECT_EQ(unit_.Open_USB_Device_By_Device_Description("MQ417"), LinkStatus::DeviceNotFound);
+    ::close(held);
 }
 
 TEST_F(PortLink, OpensRaw8N1At115200AndMapsTheLineSettings) {

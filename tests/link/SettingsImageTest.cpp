@@ -110,6 +110,28 @@ TEST(SettingsImage, Validity) {
     }
 }
 
+// Memory the program never wrote may hold a step or full scale no scan runs with.
+TEST(SettingsImage, MendingSetsOnlyAnUnusableStepOrFullScale) {
+    for (const std::uint16_t step : {1, 2, 4, 10}) {
+        SettingsImage image;
+        image.angularStep = step;
+        image.rangeChoice = 10;
+        image.mendSettings();
+        EXPECT_EQ(image.angularStep, step);
+        EXPECT_EQ(image.rangeChoice, 10);
+    }
+    SettingsImage odd;
+    odd.applyArmDefaults();
+    odd.applyCorrectionDefaults();
+    odd.angularStep = 7;
+    odd.rangeChoice = 12;
+    odd.countTime = 64356;
+    odd.mendSettings();
+    EXPECT_EQ(odd.angularStep, 1);
+    EXPECT_EQ(odd.rangeChoice, 0);
+    EXPECT_EQ(odd.countTime, 64356); // the apparatus's own, however slow
+}
+
 TEST(SettingsImage, CorrectionWritesTheDefaultsAndKeepsTheUnusedBytes) {
     SettingsImage image = SettingsImage::fromMemory(pattern());
     ASSERT_FALSE(image.isValid());
