@@ -57,6 +57,7 @@ void measureScan(benchmark::State& state, std::unique_ptr<LinkBackend> backend) 
     D2XXUnit unit(std::move(timed));
     QuietWindowProcs procs;
     TRS trs(clock, unit, (dir / "rtg.ini").string(), (dir / "safety.rtg").string(), procs);
+    OperatorPort port(trs);
 
     double connectMs = 0, firstReadingMs = 0, wallMs = 0, programMs = 0;
     std::int64_t reactions = 0;
@@ -69,29 +70,27 @@ void measureScan(benchmark::State& state, std::unique_ptr<LinkBackend> backend) 
         }
         connectMs = double(clock.now() - begin);
 
-        trs.dwellParam = dwellTenths;
-        trs.postRequest(code::Dwell);
-        trs.postRequest(code::HvOn);
+        port.postDwell(dwellTenths);
+        port.postHvSwitch(true);
         // the arm reports its position only when it runs: a move to where it stands
-        trs.moveTargetParam = trs.settingsImage.lastPosition;
-        trs.postRequest(code::Move);
+        port.postMove(trs.settingsImage.lastPosition);
         runUntil(trs, clock, 60000, [&] { return trs.scanState == ScanState::Idle && quiet(trs); });
         const std::int32_t start = trs.armPosition + 1;
         {
             auto guard = trs.liveRecord->lock();
             trs.liveRecord->addRoi(std::int16_t(start), std::int16_t(start + regionSteps));
         }
-        trs.storeRoisInImage();
-        trs.requestRebuild();
+        port.storeRoisInImage();
+        port.requestRebuild();
         runUntil(trs, clock, 5000, [&] { return quiet(trs); });
 
         const auto scanStart = std::chrono::steady_clock::now();
         line.restart();
-        trs.postRequest(code::StartScan);
+        port.postStartScan();
         runUntil(trs, clock, 20000, [&] { return trs.liveModified(); });
         firstReadingMs = millis(std::chrono::steady_clock::now() - scanStart);
         runUntil(trs, clock, 60000, [&] {
-            return trs.scanState == ScanState::Idle && !trs.requests.contains(code::StartScan) &&
+            return trs.scanState == ScanState::Idle && !port.outstanding(code::StartScan) &&
                    quiet(trs);
         });
         wallMs = millis(std::chrono::steady_clock::now() - scanStart);

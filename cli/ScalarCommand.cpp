@@ -13,6 +13,7 @@
 #include "cli/TerminalWindowProcs.h"
 #include "control/Codes.h"
 #include "core/Elements.h"
+#include "core/HighVoltage.h"
 #include "core/NameMatch.h"
 #include "core/NumberText.h"
 #include "core/Real6.h"
@@ -99,12 +100,13 @@ std::optional<ScalarSettings> scalarSettingsFrom(const CommandArgs& args) {
         s.countTime = int(nint(*v * 100));
     }
     if (has("--hv") && isSeries(args.values.at("--hv"))) {
-        const auto series = seriesOption(name, "--hv", args.values.at("--hv"), 0, 1020, " V");
+        const auto series =
+            seriesOption(name, "--hv", args.values.at("--hv"), 0, HighVoltage::maxVolts, " V");
         if (!series)
             return std::nullopt;
         s.hvSeries = *series;
     } else if (has("--hv")) {
-        const auto v = rangedOption(name, args, "--hv", 0, 1020, " V");
+        const auto v = rangedOption(name, args, "--hv", 0, HighVoltage::maxVolts, " V");
         if (!v)
             return std::nullopt;
         s.hvVolts = int(*v);
@@ -163,7 +165,7 @@ ScalarTable::Conditions conditionsOf(const TRS& trs,
                                      const std::optional<std::string>& thicknessText) {
     const auto& image = trs.settingsImage;
     ScalarTable::Conditions c;
-    c.hvText = std::to_string(image.hvSetting * 4) + " ";
+    c.hvText = std::to_string(HighVoltage{image.hvSetting}.volts()) + " ";
     c.radiator = std::string(radiatorNames[std::min<std::size_t>(image.radiator, 8)]);
     c.filter = std::string(filterNames[std::min<std::size_t>(image.filter, 8)]);
     c.detectorPos = "E. S. " + std::to_string(firstDetectorPos + image.detectorPos);
@@ -315,7 +317,7 @@ int measure(const DeviceOptions& device, const ScalarSettings& settings,
         if (step.thickness)
             thicknessText = step.thickness->text;
         if (!applyScalarSettings(session, name, step.plan)) {
-            last = trs.connected ? Count::Interrupted : Count::LinkLost;
+            last = session.view().connected ? Count::Interrupted : Count::LinkLost;
             break;
         }
         for (int i = 0; i < settings.repeat && !stopped(); ++i) {

@@ -9,6 +9,7 @@
 #include "cli/ShareOption.h"
 #include "cli/TerminalWindowProcs.h"
 #include "control/Codes.h"
+#include "core/HighVoltage.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "headless/RecordRescue.h"
@@ -69,7 +70,7 @@ std::optional<ScanSettings> scanSettingsFrom(const CommandArgs& args, std::vecto
         const auto volts = numberOption(name, args, "--hv");
         if (!volts)
             return std::nullopt;
-        if (*volts < 0 || *volts > 1020) {
+        if (*volts < 0 || *volts > HighVoltage::maxVolts) {
             reportError(name, "--hv must lie between 0 and 1020 V");
             return std::nullopt;
         }
@@ -179,7 +180,8 @@ int measure(const DeviceOptions& device, const ScanSettings& settings, LiveFeed*
     if (const auto failed = session.connectOrReport(name))
         return *failed;
     std::string error;
-    const auto regions = checkRois(settings.rois, trs.armMin, trs.armMax, error);
+    const ThreadView view = session.view();
+    const auto regions = checkRois(settings.rois, view.armMin, view.armMax, error);
     if (!regions) {
         reportError(name, error);
         return exitFailure;
@@ -198,11 +200,8 @@ int measure(const DeviceOptions& device, const ScanSettings& settings, LiveFeed*
         return exitFailure;
     }
     procs.showScanProgress(trs.estimateMillis());
-    const std::int32_t stopsBefore = trs.apparatusStops;
-    runScan(session);
+    const ScanOutcome outcome = runScan(session);
     procs.finishLine();
-    const bool linkLost = !trs.connected;
-    const bool apparatusEnded = trs.apparatusStops != stopsBefore;
     const bool saved = saveScan(trs, settings, room);
     if (feed) {
         feed->update(trs, true);
@@ -210,18 +209,18 @@ int measure(const DeviceOptions& device, const ScanSettings& settings, LiveFeed*
             feed->saved(trs, std::filesystem::path(settings.out).stem().string());
     }
     session.end();
-    if (linkLost) {
+    if (outcome == ScanOutcome::LinkLost) {
         reportError(name, "the link to the apparatus was lost during the scan" +
                               whereReadingsAre(trs, settings, saved));
         session.reportLinkCause(name);
         return exitLinkLost;
     }
-    if (apparatusEnded) {
+    if (outcome == ScanOutcome::ApparatusStopped) {
         reportError(name,
                     "the apparatus stopped the scan" + whereReadingsAre(trs, settings, saved));
         return saved ? exitApparatusEnded : exitFailure;
     }
-    if (interrupted())
+    if (outcome == ScanOutcome::Interrupted)
         std::fprintf(stderr, "scan stopped%s\n", whereReadingsAre(trs, settings, saved).c_str());
     return saved ? exitDone : exitFailure;
 }

@@ -52,7 +52,7 @@ inline constexpr std::uint8_t CorrectImage = 41;
 inline constexpr std::uint8_t CountTime = 43;
 inline constexpr std::uint8_t Stop = 44;
 inline constexpr std::uint8_t AutoCoarse = 45;
-inline constexpr std::uint8_t None = 47;
+inline constexpr std::uint8_t None = noCommand;
 
 // The codes that send nothing: they only change the image and the live record, in queue
 // order (dwell, angular step, radiator, ...).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/Protocol.h"
+
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -9,8 +11,6 @@ namespace kavro {
 // Command codes waiting to be sent, in order: a ring of 512 one-byte slots.
 class CommandQueue {
 public:
-    static constexpr std::uint8_t empty_code = 47;
-
     void push(std::uint8_t code) {
         slots_[(readIndex_ + count_) % slots_.size()] = code;
         ++count_;
@@ -25,10 +25,10 @@ public:
         slots_[readIndex_] = code;
         ++count_;
     }
-    // Taking from an empty queue yields 47, the code that sends nothing.
+    // Taking from an empty queue yields the code that sends nothing.
     std::uint8_t take() {
         if (count_ == 0)
-            return empty_code;
+            return noCommand;
         const std::uint8_t code = slots_[readIndex_];
         readIndex_ = (readIndex_ + 1) % slots_.size();
         --count_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/Protocol.h"
+
 #include <bit>
 #include <cstdint>
 
@@ -8,15 +10,13 @@ namespace kavro {
 // A set of the request bits 0 to 47.
 class RequestSet {
 public:
-    static constexpr int none = 47;
-
     void add(int bit) { bits_ |= mask(bit); }
     void remove(int bit) { bits_ &= ~mask(bit); }
     bool contains(int bit) const { return (bits_ & mask(bit)) != 0; }
     bool empty() const { return bits_ == 0; }
     void clear() { bits_ = 0; }
-    // The lowest pending bit, or `none` when the set is empty.
-    int lowest() const { return empty() ? none : std::countr_zero(bits_); }
+    // The lowest pending bit; the code of no command when the set is empty.
+    int lowest() const { return empty() ? noCommand : std::countr_zero(bits_); }
     void merge(const RequestSet& other) { bits_ |= other.bits_; }
     bool operator==(const RequestSet&) const = default;
 

@@ -77,14 +77,21 @@ void TRS::publishView() {
     v.running = liveRecord != nullptr;
     v.connected = connected;
     v.online = online;
-    v.scanState = std::int32_t(scanState.load());
+    v.scanState = scanState;
+    v.runActive = runActive;
+    v.coarseCalibrating = coarseCalibrating;
+    v.hvOn = hvOn;
+    v.apparatusStops = apparatusStops;
+    v.tubeCurrentMicroamperes = tubeCurrent;
+    v.armMin = armMin;
+    v.armMax = armMax;
     v.armPosition = armPosition;
     v.effectiveOffset = effectiveOffset();
     v.lowerLimitPosition = lowerLimitPosition();
     v.upperLimitPosition = upperLimitPosition();
     v.armMinStored = settingsImage.armMinStored;
     v.armMaxStored = settingsImage.armMaxStored;
-    v.hvLimit = settingsImage.hvLimit;
+    v.hvLimit = {settingsImage.hvLimit};
     v.hvLimitOn = settingsImage.hvLimitOn != 0;
     v.autoCoarse = settingsImage.autoCoarse != 0;
     std::lock_guard guard(viewMutex_);
@@ -112,6 +119,10 @@ void TRS::postRequest(int bit) {
 bool TRS::requestPending(int bit) const {
     std::lock_guard guard(requestMutex_);
     return windowRequests.contains(bit);
+}
+
+bool TRS::requestTaken(int bit) const {
+    return requests.contains(bit);
 }
 
 bool TRS::windowRequestsEmpty() const {

@@ -52,8 +52,10 @@ public:
     ThreadView view() const;
     // Takes the snapshot view() returns; the thread does it after every pass.
     void publishView();
-    void postRequest(int bit);
     bool requestPending(int bit) const; // posted and not yet taken by the thread
+    bool requestTaken(int bit) const;   // taken by the thread and not yet served
+    // What OperatorPort last wrote for the requests; only OperatorPort writes them.
+    const RequestParameters& parameters() const { return params_; }
     bool windowRequestsEmpty() const;
     // Takes the posted bits over into `requests`; run by WindowProcs::mergeRequests.
     void mergeWindowRequests();
@@ -95,22 +97,20 @@ public:
     std::atomic<bool> online{false};
     std::string serialNumber;
     bool closing = false;
-    std::atomic<bool> terminated{false};
 
     // ---- requests and commands
-    RequestSet requests;
-    std::uint8_t lastCommand = 47;
+    std::uint8_t lastCommand = code::None;
 
     // ---- settings and limits
     SettingsImage settingsImage;
-    std::int32_t armMin = -1, armMax = -1;
+    std::int32_t armMin = -1, armMax = -1; // 0.05-degree positions, as every position here
 
     // ---- readings and state
     std::int32_t armPosition = 0;
     bool atLimit = false;
-    double countRate = 0;
-    double scalarRate = 0;
-    std::int32_t tubeCurrent = 0;
+    double countRate = 0;         // counts per second
+    double scalarRate = 0;        // counts per second
+    std::int32_t tubeCurrent = 0; // microamperes
     bool hvOn = false, speakerOn = false;
     std::atomic<ScanState> scanState{ScanState::Idle};
     std::int32_t scanRoi = -1;
@@ -127,31 +127,8 @@ public:
 
     // ---- status texts
     std::string intensityText, armText, currentText, voltageText, remainingText;
-    std::int32_t remainingMinutes = 0;
-    Millis scanEndTime = 0;
     bool statusDirty = false;
     char decimalSeparator = '.';
-
-    // ---- window-side parameters, written before their request bit is posted. Atomic: a
-    // window may write one again while the thread still reads it for the previous post.
-    std::atomic<std::int32_t> dwellParam{0};
-    std::atomic<std::int32_t> countTimeParam{0};
-    std::atomic<std::int32_t> setPositionParam{0};
-    std::atomic<std::int32_t> armMinParam{0}, armMaxParam{0};
-    std::atomic<std::int32_t> offsetParam{0};
-    std::atomic<std::int32_t> stepParam{1};
-    std::atomic<std::uint8_t> hvParam{0};
-    std::atomic<std::uint8_t> hvLimitParam{0};
-    std::atomic<std::uint8_t> hvLimitOnParam{0};
-    std::atomic<double> filterThicknessParam{0};
-    std::atomic<std::uint8_t> rangeChoiceParam{0};
-    std::atomic<std::uint8_t> radiatorParam{0};
-    std::atomic<std::uint8_t> filterParam{0};
-    std::atomic<std::uint8_t> detectorPosParam{0};
-    std::atomic<std::uint8_t> autoCoarseParam{0};
-    // The target of request 20: `targetPosition` is the thread's own during scans, so a
-    // window's move target waits here until the request is served.
-    std::atomic<std::int32_t> moveTargetParam{0};
 
     // ---- image and live record
     std::atomic<bool> settingsLoaded{false};
@@ -168,17 +145,25 @@ public:
     bool awaitingAck = false;
     std::atomic<bool> runActive{false};
     std::int32_t watchdog = 0;
+
+private:
+    friend class OperatorPort;
+    struct LinkLost {};
+
+    std::atomic<bool> terminated{false};
+    std::int32_t remainingMinutes = 0;
+    Millis scanEndTime = 0; // on the thread's clock, as every Millis here but the constants
     std::int32_t pollCountdown = 0;
     Millis hvOffDue = 0;
-    // The idle poll is asked for and waits for its pace (idlePollInterval).
+    // The idle poll is asked for and waits for its pace (idlePollIntervalMs).
     bool idlePollWanted = false;
-    std::optional<Millis> lastIdlePollAt;
+    std::optional<Millis> lastIdlePollAtMs;
     // The last report of the running run (W or S), or its start if later: a run that
-    // reports nothing for longer than silentRunLimit() has lost its apparatus. Other
+    // reports nothing for longer than silentRunLimitMs() has lost its apparatus. Other
     // replies do not count: an apparatus that restarted sends its idle reports.
-    Millis lastRunReportAt = 0;
+    Millis lastRunReportAtMs = 0;
     // When the command now awaiting its acknowledgement was sent.
-    Millis ackAwaitedSince = 0;
+    Millis ackAwaitedSinceMs = 0;
     std::uint8_t runCommand = code::None;
     // The positions the running run may report: from its first report to its target, with
     // a step to spare. A command changed on its way can make the apparatus run what the
@@ -197,26 +182,23 @@ public:
     static constexpr std::int32_t watchdogScalarBase = 5; // plus counting time / 10
     static constexpr std::int32_t watchdogFastGate = 10;
     static constexpr std::int32_t watchdogIdleGate = 25;
-    static constexpr Millis idleWait = 200;
-    static constexpr Millis countRunPause = 200; // after sending a counting run
+    static constexpr Millis idleWaitMs = 200;
+    static constexpr Millis countRunPauseMs = 200; // after sending a counting run
     // The apparatus acknowledges at once; a command unacknowledged this long was lost,
     // and every later one would wait behind it, however busy the line.
-    static constexpr Millis ackLimit = 5000;
+    static constexpr Millis ackLimitMs = 5000;
     // The poll countdown: a cycle of passes, and the passes at which the safety and HV
     // checks and the remaining-time update run.
     static constexpr std::int32_t pollCycle = 10;
     static constexpr std::int32_t pollSafetyCheck = 7;
     static constexpr std::int32_t pollRemainingUpdate = 5;
     // At most about five idle polls a second, however fast the apparatus answers them.
-    static constexpr Millis idlePollInterval = 200;
+    static constexpr Millis idlePollIntervalMs = 200;
     // Bound of the silence within a run, from what one step of it should take.
-    Millis silentRunLimit() const;
+    Millis silentRunLimitMs() const;
 
-    Clock& clock() { return clock_; }
-    D2XXUnit& unit() { return unit_; }
-
-private:
-    struct LinkLost {};
+    // Only through OperatorPort, which writes the request's parameter first.
+    void postRequest(int bit);
 
     // connection
     void connectingPass();
@@ -254,8 +236,8 @@ private:
     void updateEstimate();
     void showIdleEstimate();
     void updateRemaining();
-    void queueApproach() { commandQueue.push({37, 20, 18}); }
-    void queueCountRun() { commandQueue.push({14, 20, 16}); }
+    void queueApproach() { commandQueue.push({code::FastGate, code::SetTarget, code::MoveRun}); }
+    void queueCountRun() { commandQueue.push({code::ScanGate, code::SetTarget, code::CountRun}); }
     PositionSpan regionOrSpan(std::int32_t roi) const;
     std::int32_t liveRegionCount() const;
     // arm
@@ -276,7 +258,7 @@ private:
     // From the sending of 40 to its image: the image may rebuild the live record, so no
     // request (a scan's start) is served before it, and an image nobody asked for is noise.
     bool imageAwaited_ = false;
-    Millis imageAskedAt_ = 0;
+    Millis imageAskedAtMs_ = 0;
     void showStoredSettings();
     // Kept unsaved readings across a reconnection: the image takes their record's settings.
     void takeLiveRecordSettings();
@@ -289,12 +271,12 @@ private:
     bool readingsSinceSafetyCopy_ = false;
     bool scanWasRunning_ = false;
     // The high voltage goes off after this long without operator activity.
-    static constexpr Millis hvIdleTime = 30 * 60 * 1000;
+    static constexpr Millis hvIdleTimeMs = 30 * 60 * 1000;
     // A crash or a power cut costs no more readings than this (the copy is some 20 KB,
     // written whole or not at all).
-    static constexpr Millis safetyInterval = 30 * 1000;
-    void postponeHvOff() { hvOffDue = clock_.now() + hvIdleTime; }
-    void scheduleSafetyCopy() { safetyDue = clock_.now() + safetyInterval; }
+    static constexpr Millis safetyIntervalMs = 30 * 1000;
+    void postponeHvOff() { hvOffDue = clock_.now() + hvIdleTimeMs; }
+    void scheduleSafetyCopy() { safetyDue = clock_.now() + safetyIntervalMs; }
     std::unique_ptr<trecdata> buildLiveRecordFromImage();
     SettingsImage imageCopy() const;
 
@@ -305,6 +287,9 @@ private:
     WindowProcs& procs_;
     mutable std::mutex requestMutex_;
     RequestSet windowRequests;
+    // The thread's own: the bits taken over from windowRequests, and what it adds itself.
+    RequestSet requests;
+    RequestParameters params_;
     // The image's regions are written by the window thread (storeRoisInImage); the thread
     // holds this lock wherever it writes the image whole or reads or writes its regions.
     mutable std::mutex imageMutex_;

@@ -21,7 +21,7 @@ void TRS::readInstrumentSettings() {
     settingsImage.dwell = stored.dwell;
     settingsImage.angularStep = stored.angularStep;
     settingsImage.hvSetting = stored.hvSetting;
-    hvParam = settingsImage.hvSetting;
+    params_.hvParam = settingsImage.hvSetting;
 }
 
 void TRS::writeInstrumentSettings() {

@@ -2,6 +2,7 @@
 #include "control/Codes.h"
 #include "control/TRS.h"
 #include "control/WindowProcs.h"
+#include "core/HighVoltage.h"
 #include "core/NumberText.h"
 #include "link/Protocol.h"
 #include "scan/EntryText.h"
@@ -57,21 +58,21 @@ void TRS::imageReply(const std::uint8_t* bytes) {
     if (settingsImage.isValid()) {
         if (keepLive)
             takeLiveRecordSettings();
-        hvParam = settingsImage.hvSetting;
+        params_.hvParam = settingsImage.hvSetting;
         if (!keepLive)
             settingsLoaded = true;
         showStoredSettings();
         return;
     }
     commandQueue.push(code::CorrectImage);
-    offsetParam = 0;
+    params_.offsetParam = 0;
     settingsImage.applyArmDefaults();
     requests.add(code::SetOffset);
     if (!keepLive)
         settingsLoaded = true;
     armMin = 300;
     armMax = 2400;
-    hvParam = settingsImage.hvSetting;
+    params_.hvParam = settingsImage.hvSetting;
 }
 
 void TRS::correctImage() {
@@ -103,8 +104,8 @@ void TRS::takeLiveRecordSettings() {
     std::lock_guard imageGuard(imageMutex_);
     settingsImage.dwell = std::uint16_t(liveRecord->dwellTime);
     settingsImage.angularStep = std::uint16_t(liveRecord->angularStep);
-    settingsImage.hvSetting = std::uint8_t(
-        std::lround(std::clamp(fromReal6(liveRecord->detectorVoltage) / 4, 0.0, 255.0)));
+    settingsImage.hvSetting = std::uint8_t(std::lround(std::clamp(
+        fromReal6(liveRecord->detectorVoltage) / HighVoltage::voltsPerUnit, 0.0, 255.0)));
     settingsImage.rangeChoice = liveRecord->rangeChoice;
     settingsImage.radiator = liveRecord->radiator;
     settingsImage.filter = liveRecord->filter;

@@ -18,7 +18,7 @@ void TRS::serveRequest(int bit) {
     case code::SetArmMin:
     case code::SetArmMax:
     case code::DeclarePosition:
-        offsetParam = 0;
+        params_.offsetParam = 0;
         commandQueue.push({code::SetOffset, std::uint8_t(bit)});
         requests.remove(bit);
         return;
@@ -32,7 +32,7 @@ void TRS::serveRequest(int bit) {
     case code::Move:
         if (runActive)
             return;
-        targetPosition = moveTargetParam;
+        targetPosition = params_.moveTargetParam;
         queueApproach();
         requests.remove(bit);
         scanState = ScanState::MovingArm;

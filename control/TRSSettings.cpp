@@ -13,45 +13,45 @@ void TRS::applySetting(std::uint8_t command) {
         trecdata& live = *liveRecord;
         switch (command) {
         case code::HvLimit:
-            image.hvLimit = hvLimitParam;
+            image.hvLimit = params_.hvLimitParam;
             break;
         case code::HvLimitOn:
-            image.hvLimitOn = hvLimitOnParam;
+            image.hvLimitOn = params_.hvLimitOnParam;
             break;
         case code::Dwell:
             if (image.angularStep == 0)
                 image.angularStep = 1;
-            image.dwell = std::uint16_t(dwellParam);
-            live.dwellTime = dwellParam;
+            image.dwell = std::uint16_t(params_.dwellParam);
+            live.dwellTime = params_.dwellParam;
             break;
         case code::AngularStep:
-            image.angularStep = std::uint16_t(stepParam);
-            live.angularStep = stepParam;
+            image.angularStep = std::uint16_t(params_.stepParam);
+            live.angularStep = params_.stepParam;
             break;
         case code::RangeChoice:
-            image.rangeChoice = rangeChoiceParam;
+            image.rangeChoice = params_.rangeChoiceParam;
             return;
         case code::Radiator:
-            image.radiator = radiatorParam;
-            live.radiator = radiatorParam;
+            image.radiator = params_.radiatorParam;
+            live.radiator = params_.radiatorParam;
             break;
         case code::Filter:
-            image.filter = filterParam;
-            live.filter = filterParam;
+            image.filter = params_.filterParam;
+            live.filter = params_.filterParam;
             break;
         case code::DetectorPos:
-            image.detectorPos = detectorPosParam;
-            live.detectorPos = detectorPosParam;
+            image.detectorPos = params_.detectorPosParam;
+            live.detectorPos = params_.detectorPosParam;
             break;
         case code::FilterThickness:
-            image.filterThickness = toReal6Clamped(filterThicknessParam);
+            image.filterThickness = toReal6Clamped(params_.filterThicknessParam);
             live.filterThickness = image.filterThickness;
             break;
         case code::CountTime:
-            image.countTime = countTimeParam;
+            image.countTime = params_.countTimeParam;
             return;
         case code::AutoCoarse:
-            image.autoCoarse = autoCoarseParam;
+            image.autoCoarse = params_.autoCoarseParam;
             return;
         default:
             return;

@@ -3,6 +3,7 @@
 #include "control/Codes.h"
 #include "control/TRS.h"
 #include "control/WindowProcs.h"
+#include "core/HighVoltage.h"
 #include "core/NumberText.h"
 #include "link/Protocol.h"
 
@@ -61,7 +62,8 @@ void TRS::workingPass() {
     // that answers the poll with such a reply would then be polled as fast as it answers.
     // The poll keeps the pace of the idle wait instead.
     idlePollWanted = idlePollWanted && scanState == ScanState::Idle && requests.empty();
-    if (idlePollWanted && (!lastIdlePollAt || clock_.now() - *lastIdlePollAt >= idlePollInterval)) {
+    if (idlePollWanted &&
+        (!lastIdlePollAtMs || clock_.now() - *lastIdlePollAtMs >= idlePollIntervalMs)) {
         requests.add(code::StatusPoll);
         idlePollWanted = false;
     }
@@ -107,9 +109,9 @@ void TRS::workingPass() {
 
     // Only once every byte that arrived has been read: a thread held up (by a busy window)
     // finds the acknowledgement still waiting behind other replies.
-    if (awaitingAck && clock_.now() - ackAwaitedSince > ackLimit && !bytesWaiting())
+    if (awaitingAck && clock_.now() - ackAwaitedSinceMs > ackLimitMs && !bytesWaiting())
         throw LinkLost{};
-    if (imageAwaited_ && clock_.now() - imageAskedAt_ > ackLimit && !bytesWaiting())
+    if (imageAwaited_ && clock_.now() - imageAskedAtMs_ > ackLimitMs && !bytesWaiting())
         throw LinkLost{};
     if (!awaitingAck) {
         lastCommand = commandQueue.take();
@@ -126,14 +128,14 @@ void TRS::workingPass() {
         checkRunSilence();
         return;
     }
-    if (!unit_.waitForData(idleWait)) {
+    if (!unit_.waitForData(idleWaitMs)) {
         --watchdog;
         if (watchdog < 0)
             throw LinkLost{};
     }
 }
 
-Millis TRS::silentRunLimit() const {
+Millis TRS::silentRunLimitMs() const {
     // One step of a run: its gate time, then the arm's travel to the next position at
     // 20 ms a position. An apparatus may be slower than that, so the bound is generous.
     constexpr Millis msPerPosition = 20;
@@ -152,7 +154,7 @@ Millis TRS::silentRunLimit() const {
 void TRS::runStarted(std::uint8_t command) {
     runActive = true;
     runCommand = command;
-    lastRunReportAt = clock_.now();
+    lastRunReportAtMs = clock_.now();
     runTarget = command == code::AlignRun ? alignedStart : targetPosition;
     runMargin =
         command == code::CountRun ? std::max<std::int32_t>(settingsImage.angularStep, 1) : 1;
@@ -163,7 +165,7 @@ void TRS::runStarted(std::uint8_t command) {
 void TRS::checkRunSilence() {
     // The watchdog rests while a run is active; a run that reports nothing for much
     // longer than a step should take is treated as a lost link.
-    if (clock_.now() - lastRunReportAt > silentRunLimit())
+    if (clock_.now() - lastRunReportAtMs > silentRunLimitMs())
         throw LinkLost{};
 }
 
@@ -171,7 +173,7 @@ void TRS::dispatchByte() {
     const std::uint8_t replyCode = unit_.receiveBuffer[0];
     --pollCountdown;
     if (replyCode == reply::Position || replyCode == reply::Reading)
-        lastRunReportAt = clock_.now();
+        lastRunReportAtMs = clock_.now();
     watchdog =
         counting(scanState) ? liveRecord->dwellTime / 10 + watchdogScanBase : watchdogPerByte;
     dispatchReply(replyCode);
@@ -257,7 +259,7 @@ void TRS::completeAcknowledged() {
         statusDirty = true;
         break;
     case code::SetHv:
-        voltageText = std::to_string(settingsImage.hvSetting * 4) + " V ";
+        voltageText = std::to_string(HighVoltage{settingsImage.hvSetting}.volts()) + " V ";
         {
             auto guard = liveRecord->lock();
             liveRecord->setDetectorVoltage(settingsImage.hvSetting);
@@ -278,7 +280,7 @@ void TRS::sendCommand(std::uint8_t command, std::int32_t value) {
     send(encodeCommand(command, value));
     if (const auto spec = commandSpec(command); spec && spec->acknowledged) {
         awaitingAck = true;
-        ackAwaitedSince = clock_.now();
+        ackAwaitedSinceMs = clock_.now();
     }
 }
 
@@ -298,15 +300,15 @@ void TRS::carryOut(std::uint8_t command) {
         watchdog = settingsImage.countTime / 10 + watchdogScalarBase;
         break;
     case code::SetArmMin:
-        sendCommand(command, armMinParam);
-        settingsImage.armMinStored = std::uint16_t(armMinParam);
+        sendCommand(command, params_.armMinParam);
+        settingsImage.armMinStored = std::uint16_t(params_.armMinParam);
         break;
     case code::SetArmMax:
-        sendCommand(command, armMaxParam);
-        settingsImage.armMaxStored = std::uint16_t(armMaxParam);
+        sendCommand(command, params_.armMaxParam);
+        settingsImage.armMaxStored = std::uint16_t(params_.armMaxParam);
         break;
     case code::DeclarePosition:
-        sendCommand(command, setPositionParam);
+        sendCommand(command, params_.setPositionParam);
         break;
     case code::ScanGate:
         sendCommand(command, liveRecord->dwellTime * 10);
@@ -314,7 +316,7 @@ void TRS::carryOut(std::uint8_t command) {
     case code::CountRun:
         sendCommand(command, settingsImage.angularStep);
         runStarted(command);
-        clock_.sleepFor(countRunPause);
+        clock_.sleepFor(countRunPauseMs);
         break;
     case code::MoveRun:
         sendCommand(command, 0);
@@ -324,11 +326,11 @@ void TRS::carryOut(std::uint8_t command) {
         sendCommand(command, targetPosition - effectiveOffset());
         break;
     case code::SetOffset:
-        sendCommand(command, offsetParam);
-        settingsImage.angleOffset = std::int16_t(offsetParam);
+        sendCommand(command, params_.offsetParam);
+        settingsImage.angleOffset = std::int16_t(params_.offsetParam);
         break;
     case code::SetHv:
-        settingsImage.hvSetting = hvParam;
+        settingsImage.hvSetting = params_.hvParam;
         sendCommand(command, settingsImage.hvSetting);
         break;
     case code::FastGate:
@@ -342,12 +344,12 @@ void TRS::carryOut(std::uint8_t command) {
         break;
     case code::StatusPoll:
         sendCommand(command, 0);
-        lastIdlePollAt = clock_.now();
+        lastIdlePollAtMs = clock_.now();
         break;
     case code::ReadImage:
         sendCommand(command, 0);
         imageAwaited_ = true;
-        imageAskedAt_ = clock_.now();
+        imageAskedAtMs_ = clock_.now();
         break;
     case code::CorrectImage:
         correctImage();

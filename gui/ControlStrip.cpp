@@ -18,7 +18,6 @@ namespace kavro {
 
 namespace {
 constexpr double minDwell = 0.1, maxDwell = 300;
-constexpr int maxHvVolts = 1020;
 constexpr std::int32_t stepOfItem[] = {10, 4, 2, 1};
 
 int itemOfStep(std::int32_t step) {
@@ -36,9 +35,9 @@ int itemOfStep(std::int32_t step) {
 } // namespace
 
 ControlStrip::ControlStrip(QWidget* panel1, char decimalSeparator,
-                           std::function<int()> hvCeilingVolts, QObject* parent)
-    : QObject(parent), decimalSeparator_(decimalSeparator),
-      hvCeilingVolts_(std::move(hvCeilingVolts)), panel1_(panel1) {
+                           std::function<std::optional<HighVoltage>()> hvLimit, QObject* parent)
+    : QObject(parent), decimalSeparator_(decimalSeparator), hvLimit_(std::move(hvLimit)),
+      panel1_(panel1) {
     panel4_ = new QWidget(panel1);
     panel4_->setObjectName("Panel4");
     panel4_->setAutoFillBackground(true);
@@ -196,11 +195,7 @@ void ControlStrip::showHvText(const QString& text) {
 }
 
 void ControlStrip::hvStep(int direction, int tag) {
-    int v = hvVolts() + direction * tag;
-    if (direction < 0)
-        v = std::max(v, 0);
-    else
-        v = std::min({v, hvCeilingVolts_(), maxHvVolts});
+    const int v = steppedHvVolts(hvVolts(), tag, direction > 0, hvLimit_());
     showHvVolts(v);
     emit hvChosen(v, hvctrl_->text());
 }

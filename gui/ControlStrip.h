@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/HighVoltage.h"
+
 #include <QObject>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QFrame;
@@ -26,9 +29,9 @@ public:
     static constexpr int height = 57;
 
     // Creates Panel4 (with Bevel1, sfrq, SpinButton1..5, st, tl, range, HVctrl and HV) in
-    // Panel1. `hvCeilingVolts` is the highest HV a step up may reach just then.
-    ControlStrip(QWidget* panel1, char decimalSeparator, std::function<int()> hvCeilingVolts,
-                 QObject* parent);
+    // Panel1. `hvLimit` is the apparatus's HV limit where it applies just then.
+    ControlStrip(QWidget* panel1, char decimalSeparator,
+                 std::function<std::optional<HighVoltage>()> hvLimit, QObject* parent);
 
     QWidget* panel() const { return panel4_; }
     QComboBox* rangeList() const { return range_; } // the plot's full-scale choice
@@ -67,7 +70,7 @@ private:
     void hvStep(int direction, int tag);
 
     char decimalSeparator_;
-    std::function<int()> hvCeilingVolts_;
+    std::function<std::optional<HighVoltage>()> hvLimit_;
     QWidget* panel1_;
     QWidget* panel4_;
     QFrame* bevel1_;

@@ -62,7 +62,7 @@ MainWindow::MainWindow(const ThreadSetup& thread, ProfileFile& settings, Dialogs
     panel1_->setPalette(green);
     panel1_->move(panel1Left, panel1Top);
     strip_ = new ControlStrip(
-        panel1_, decimalSeparator_, [this] { return hvCeilingVolts(); }, this);
+        panel1_, decimalSeparator_, [this] { return port().view().hvLimitInForce(); }, this);
     panel5_ = new QWidget(panel3_);
     panel5_->setObjectName("Panel5");
     buildPlotButtons();

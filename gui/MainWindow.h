@@ -155,7 +155,6 @@ private:
     bool liveModified() const;
     bool confirmErasingLive();
     // the operator controls (MainWindowControls.cpp)
-    int hvCeilingVolts();
     void connectBeam();
     // A radiator in the beam hides the tube's lines from the crystal: said before a scan.
     bool confirmRadiatorInBeam();

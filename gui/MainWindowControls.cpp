@@ -2,6 +2,7 @@
 // buttons that open other windows.
 #include "control/OperatorPort.h"
 #include "control/ScanState.h"
+#include "core/HighVoltage.h"
 #include "gui/BeamControls.h"
 #include "gui/ControlStrip.h"
 #include "gui/Dialogs.h"
@@ -16,7 +17,6 @@
 
 #include <QMouseEvent>
 #include <QPushButton>
-#include <limits>
 
 namespace kavro {
 
@@ -53,7 +53,7 @@ void MainWindow::connectHandlers() {
             [this](std::int32_t step) { port().postAngularStep(step); });
     connect(strip_, &ControlStrip::hvChosen, this, [this](int volts, const QString& shown) {
         others_.scalar->setHvText(shown);
-        port().postHv(std::uint8_t(volts / 4));
+        port().postHv(HighVoltage::fromVolts(volts));
     });
     connect(strip_, &ControlStrip::hvSwitched, this, [this](bool on) { port().postHvSwitch(on); });
     connectBeam();
@@ -87,15 +87,10 @@ int MainWindow::hvVolts() const {
     return strip_->hvVolts();
 }
 
-int MainWindow::hvCeilingVolts() {
-    const auto view = port().view();
-    return view.hvLimitOn ? 4 * view.hvLimit : std::numeric_limits<int>::max();
-}
-
 void MainWindow::lowerHvTo(int volts) {
     strip_->showHvVolts(volts);
     others_.scalar->setHvText(strip_->hvText());
-    port().postHv(std::uint8_t(volts / 4));
+    port().postHv(HighVoltage::fromVolts(volts));
 }
 
 void MainWindow::connectBeam() {
@@ -184,7 +179,7 @@ bool MainWindow::moveArmShortcut() {
     const auto view = port().view();
     // Before the first settings image the arm's limits are unknown, and "Move to" would
     // drive the arm to position 0.
-    if (!view.running || view.scanState != int(ScanState::Idle) || !storedSettingsShown_ ||
+    if (!view.running || view.scanState != ScanState::Idle || !storedSettingsShown_ ||
         others_.moveArm->isVisible())
         return false;
     others_.moveArm->openAt(view.armPosition);

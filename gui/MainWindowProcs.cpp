@@ -3,6 +3,7 @@
 #include "control/ControlTables.h"
 #include "control/ScanState.h"
 #include "control/TRS.h"
+#include "core/HighVoltage.h"
 #include "gui/BeamControls.h"
 #include "gui/ControlStrip.h"
 #include "gui/InitialisingWindow.h"
@@ -50,7 +51,7 @@ void MainWindow::refreshStatus(TRS& trs) {
     showSafetyCopyProblem(trs.safetyCopyProblem);
     if (shownRecord_ && shownRecord_ == liveRecord_ && trs.firstCountedPos != -1)
         plotNewReadings(trs);
-    if (!trs.closing && !trs.requests.contains(25)) {
+    if (!trs.closing && !trs.requestTaken(code::Closing)) {
         strip_->setHvDown(trs.hvOn);
         others_.scalar->setHvDown(
             trs.hvOn); // its own button may differ: a press there went unanswered
@@ -161,11 +162,11 @@ void MainWindow::showStoredSettings(TRS& trs) {
     const auto& image = trs.settingsImage;
     strip_->showStep(image.angularStep);
     strip_->showDwellTenths(image.dwell);
-    strip_->showHvVolts(image.hvSetting * 4);
+    strip_->showHvVolts(HighVoltage{image.hvSetting}.volts());
     strip_->setHvDown(false);
     beam_->show(image);
     others_.scalar->showStoredSettings(trs.settingsImage);
-    others_.setup->showStoredLimit(image.hvLimit * 4, image.hvLimitOn != 0);
+    others_.setup->showStoredLimit(HighVoltage{image.hvLimit}.volts(), image.hvLimitOn != 0);
     storedSettingsShown_ = true;
     enableSetup(setupWanted_);
 }
@@ -198,7 +199,7 @@ void MainWindow::showIdleEstimate(TRS& trs) {
 }
 
 void MainWindow::showHvSetting(TRS& trs) {
-    strip_->showHvVolts(trs.hvParam * 4);
+    strip_->showHvVolts(HighVoltage{trs.parameters().hvParam}.volts());
 }
 
 void MainWindow::redisplayLiveRecord(TRS&) {

@@ -182,7 +182,7 @@ Program::Program(const QStringList& arguments, std::unique_ptr<Dialogs> dialogs,
     auto* share = new ShareWindow(
         main_, {[this] { return main_->liveRecord(); }, [this] { return main_->scanEntries(); },
                 [this] { return main_->findChild<QLabel*>("scanstate")->text(); },
-                [this] { return main_->port().view().scanState != 0; }, separator});
+                [this] { return main_->port().view().scanState != ScanState::Idle; }, separator});
     share->attachButton(main_->findChild<QWidget*>("evaluate"));
     if (options.thread.link.mode == LinkChoice::Mode::Simulate) {
         // A first scan on the simulator counts nothing while the detector's HV is off.

@@ -4,6 +4,7 @@
 #include "control/ControlTables.h"
 #include "control/OperatorPort.h"
 #include "control/TRS.h"
+#include "core/HighVoltage.h"
 #include "core/NumberText.h"
 #include "core/Real6.h"
 #include "core/Rounding.h"
@@ -48,7 +49,6 @@ constexpr int tableWidths[ScalarTable::columns] = {20, 45, 27, 27, 27, 40, 40, 6
 constexpr const char* widestTexts[ScalarTable::columns] = {"No.",      "1020 ", "N/A",  "none",
                                                            "E. S. 30", "0.05",  "XRTC", "12345.00"};
 constexpr double minCountTime = 0.1, maxCountTime = 300;
-constexpr int maxHvVolts = 1020;
 
 // Texts of the scalar layer (names, headers, cells) as the windows' language shows them; the
 // table and its files keep them in English.
@@ -393,19 +393,10 @@ void ScalarWindow::stepHv(int tag, bool up) {
     const auto read = integerCell(hvCtrl_->text().toStdString());
     if (!read)
         return;
-    int v = int(*read);
-    if (up) {
-        v += tag;
-        const ThreadView view = port_.view();
-        if (view.hvLimitOn && v > view.hvLimit * 4)
-            v = view.hvLimit * 4;
-        v = std::min(v, maxHvVolts);
-    } else {
-        v = std::max(v - tag, 0);
-    }
+    const int v = steppedHvVolts(int(*read), tag, up, port_.view().hvLimitInForce());
     hvCtrl_->setText(QString::number(v) + " ");
     emit hvTextChanged(hvCtrl_->text());
-    port_.postHv(std::uint8_t(v / 4));
+    port_.postHv(HighVoltage::fromVolts(v));
 }
 
 bool ScalarWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -694,7 +685,7 @@ void ScalarWindow::printChart() {
 void ScalarWindow::showStoredSettings(const SettingsImage& image) {
     sfrq_->setText(
         QString::fromStdString(formatFixed(image.countTime / 100.0, 1, decimalSeparator_) + " "));
-    hvCtrl_->setText(QString::number(image.hvSetting * 4) + " ");
+    hvCtrl_->setText(QString::number(HighVoltage{image.hvSetting}.volts()) + " ");
     hv_->setChecked(false);
     showLiveSettings(image);
 }

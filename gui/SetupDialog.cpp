@@ -1,6 +1,7 @@
 #include "gui/SetupDialog.h"
 
 #include "control/OperatorPort.h"
+#include "core/HighVoltage.h"
 #include "core/Rounding.h"
 #include "gui/LanguageChoice.h"
 #include "gui/Stepping.h"
@@ -16,7 +17,6 @@
 namespace kavro {
 
 namespace {
-constexpr int maxHv = 1020;
 constexpr std::int64_t rangeEnd = 13000;  // 130 degrees, in hundredths
 constexpr std::int64_t rangeWidth = 1000; // the range is at least 10 degrees wide
 
@@ -209,11 +209,12 @@ void SetupDialog::rangeEndStep(int direction, int hundredths) {
 
 void SetupDialog::hvLimitStep(int direction, int volts) {
     const auto v = std::int64_t(displayedNumber(*hvLimit_, decimalSeparator_));
-    const auto next = direction < 0 ? stepDown(v, volts, 0, false) : stepUp(v, volts, maxHv, true);
+    const auto next = direction < 0 ? stepDown(v, volts, 0, false)
+                                    : stepUp(v, volts, HighVoltage::maxVolts, true);
     if (!next)
         return;
     hvLimit_->setText(displayText(*next));
-    port_.postHvLimit(std::uint8_t(*next / 4));
+    port_.postHvLimit(HighVoltage::fromVolts(int(*next)));
     if (direction < 0)
         lowerHvToLimit();
 }

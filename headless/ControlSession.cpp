@@ -27,9 +27,10 @@ ControlSession::ControlSession(const SessionOptions& options, HeadlessWindowProc
       portPath_(options.link.mode == LinkChoice::Mode::Port ? options.link.portPath : ""),
       unit_(std::make_unique<D2XXUnit>(makeLinkBackend(options.link, clock_))),
       trs_(std::make_unique<TRS>(clock_, *unit_, options.settingsPath.string(),
-                                 options.safetyPath.string(), procs)) {
+                                 options.safetyPath.string(), procs)),
+      port_(*trs_) {
     trs_->decimalSeparator = localeDecimalSeparator();
-    trs_->requestRebuild(); // as the main window does when it is created
+    port_.requestRebuild(); // as the main window does when it is created
     trs_->beginRun();
 }
 
@@ -58,12 +59,12 @@ bool ControlSession::waitForApparatus() {
     // invalid one, which reconnects) then takes a few seconds more.
     // Another session holding the converter lets go only when it ends: no use waiting.
     const auto inUse = [&] { return unit_->backend().lastError().kind == LinkError::Kind::InUse; };
-    if (!runUntil([&] { return trs_->online || inUse(); }, timeout_) || !trs_->online)
+    if (!runUntil([&] { return view().online || inUse(); }, timeout_) || !view().online)
         return false;
     return runUntil(
         [&] {
             const auto& marker = trs_->settingsImage.marker;
-            return trs_->online && marker[0] == 'W' && marker[1] == 'W' && quiet();
+            return view().online && marker[0] == 'W' && marker[1] == 'W' && quiet();
         },
         settingUpTime);
 }
@@ -99,7 +100,7 @@ std::string ControlSession::remedyHere(const LinkError& cause) const {
 }
 
 SessionFailure ControlSession::settingUpFailed(std::string_view command) {
-    if (!trs_->connected) {
+    if (!view().connected) {
         report(command, "the link to the apparatus was lost before the measurement");
         reportLinkCause(command);
         return SessionFailure::LinkLost;
@@ -120,17 +121,17 @@ void ControlSession::reportLinkCause(std::string_view command) const {
 }
 
 bool ControlSession::hvWithinLimit(std::string_view command, int volts) {
-    const auto& image = trs_->settingsImage;
-    if (!image.hvLimitOn || volts <= image.hvLimit * 4)
+    const auto limit = view().hvLimitInForce();
+    if (!limit || volts <= limit->volts())
         return true;
     report(command, "HV " + std::to_string(volts) + " V is above the apparatus's HV limit of " +
-                        std::to_string(image.hvLimit * 4) + " V");
+                        std::to_string(limit->volts()) + " V");
     return false;
 }
 
-bool ControlSession::postAndWait(int bit) {
-    trs_->postRequest(bit);
-    return runUntil([&] { return !trs_->connected || quiet(); }) && trs_->connected;
+bool ControlSession::postAndWait(const std::function<void(OperatorPort&)>& post) {
+    post(port_);
+    return runUntil([&] { return !view().connected || quiet(); }) && view().connected;
 }
 
 void ControlSession::end() {

@@ -34,6 +34,10 @@ public:
 
     TRS& trs() { return *trs_; }
     const TRS& trs() const { return *trs_; }
+    // The one way a command posts a request, as the windows do.
+    OperatorPort& port() { return port_; }
+    // What a command reads of the thread: as it stood after the last pass.
+    ThreadView view() const { return port_.view(); }
     Clock& clock() { return clock_; }
     bool interrupted() const { return hooks_.interrupted(); }
     void report(std::string_view command, const std::string& message) const {
@@ -59,16 +63,16 @@ public:
     // an apparatus that answers it with a status reply keeps it outstanding most of the
     // time, and what a command waits for never depends on it.
     bool quiet() const;
-    // Posts the bit and runs until it has been served; false on an interrupt or a lost link.
-    bool postAndWait(int bit);
-    // As a window's control does: writes the parameter, then posts its bit and waits; true
-    // at once when no value is given.
-    template <class Field, class Value>
-    bool postIfGiven(Field& field, const std::optional<Value>& value, int bit) {
+    // Posts through the port and runs until it has been served; false on an interrupt or a
+    // lost link.
+    bool postAndWait(const std::function<void(OperatorPort&)>& post);
+    // As a window's control does: posts the value (post is an OperatorPort call such as
+    // &OperatorPort::postDwell) and waits; true at once when no value is given.
+    template <class Value, class Post>
+    bool postIfGiven(const std::optional<Value>& value, Post post) {
         if (!value)
             return true;
-        field = *value;
-        return postAndWait(bit);
+        return postAndWait([&](OperatorPort& port) { std::invoke(post, port, *value); });
     }
     // The end of the thread: HV off, a running run stopped, the image written back.
     void end();
@@ -85,6 +89,7 @@ private:
     std::string portPath_; // --port's path; empty for the other links
     std::unique_ptr<D2XXUnit> unit_;
     std::unique_ptr<TRS> trs_;
+    OperatorPort port_;
     bool ended_ = false;
 };
 

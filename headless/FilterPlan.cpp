@@ -1,13 +1,10 @@
 #include "headless/FilterPlan.h"
 
-#include "control/Codes.h"
-
 namespace kavro {
 
 bool postFilterPlan(ControlSession& session, const FilterPlan& plan) {
-    TRS& trs = session.trs();
-    return session.postIfGiven(trs.filterParam, plan.filter, code::Filter) &&
-           session.postIfGiven(trs.filterThicknessParam, plan.thickness, code::FilterThickness);
+    return session.postIfGiven(plan.filter, &OperatorPort::postFilter) &&
+           session.postIfGiven(plan.thickness, &OperatorPort::postFilterThickness);
 }
 
 } // namespace kavro

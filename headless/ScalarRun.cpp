@@ -1,6 +1,6 @@
 #include "headless/ScalarRun.h"
 
-#include "control/Codes.h"
+#include "core/HighVoltage.h"
 
 namespace kavro {
 
@@ -12,49 +12,49 @@ constexpr Millis tubeCurrentWait = 3000;
 
 bool applyScalarSettings(ControlSession& session, std::string_view command,
                          const ScalarPlan& plan) {
-    TRS& trs = session.trs();
-    const auto post = [&](auto& field, const auto& value, int bit) {
-        return session.postIfGiven(field, value, bit);
-    };
     if (plan.hvVolts && !session.hvWithinLimit(command, *plan.hvVolts))
         return false;
-    const std::optional<std::uint8_t> hv =
-        plan.hvVolts ? std::optional<std::uint8_t>(std::uint8_t(*plan.hvVolts / 4)) : std::nullopt;
-    return post(trs.countTimeParam, plan.countTime, code::CountTime) &&
-           post(trs.hvParam, hv, code::SetHv) &&
-           post(trs.radiatorParam, plan.radiator, code::Radiator) &&
-           post(trs.detectorPosParam, plan.detectorPos, code::DetectorPos) &&
-           postFilterPlan(session, plan) && (trs.hvOn || session.postAndWait(code::HvOn));
+    const std::optional<HighVoltage> hv =
+        plan.hvVolts ? std::optional(HighVoltage::fromVolts(*plan.hvVolts)) : std::nullopt;
+    return session.postIfGiven(plan.countTime, &OperatorPort::postCountTime) &&
+           session.postIfGiven(hv, &OperatorPort::postHv) &&
+           session.postIfGiven(plan.radiator, &OperatorPort::postRadiator) &&
+           session.postIfGiven(plan.detectorPos, &OperatorPort::postDetectorPos) &&
+           postFilterPlan(session, plan) &&
+           (session.view().hvOn ||
+            session.postAndWait([](OperatorPort& port) { port.postHvSwitch(true); }));
 }
 
 void waitForTubeCurrent(ControlSession& session, std::optional<int> expectedUa) {
     const TRS& trs = session.trs();
     session.runUntil(
-        [&] { return expectedUa ? trs.tubeCurrent == *expectedUa : !trs.currentText.empty(); },
+        [&] {
+            return expectedUa ? session.view().tubeCurrentMicroamperes == *expectedUa
+                              : !trs.currentText.empty();
+        },
         tubeCurrentWait);
 }
 
 ScalarOutcome measureScalar(ControlSession& session, HeadlessWindowProcs& procs, bool& gotRow) {
-    TRS& trs = session.trs();
     gotRow = false;
     procs.scalarAborted = false;
-    trs.postRequest(code::ScalarCount);
+    session.port().postScalarCount();
     std::optional<Millis> abortedAt;
     session.runUntil(
         [&] {
-            if (gotRow || procs.scalarAborted || !trs.connected)
+            if (gotRow || procs.scalarAborted || !session.view().connected)
                 return true;
             if (session.interrupted()) {
                 if (!abortedAt) {
                     abortedAt = session.clock().now();
-                    trs.postRequest(code::EndScalarWait);
+                    session.port().postEndScalarWait();
                 }
                 return session.clock().now() - *abortedAt > abortGrace;
             }
             return false;
         },
         std::nullopt, false);
-    if (!trs.connected)
+    if (!session.view().connected)
         return ScalarOutcome::LinkLost;
     if (gotRow)
         return ScalarOutcome::Row;

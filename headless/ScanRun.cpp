@@ -1,6 +1,7 @@
 #include "headless/ScanRun.h"
 
 #include "control/Codes.h"
+#include "core/HighVoltage.h"
 
 #include <cmath>
 
@@ -10,11 +11,9 @@ namespace {
 // How long a stopped run may take to report its end after an interrupt.
 constexpr Millis stopGrace = 10000;
 
-bool scanRequested(const TRS& trs) {
-    return trs.requestPending(code::StartScan) || trs.requestPending(code::StartAfterCalibration) ||
-           trs.requests.contains(code::StartScan) ||
-           trs.requests.contains(code::StartAfterCalibration) ||
-           trs.requests.contains(code::CoarseCalibration) || trs.coarseCalibrating;
+bool scanRequested(const OperatorPort& port) {
+    return port.outstanding(code::StartScan) || port.outstanding(code::StartAfterCalibration) ||
+           port.outstanding(code::CoarseCalibration) || port.view().coarseCalibrating;
 }
 } // namespace
 
@@ -28,53 +27,61 @@ std::optional<int> angularStepFor(double degrees) {
 bool prepareScan(ControlSession& session, std::string_view command, const ScanPlan& plan,
                  const std::vector<Roi>& regions) {
     TRS& trs = session.trs();
-    if (!session.postIfGiven(trs.dwellParam, plan.dwellTenths, code::Dwell) ||
-        !session.postIfGiven(trs.stepParam, plan.step, code::AngularStep))
+    if (!session.postIfGiven(plan.dwellTenths, &OperatorPort::postDwell) ||
+        !session.postIfGiven(plan.step, &OperatorPort::postAngularStep))
         return false;
     if (plan.hvVolts) {
         if (!session.hvWithinLimit(command, *plan.hvVolts))
             return false;
-        trs.hvParam = std::uint8_t(*plan.hvVolts / 4);
-        if (!session.postAndWait(code::SetHv))
+        const auto hv = HighVoltage::fromVolts(*plan.hvVolts);
+        if (!session.postAndWait([&](OperatorPort& port) { port.postHv(hv); }))
             return false;
     }
     if (!postFilterPlan(session, plan))
         return false;
-    if (!trs.hvOn && !session.postAndWait(code::HvOn))
+    if (!session.view().hvOn &&
+        !session.postAndWait([](OperatorPort& port) { port.postHvSwitch(true); }))
         return false;
     {
         auto guard = trs.liveRecord->lock();
         trs.liveRecord->replaceRois(regions);
     }
-    trs.storeRoisInImage();
-    trs.requestRebuild(); // the scan runs on a fresh live record
-    return session.runUntil([&] { return !trs.connected || session.quiet(); }) && trs.connected;
+    session.port().storeRoisInImage();
+    session.port().requestRebuild(); // the scan runs on a fresh live record
+    return session.runUntil([&] { return !session.view().connected || session.quiet(); }) &&
+           session.view().connected;
 }
 
-void runScan(ControlSession& session) {
-    TRS& trs = session.trs();
-    trs.postRequest(trs.settingsImage.autoCoarse ? code::StartAfterCalibration : code::StartScan);
+ScanOutcome runScan(ControlSession& session) {
+    const std::int32_t stopsBefore = session.view().apparatusStops;
+    session.port().postStartScan();
     waitForIdle(session);
+    const ThreadView view = session.view();
+    if (!view.connected)
+        return ScanOutcome::LinkLost;
+    if (view.apparatusStops != stopsBefore)
+        return ScanOutcome::ApparatusStopped;
+    return session.interrupted() ? ScanOutcome::Interrupted : ScanOutcome::Completed;
 }
 
 void waitForIdle(ControlSession& session) {
-    TRS& trs = session.trs();
+    OperatorPort& port = session.port();
     std::optional<Millis> stoppingSince;
     session.runUntil(
         [&] {
-            if (!trs.connected)
+            const ThreadView view = port.view();
+            if (!view.connected)
                 return true;
             if (session.interrupted()) {
                 if (!stoppingSince)
                     stoppingSince = session.clock().now();
                 if (session.clock().now() - *stoppingSince > stopGrace)
                     return true;
-                const bool stopPending =
-                    trs.requestPending(code::Stop) || trs.requests.contains(code::Stop);
-                if ((trs.scanState != ScanState::Idle || trs.coarseCalibrating) && !stopPending)
-                    trs.postRequest(code::Stop);
+                if ((view.scanState != ScanState::Idle || view.coarseCalibrating) &&
+                    !port.outstanding(code::Stop))
+                    port.postStop();
             }
-            return !scanRequested(trs) && trs.scanState == ScanState::Idle && !trs.runActive &&
+            return !scanRequested(port) && view.scanState == ScanState::Idle && !view.runActive &&
                    session.quiet();
         },
         std::nullopt, false);

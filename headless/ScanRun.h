@@ -27,8 +27,12 @@ std::optional<int> angularStepFor(double degrees);
 bool prepareScan(ControlSession& session, std::string_view command, const ScanPlan& plan,
                  const std::vector<Roi>& regions);
 
+// How a scan ended, in the order it is told: a lost link before an apparatus's stop before
+// the user's interrupt.
+enum class ScanOutcome { Completed, LinkLost, ApparatusStopped, Interrupted };
+
 // Runs the scan to its end; an interrupt stops it (request 44) and waits for the stopped run.
-void runScan(ControlSession& session);
+ScanOutcome runScan(ControlSession& session);
 // Runs until a started scan or arm move has ended, the same way.
 void waitForIdle(ControlSession& session);
 

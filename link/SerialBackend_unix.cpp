@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -103,6 +104,10 @@ private:
     // the bytes sent before a hang-up are still delivered.
     bool hungUp() const;
     std::optional<std::uint32_t> bytesWaiting() const;
+    // Moves bytes by move (a read or write of what is left after done) until count have
+    // gone or the time-out has passed; events is POLLIN or POLLOUT.
+    LinkStatus transfer(short events, Millis timeoutMs, std::uint32_t count, std::uint32_t& done,
+                        const std::function<ssize_t(std::uint32_t)>& move);
 
     SerialPortRoots roots_;
     std::optional<std::string> path_; // the one port asked for, if any
@@ -352,62 +357,53 @@ bool SerialBackend::Port::hungUp() const {
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
-LinkStatus SerialBackend::Port::read(std::span<std::uint8_t> into, std::uint32_t& received) {
-    received = 0;
+LinkStatus SerialBackend::Port::transfer(short events, Millis timeoutMs, std::uint32_t count,
+                                         std::uint32_t& done,
+                                         const std::function<ssize_t(std::uint32_t)>& move) {
+    done = 0;
     if (!isOpen())
         return LinkStatus::InvalidHandle;
-    const auto count = static_cast<std::uint32_t>(into.size());
-    const Millis deadline = clock_.now() + readTimeout_;
-    while (received < count) {
-        ssize_t n = ::read(fd_, into.data() + received, count - received);
+    const Millis deadline = clock_.now() + timeoutMs;
+    while (done < count) {
+        const ssize_t n = move(done);
         if (n > 0) {
-            received += static_cast<std::uint32_t>(n);
+            done += static_cast<std::uint32_t>(n);
             continue;
         }
         // With VMIN = VTIME = 0 a tty reads 0 both when idle and after a hang-up; poll
         // tells the two apart.
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             return ioFailure(errno);
-        Millis left = deadline - clock_.now();
+        const Millis left = deadline - clock_.now();
         if (left <= 0)
             break;
-        pollfd p{fd_, POLLIN, 0};
-        int ready = ::poll(&p, 1, static_cast<int>(left));
+        pollfd p{fd_, events, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(left));
         if (ready < 0 && errno != EINTR)
             return ioFailure(errno);
-        if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN))
-            return ioFailure(ENODEV);
-        if (ready > 0 && (p.revents & POLLIN) && bytesWaiting().value_or(0) == 0 && hungUp())
+        if (ready <= 0)
+            continue;
+        const bool failed = p.revents & (POLLHUP | POLLERR | POLLNVAL);
+        // A reader still gets the bytes sent before a hang-up.
+        const bool lost = events == POLLOUT    ? failed
+                          : p.revents & POLLIN ? bytesWaiting().value_or(0) == 0 && hungUp()
+                                               : failed;
+        if (lost)
             return ioFailure(ENODEV);
     }
     return LinkStatus::Ok;
 }
 
+LinkStatus SerialBackend::Port::read(std::span<std::uint8_t> into, std::uint32_t& received) {
+    return transfer(
+        POLLIN, readTimeout_, std::uint32_t(into.size()), received,
+        [&](std::uint32_t done) { return ::read(fd_, into.data() + done, into.size() - done); });
+}
+
 LinkStatus SerialBackend::Port::write(std::span<const std::uint8_t> bytes, std::uint32_t& written) {
-    written = 0;
-    if (!isOpen())
-        return LinkStatus::InvalidHandle;
-    const auto count = static_cast<std::uint32_t>(bytes.size());
-    const Millis deadline = clock_.now() + writeTimeout_;
-    while (written < count) {
-        ssize_t n = ::write(fd_, bytes.data() + written, count - written);
-        if (n > 0) {
-            written += static_cast<std::uint32_t>(n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return ioFailure(errno);
-        Millis left = deadline - clock_.now();
-        if (left <= 0)
-            break;
-        pollfd p{fd_, POLLOUT, 0};
-        int ready = ::poll(&p, 1, static_cast<int>(left));
-        if (ready < 0 && errno != EINTR)
-            return ioFailure(errno);
-        if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
-            return ioFailure(ENODEV);
-    }
-    return LinkStatus::Ok;
+    return transfer(
+        POLLOUT, writeTimeout_, std::uint32_t(bytes.size()), written,
+        [&](std::uint32_t done) { return ::write(fd_, bytes.data() + done, bytes.size() - done); });
 }
 
 LinkStatus SerialBackend::Port::waitForData(Millis ms, std::uint32_t& waiting) {

@@ -2,6 +2,7 @@
 // thread with the GIL released; Ctrl+C and exceptions from callbacks stop what runs.
 #include "control/Codes.h"
 #include "core/Elements.h"
+#include "core/HighVoltage.h"
 #include "core/NumberText.h"
 #include "core/ReplaceFile.h"
 #include "core/Rounding.h"
@@ -150,7 +151,7 @@ public:
             throw py::value_error("step must be 0.05, 0.1, 0.2 or 0.5 degrees");
         plan.dwellTenths = int(nint(inRange("dwell", dwell, 0.1, 300, " seconds") * 10));
         if (hv)
-            plan.hvVolts = int(inRange("hv", *hv, 0, 1020, " V"));
+            plan.hvVolts = int(inRange("hv", *hv, 0, HighVoltage::maxVolts, " V"));
         std::vector<RoiText> texts;
         if (regions) {
             if (start || end)
@@ -168,21 +169,21 @@ public:
         }
         Exclusive use(*this);
         ensureOnline();
-        TRS& trs = session_->trs();
         std::string error;
-        const auto positions = checkRois(texts, trs.armMin, trs.armMax, error);
+        const ThreadView view = session_->view();
+        const auto positions = checkRois(texts, view.armMin, view.armMax, error);
         if (!positions)
             throw py::value_error(error);
 
         begin();
-        const std::int32_t stopsBefore = trs.apparatusStops;
         bool prepared = false;
+        ScanOutcome outcome = ScanOutcome::Completed;
         {
             ProgressReport report(*this, callbackFor(progress), *positions, *plan.step);
             py::gil_scoped_release nogil;
             prepared = prepareScan(*session_, "scan", plan, *positions);
             if (prepared)
-                runScan(*session_);
+                outcome = runScan(*session_);
             else
                 failure_ = session_->settingUpFailed("scan");
         }
@@ -191,10 +192,10 @@ public:
         lastScan_ = liveCopy();
         if (comment)
             lastScan_->setComment(*comment);
-        if (!trs.connected)
+        if (outcome == ScanOutcome::LinkLost)
             linkLost("the link to the apparatus was lost during the scan; the readings taken "
                      "so far are in last_scan");
-        if (trs.apparatusStops != stopsBefore)
+        if (outcome == ScanOutcome::ApparatusStopped)
             raise(ErrorKind::ApparatusStopped,
                   "the apparatus stopped the scan; the readings taken so far are in last_scan");
         rethrowPending();
@@ -209,7 +210,7 @@ public:
         ScalarPlan plan;
         plan.countTime = int(nint(inRange("count_time", countTime, 0.1, 300, " s") * 100));
         if (hv)
-            plan.hvVolts = int(inRange("hv", *hv, 0, 1020, " V"));
+            plan.hvVolts = int(inRange("hv", *hv, 0, HighVoltage::maxVolts, " V"));
         if (radiator)
             plan.radiator = itemIndex(radiatorNames, "radiator", *radiator);
         if (filter)
@@ -259,34 +260,39 @@ public:
     void moveArm(double angle) {
         Exclusive use(*this);
         ensureOnline();
-        TRS& trs = session_->trs();
+        const ThreadView view = session_->view();
         const auto target = std::isfinite(angle) ? std::llround(angle * 20) : -1;
-        if (!std::isfinite(angle) || target < trs.lowerLimitPosition() ||
-            target > trs.upperLimitPosition())
+        if (!std::isfinite(angle) || target < view.lowerLimitPosition ||
+            target > view.upperLimitPosition)
             throw py::value_error("angle " + toFileText(angle) +
                                   ": out of range (the arm goes from " +
-                                  formatFixed(trs.lowerLimitPosition() / 20.0, 2, '.') + " to " +
-                                  formatFixed(trs.upperLimitPosition() / 20.0, 2, '.') + " deg)");
+                                  formatFixed(view.lowerLimitPosition / 20.0, 2, '.') + " to " +
+                                  formatFixed(view.upperLimitPosition / 20.0, 2, '.') + " deg)");
         begin();
         {
             py::gil_scoped_release nogil;
-            OperatorPort(trs).postMove(std::int32_t(target));
+            session_->port().postMove(std::int32_t(target));
             waitForIdle(*session_);
         }
-        if (!trs.connected)
+        if (!session_->view().connected)
             linkLost("the link to the apparatus was lost while the arm moved");
         rethrowPending();
     }
 
     bool hvOn() { return open().hvOn; }
-    void switchHv(bool on) { switchTo(on ? code::HvOn : code::HvOff); }
+    void switchHv(bool on) {
+        switchTo([on](OperatorPort& port) { port.postHvSwitch(on); });
+    }
     bool speakerOn() { return open().speakerOn; }
-    void switchSpeaker(bool on) { switchTo(on ? code::SpeakerOn : code::SpeakerOff); }
+    void switchSpeaker(bool on) {
+        switchTo([on](OperatorPort& port) { port.postSpeaker(on); });
+    }
     double position() { return open().currentPosition() / 20.0; }
     int tubeCurrent() { return open().tubeCurrent; }
     std::optional<int> hvLimit() {
         const auto& image = open().settingsImage;
-        return image.hvLimitOn ? std::optional<int>(image.hvLimit * 4) : std::nullopt;
+        return image.hvLimitOn ? std::optional<int>(HighVoltage{image.hvLimit}.volts())
+                               : std::nullopt;
     }
     RecordPtr lastScan() const { return lastScan_; }
     std::string description() const { return (session_ ? "open, " : "closed, ") + where_; }
@@ -433,8 +439,8 @@ private:
 
     // Connects (again, after a lost link); raises when no apparatus answers.
     void ensureOnline() {
-        TRS& trs = open();
-        if (trs.connected && trs.online)
+        open();
+        if (const ThreadView view = session_->view(); view.connected && view.online)
             return;
         begin();
         std::optional<SessionFailure> failure;
@@ -460,14 +466,14 @@ private:
         raise(ErrorKind::LinkLost, what + (messages_.empty() ? "" : "\n" + messages_));
     }
 
-    void switchTo(int bit) {
+    void switchTo(const std::function<void(OperatorPort&)>& post) {
         Exclusive use(*this);
         ensureOnline();
         begin();
         bool done = false;
         {
             py::gil_scoped_release nogil;
-            done = session_->postAndWait(bit);
+            done = session_->postAndWait(post);
         }
         rethrowPending();
         if (!done)

@@ -2,6 +2,7 @@
 
 #include "core/Codepage.h"
 #include "core/Elements.h"
+#include "core/HighVoltage.h"
 #include "core/NumberText.h"
 #include "core/Rounding.h"
 #include "scan/ByteStream.h"
@@ -318,7 +319,7 @@ void trecdata::setRangeChoice(std::uint8_t choice) {
 }
 
 void trecdata::setDetectorVoltage(double v) {
-    detectorVoltage = toReal6Clamped(v * 4.0);
+    detectorVoltage = toReal6Clamped(v * HighVoltage::voltsPerUnit);
 }
 
 void trecdata::setComment(std::string s) {

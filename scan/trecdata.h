@@ -111,7 +111,7 @@ public:
 
     void setRangeChoice(std::uint8_t choice);
     // v is the instrument's HV setting in units of 4 V; the record keeps volts.
-    void setDetectorVoltage(double v);
+    void setDetectorVoltage(double v); // v in the apparatus's units of 4 V
     void setAngleOffset(std::int32_t v) { angleOffset = v; }
     void setComment(std::string s);
 

@@ -9,8 +9,7 @@ class Arm : public ThreadTest {};
 TEST_F(Arm, MoveRunsToTheTargetAndEndsWithTheIdleGate) {
     connect();
     const auto m = mark();
-    trs->moveTargetParam = 1000;
-    post(code::Move);
+    port->postMove(1000);
     ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::MovingArm; }));
     EXPECT_EQ(procs.stateTexts.back(), "Moving arm");
     ASSERT_TRUE(runUntil(
@@ -26,20 +25,20 @@ TEST_F(Arm, MoveRunsToTheTargetAndEndsWithTheIdleGate) {
 
 TEST_F(Arm, ReachingTheUpperLimitMarksTheArmAtTheLimit) {
     connect();
-    trs->moveTargetParam = 2400;
-    post(code::Move);
+    port->postMove(2400);
     ASSERT_TRUE(runUntil([&] { return trs->armPosition == 2400; }));
     EXPECT_TRUE(trs->atLimit);
-    trs->moveTargetParam = 2390;
-    post(code::Move);
+    port->postMove(2390);
     ASSERT_TRUE(runUntil([&] { return trs->armPosition == 2390; }));
     EXPECT_FALSE(trs->atLimit);
 }
 
 TEST_F(Arm, CalibrationWithRescanStartsTheScanWhenItEnds) {
     connect();
+    port->postAutoCoarse(true);
+    ASSERT_TRUE(runUntil([&] { return settled(); }));
     const auto m = mark();
-    post(code::StartAfterCalibration);
+    port->postStartScan(); // with the image's autoCoarse set: calibration first
     ASSERT_TRUE(runUntil([&] { return trs->coarseCalibrating; }));
     EXPECT_EQ(procs.stateTexts.back(), "Coarse angle calibration");
     ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::Repositioning; }, 100000));
@@ -51,10 +50,7 @@ TEST_F(Arm, CalibrationWithRescanStartsTheScanWhenItEnds) {
 TEST_F(Arm, SettingTheRangeSendsOffsetAndEachLimitAwaitingAcknowledgement) {
     connect();
     const auto m = mark();
-    trs->armMinParam = 400;
-    trs->armMaxParam = 2200;
-    post(code::SetArmMin);
-    post(code::SetArmMax);
+    port->postArmRange(400, 2200);
     ASSERT_TRUE(runUntil([&] { return settled(); }));
     const std::vector<Bytes> expected{
         {'O', 0x00, 0x00}, {'a', 0x01, 0x90}, {'O', 0x00, 0x00}, {'A', 0x08, 0x98}};
@@ -71,8 +67,7 @@ TEST_F(Arm, SettingTheRangeSendsOffsetAndEachLimitAwaitingAcknowledgement) {
 TEST_F(Arm, DeclaringThePositionSendsOffsetThenPosition) {
     connect();
     const auto m = mark();
-    trs->setPositionParam = 900;
-    post(code::DeclarePosition);
+    port->postDeclarePosition(900);
     ASSERT_TRUE(runUntil([&] { return settled(); }));
     EXPECT_TRUE(contains(sentSince(m), {'O', 0x00, 0x00, 'W', 0x03, 0x84}));
 }
@@ -141,10 +136,7 @@ TEST_F(Arm, SameRangeAgainDropsRegionsBelowTheLowerLimitWithoutRebuilding) {
         }
         const int rebuilds = procs.count("rebuildLiveRecord");
         const int redisplays = procs.count("redisplayLiveRecord");
-        trs->armMinParam = 300;
-        trs->armMaxParam = 2400;
-        post(code::SetArmMin);
-        post(code::SetArmMax);
+        port->postArmRange(300, 2400);
         ASSERT_TRUE(runUntil([&] { return settled(); }));
         EXPECT_EQ(procs.count("rebuildLiveRecord"), rebuilds);
         EXPECT_GT(procs.count("redisplayLiveRecord"), redisplays);

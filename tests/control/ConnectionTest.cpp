@@ -64,7 +64,7 @@ TEST_F(Connection, InstrumentSectionOfTheSettingsFileFeedsTheImageAndHvDisplay) 
     trs->runPass();
     EXPECT_EQ(trs->settingsImage.dwell, 25);
     EXPECT_EQ(trs->settingsImage.hvSetting, 44);
-    EXPECT_EQ(trs->hvParam, 44);
+    EXPECT_EQ(trs->parameters().hvParam, 44);
     EXPECT_EQ(trs->armMin, 200);
     EXPECT_EQ(trs->armMax, 2600);
     EXPECT_EQ(procs.count("showHvSetting"), 1);

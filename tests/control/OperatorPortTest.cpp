@@ -15,20 +15,20 @@ protected:
 
 TEST_F(Port, EachCallWritesItsParameterThenPostsItsBit) {
     port.postDwell(15);
-    EXPECT_EQ(trs->dwellParam, 15);
+    EXPECT_EQ(trs->parameters().dwellParam, 15);
     EXPECT_TRUE(trs->requestPending(code::Dwell));
-    port.postHv(100);
-    EXPECT_EQ(trs->hvParam, 100);
+    port.postHv({100});
+    EXPECT_EQ(trs->parameters().hvParam, 100);
     EXPECT_TRUE(trs->requestPending(code::SetHv));
     port.postArmRange(400, 2200);
-    EXPECT_EQ(trs->armMinParam, 400);
-    EXPECT_EQ(trs->armMaxParam, 2200);
+    EXPECT_EQ(trs->parameters().armMinParam, 400);
+    EXPECT_EQ(trs->parameters().armMaxParam, 2200);
     EXPECT_TRUE(trs->requestPending(code::SetArmMin));
     EXPECT_TRUE(trs->requestPending(code::SetArmMax));
     // The move target waits in its own field; the thread's target is not touched.
     trs->targetPosition = 777;
     port.postMove(1000);
-    EXPECT_EQ(trs->moveTargetParam, 1000);
+    EXPECT_EQ(trs->parameters().moveTargetParam, 1000);
     EXPECT_EQ(trs->targetPosition, 777);
     EXPECT_TRUE(trs->requestPending(code::Move));
     trs->rescanAfterCalibration = true;
@@ -49,10 +49,10 @@ TEST_F(Port, ViewIsTheThreadsStateAsItLastPublishedIt) {
     EXPECT_EQ(before.armMaxStored, 2400);
 
     port.postMove(1000);
-    ASSERT_TRUE(runUntil([&] { return port.view().scanState == int(ScanState::MovingArm); }));
+    ASSERT_TRUE(runUntil([&] { return port.view().scanState == ScanState::MovingArm; }));
     ASSERT_TRUE(runUntil([&] {
         const auto v = port.view();
-        return v.scanState == int(ScanState::Idle) && v.armPosition == 1000;
+        return v.scanState == ScanState::Idle && v.armPosition == 1000;
     }));
     EXPECT_EQ(port.view().currentPosition(), 1000);
 
@@ -75,11 +75,11 @@ TEST_F(Port, WindowThreadPostsAndReadsWhileTheThreadRuns) {
     };
     ASSERT_TRUE(waitFor([](const ThreadView& v) { return v.online; }));
     port.postDwell(15);
-    port.postHvLimit(120);
+    port.postHvLimit({120});
     port.postFilterThickness(0.5);
     port.postMove(950);
     ASSERT_TRUE(waitFor([](const ThreadView& v) {
-        return v.armPosition == 950 && v.scanState == int(ScanState::Idle) && v.hvLimit == 120;
+        return v.armPosition == 950 && v.scanState == ScanState::Idle && v.hvLimit.units == 120;
     }));
     port.storeRoisInImage();
     port.requestRebuild();

@@ -14,10 +14,8 @@ protected:
     explicit Scan(ApparatusOptions options = {}) : ThreadTest(options) {}
     void prepare(int step, std::vector<Roi> regions) {
         connect();
-        trs->dwellParam = 1;
-        post(code::Dwell);
-        trs->stepParam = step;
-        post(code::AngularStep);
+        port->postDwell(1);
+        port->postAngularStep(step);
         ASSERT_TRUE(runUntil([&] { return settled(); }));
         {
             auto guard = trs->liveRecord->lock();
@@ -42,8 +40,7 @@ protected:
     // The arm moved to the position, paused from idle and resumed: an unconditional scan
     // from there to the upper limit.
     void startUnconditionalFrom(std::int32_t position) {
-        trs->moveTargetParam = position;
-        post(code::Move);
+        port->postMove(position);
         ASSERT_TRUE(runUntilIdleAndQuiet());
         post(code::Pause);
         ASSERT_TRUE(runUntil(
@@ -262,8 +259,7 @@ TEST_F(Scan, InvalidImageAfterReconnectionKeepsTheUnsavedReadings) {
 // displays, in the HV sent at the reconnection, and in the scan that follows.
 TEST_F(Scan, SettingsOfKeptReadingsWinAfterReconnectionAndTheNextScanUsesThem) {
     connect();
-    trs->hvParam = 100; // 400 V
-    post(code::SetHv);
+    port->postHv({100}); // 400 V
     prepare(4, {{400, 600}});
     start();
     ASSERT_TRUE(
@@ -480,8 +476,7 @@ TEST_F(Scan, SafetyCopyWhenTheScanEndsLeavesTheReadingsUnsaved) {
 // A crash or a power cut in the middle of a long scan costs at most the last 30 s of it.
 TEST_F(Scan, DuringAScanTheSafetyCopyIsNeverMoreThanThirtySecondsBehind) {
     prepare(1, {{400, 600}});
-    trs->dwellParam = 10; // a reading a second: 200 s
-    post(code::Dwell);
+    port->postDwell(10); // a reading a second: 200 s
     ASSERT_TRUE(runUntil([&] { return settled(); }));
     start();
     ASSERT_TRUE(runUntil([&] { return trs->scanState == ScanState::Scanning && measured(400); }));
@@ -641,11 +636,9 @@ TEST_F(Scan, RemainingMinutesCountDownDuringTheScan) {
         {true, {"1 min.", "<1 min."}},
     };
     connect();
-    trs->dwellParam = 10;
-    post(code::Dwell);
+    port->postDwell(10);
     for (const auto& c : cases) {
-        trs->stepParam = c.unconditional ? 10 : 1;
-        post(code::AngularStep);
+        port->postAngularStep(c.unconditional ? 10 : 1);
         ASSERT_TRUE(runUntil([&] { return settled(); }));
         {
             auto guard = trs->liveRecord->lock();

@@ -38,8 +38,7 @@ TEST_F(Settings, HighVoltageSettingIsSentAndShownAfterItsAcknowledgement) {
     connect();
     const auto m = mark();
     const int changesBefore = procs.count("showSettingChange");
-    trs->hvParam = 100;
-    post(code::SetHv);
+    port->postHv({100});
     ASSERT_TRUE(runUntil([&] { return settled(); }));
     EXPECT_TRUE(contains(sentSince(m), {'V', 0x64}));
     EXPECT_EQ(trs->voltageText, "400 V ");
@@ -51,10 +50,8 @@ TEST_F(Settings, HighVoltageSettingIsSentAndShownAfterItsAcknowledgement) {
 
 TEST_F(Settings, DwellAndStepPostedTogetherAreServedInTurn) {
     connect();
-    trs->dwellParam = 15;
-    trs->stepParam = 4;
-    post(code::AngularStep);
-    post(code::Dwell);
+    port->postAngularStep(4);
+    port->postDwell(15);
     ASSERT_TRUE(runUntil([&] { return settled(); }));
     EXPECT_EQ(trs->settingsImage.dwell, 15);
     EXPECT_EQ(trs->settingsImage.angularStep, 4);
@@ -64,14 +61,11 @@ TEST_F(Settings, DwellAndStepPostedTogetherAreServedInTurn) {
 
 TEST_F(Settings, ScalarSettingsLandInImageAndLiveRecord) {
     connect();
-    trs->radiatorParam = 7;
-    trs->filterParam = 6;
-    trs->detectorPosParam = 3;
-    trs->filterThicknessParam = 0.5;
-    trs->countTimeParam = 250;
-    for (int bit :
-         {code::Radiator, code::Filter, code::DetectorPos, code::FilterThickness, code::CountTime})
-        post(bit);
+    port->postRadiator(7);
+    port->postFilter(6);
+    port->postDetectorPos(3);
+    port->postFilterThickness(0.5);
+    port->postCountTime(250);
     ASSERT_TRUE(runUntil([&] { return settled(); }));
     EXPECT_EQ(trs->settingsImage.radiator, 7);
     EXPECT_EQ(trs->settingsImage.filter, 6);
@@ -94,8 +88,8 @@ TEST_F(Settings, ScalarSettingsLandInImageAndLiveRecord) {
 TEST_F(Settings, ScalarCountSendsTheCountingTimeAndAppendsItsResult) {
     connect();
     postAndSettle(code::HvOn); // the detector counts only with its high voltage on
-    trs->countTimeParam = 1000;
-    postAndSettle(code::CountTime);
+    port->postCountTime(1000);
+    runUntil([&] { return settled() && !trs->runActive; });
     const auto m = mark();
     post(code::ScalarCount);
     ASSERT_TRUE(runUntil([&] { return trs->lastCommand == code::ScalarCount; }));
@@ -117,8 +111,8 @@ TEST_F(Settings, FailedScalarCountClosesTheWaitAndAddsNoRow) {
 
 TEST_F(Settings, AbortEndsTheScalarWait) {
     connect();
-    trs->countTimeParam = 30000; // five minutes
-    postAndSettle(code::CountTime);
+    port->postCountTime(30000); // five minutes
+    runUntil([&] { return settled() && !trs->runActive; });
     const auto m = mark();
     post(code::ScalarCount);
     ASSERT_TRUE(runUntil([&] {

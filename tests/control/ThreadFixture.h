@@ -141,9 +141,11 @@ protected:
         sim = &backend->sim();
         unit = std::make_unique<D2XXUnit>(std::move(backend));
         trs = std::make_unique<TRS>(clock, *unit, settingsPath(), safetyPath(), procs);
+        port = std::make_unique<OperatorPort>(*trs);
         trs->beginRun();
     }
     ~ThreadTest() override {
+        port.reset();
         trs.reset();
         std::filesystem::remove_all(dir);
     }
@@ -164,7 +166,7 @@ protected:
                       << int(trs->scanState.load()) << " runActive " << trs->runActive
                       << " awaitingAck " << trs->awaitingAck << " lastCommand "
                       << int(trs->lastCommand) << " queued " << trs->commandQueue.size()
-                      << " request " << trs->requests.lowest() << " at " << clock.now() << " ms";
+                      << " work pending " << trs->workPending() << " at " << clock.now() << " ms";
         return false;
     }
     // Nothing left to send or to acknowledge, no request pending; the thread's own idle
@@ -174,7 +176,33 @@ protected:
     void connect() {
         ASSERT_TRUE(runUntil([&] { return trs->online && settled() && !trs->runActive; }));
     }
-    void post(int bit) { trs->postRequest(bit); }
+    // Posts a request that carries no parameter, through the port as a window does.
+    void post(int bit) {
+        switch (bit) {
+        case code::HvOn:
+        case code::HvOff:
+            return port->postHvSwitch(bit == code::HvOn);
+        case code::SpeakerOn:
+        case code::SpeakerOff:
+            return port->postSpeaker(bit == code::SpeakerOn);
+        case code::Pause:
+        case code::Resume:
+            return port->postPause(bit == code::Pause);
+        case code::StartScan:
+            return port->postStartScan();
+        case code::Stop:
+            return port->postStop();
+        case code::ScalarCount:
+            return port->postScalarCount();
+        case code::EndScalarWait:
+            return port->postEndScalarWait();
+        case code::Closing:
+            return port->postClosing();
+        case code::CoarseCalibration:
+            return port->postCoarseCalibration();
+        }
+        ADD_FAILURE() << "request " << bit << " carries a parameter: post it through the port";
+    }
     void postAndSettle(int bit) {
         post(bit);
         runUntil([&] { return settled() && !trs->runActive; });
@@ -194,6 +222,7 @@ protected:
     std::unique_ptr<D2XXUnit> unit;
     RecordingProcs procs;
     std::unique_ptr<TRS> trs;
+    std::unique_ptr<OperatorPort> port;
 };
 
 } // namespace kavro::test

@@ -28,8 +28,8 @@ void press(QWidget& panel, const QString& spinName, bool up, int times = 1) {
 class Strip : public ::testing::Test {
 protected:
     QWidget panel1;
-    int ceilingVolts = 1'000'000;
-    ControlStrip strip{&panel1, ',', [this] { return ceilingVolts; }, nullptr};
+    std::optional<HighVoltage> hvLimit; // none in force
+    ControlStrip strip{&panel1, ',', [this] { return hvLimit; }, nullptr};
     QLabel* sfrq = panel1.findChild<QLabel*>("sfrq");
     QLabel* hvctrl = panel1.findChild<QLabel*>("HVctrl");
 };
@@ -54,7 +54,7 @@ TEST_F(Strip, HvStepsStayUnderTheLimitAndTheApparatusMaximum) {
     strip.showHvVolts(1000);
     press(panel1, "SpinButton5", true); // 40 V up: 1020 V at most
     EXPECT_EQ(strip.hvVolts(), 1020);
-    ceilingVolts = 400;
+    hvLimit = HighVoltage{100}; // 400 V
     press(panel1, "SpinButton4", true);
     EXPECT_EQ(strip.hvVolts(), 400);
     EXPECT_EQ(posted.last().at(1).toString(), hvctrl->text());

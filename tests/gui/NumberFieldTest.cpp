@@ -176,10 +176,10 @@ TEST_F(InGerman, FilterThicknessTakesTheCommaAndMeasureSaysWhatItExpects) {
     auto* ft = find<QLineEdit>("ft");
     ft->setText("0,02");
     QTest::keyClick(ft, Qt::Key_Return);
-    EXPECT_EQ(trs->filterThicknessParam, 0.02);
+    EXPECT_EQ(trs->parameters().filterThicknessParam, 0.02);
     ft->setText("0.03"); // the other mark: taken, and shown as the table writes it
     QTest::keyClick(ft, Qt::Key_Return);
-    EXPECT_EQ(trs->filterThicknessParam, 0.03);
+    EXPECT_EQ(trs->parameters().filterThicknessParam, 0.03);
     EXPECT_EQ(ft->text(), "0,03");
 
     ft->setText("0,0x2");

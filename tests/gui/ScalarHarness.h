@@ -75,7 +75,7 @@ protected:
     void connect() {
         ASSERT_TRUE(runUntil([&] {
             return trs->online && !trs->awaitingAck && trs->commandQueue.empty() &&
-                   trs->requests.empty() && trs->windowRequestsEmpty() && !trs->settingsLoaded;
+                   !trs->workPending() && trs->windowRequestsEmpty() && !trs->settingsLoaded;
         }));
     }
     // "Acquire data" with the thread running while the waiting window is up; the waiting

@@ -61,14 +61,13 @@ TEST_F(ScalarWindowTest, CountingTimeStepsClampAtBothEnds) {
         SettingsImage image;
         image.countTime = c.storedHundredths;
         window->showStoredSettings(image);
-        trs->mergeWindowRequests();
-        trs->requests.clear();
+        trs->mergeWindowRequests(); // what an earlier case posted is no longer pending
         auto* spin = find(c.spin);
         spin->findChild<QAbstractButton*>(c.up ? "up" : "down")->click();
         EXPECT_EQ(find<QLabel>("sfrq")->text(), c.shown);
         EXPECT_EQ(trs->requestPending(code::CountTime), c.posted);
         if (c.posted) {
-            EXPECT_EQ(trs->countTimeParam, int(std::lround(std::stod(c.shown) * 100)));
+            EXPECT_EQ(trs->parameters().countTimeParam, int(std::lround(std::stod(c.shown) * 100)));
         }
     }
 }
@@ -100,7 +99,7 @@ TEST_F(ScalarWindowTest, HvStepsClampAndTheLimitAppliesGoingUp) {
         find(c.spin)->findChild<QAbstractButton*>(c.up ? "up" : "down")->click();
         EXPECT_EQ(window->hvText(), c.after);
         EXPECT_EQ(followed.back(), c.after);
-        EXPECT_EQ(trs->hvParam, std::stoi(c.after) / 4);
+        EXPECT_EQ(trs->parameters().hvParam, std::stoi(c.after) / 4);
         EXPECT_TRUE(trs->requestPending(code::SetHv));
     }
 }
@@ -130,12 +129,12 @@ TEST_F(ScalarWindowTest, ListsAndThicknessPostOnlyWhatTheOperatorEnters) {
     ft->setText("0.05");
     QTest::keyClick(ft, Qt::Key_Return);
     EXPECT_TRUE(trs->requestPending(code::FilterThickness));
-    EXPECT_EQ(trs->filterThicknessParam, 0.05);
+    EXPECT_EQ(trs->parameters().filterThicknessParam, 0.05);
 
     auto* rrs = find<QComboBox>("rrs");
     QTest::keyClick(rrs, Qt::Key_Down); // the operator's choice: Zn
     EXPECT_TRUE(trs->requestPending(code::Radiator));
-    EXPECT_EQ(trs->radiatorParam, 8);
+    EXPECT_EQ(trs->parameters().radiatorParam, 8);
 }
 
 // Qt sends editingFinished on a focus loss only when the text changed since it last fired:
@@ -166,7 +165,7 @@ TEST_F(ScalarWindowTest, AnUnreadableThicknessIsRefusedAtEveryFocusLossAndNeverR
     rrs->setFocus();
     EXPECT_EQ(dialogs.beeps, 3);
     EXPECT_TRUE(trs->requestPending(code::FilterThickness));
-    EXPECT_EQ(trs->filterThicknessParam, 1.5);
+    EXPECT_EQ(trs->parameters().filterThicknessParam, 1.5);
     EXPECT_EQ(acquire(), WaitingWindow::Ok);
     EXPECT_EQ(cell(find<QTableWidget>("res"), 2, 5), "1.5");
 }

@@ -249,6 +249,19 @@ TEST_F(PortLink, OpensRaw8N1At115200AndMapsTheLineSettings) {
     EXPECT_TRUE(tio.c_cflag & CSTOPB);
 }
 
+TEST(SerialPort, AnOpenWithALineThePortCannotTakeLeavesItClosed) {
+    PtyPair pty;
+    SerialBackend backend = SerialBackend::forPort(pty.slavePath());
+    LineConfig odd = apparatusLine;
+    odd.baudRate = 12345;
+    EXPECT_EQ(backend.open(apparatusDescription, odd), LinkStatus::InvalidBaudRate);
+    EXPECT_FALSE(backend.isOpen());
+    // Nothing was left held: the next open with the apparatus's line succeeds.
+    ASSERT_EQ(backend.open(apparatusDescription, apparatusLine), LinkStatus::Ok);
+    const termios tio = pty.lineSettings();
+    EXPECT_EQ(cfgetospeed(&tio), speed_t(B115200));
+}
+
 TEST_F(PortLink, ShortReadReturnsWhatCameWithSuccess) {
     open();
     pty_.send({'W', '0', '3', '8'});
